@@ -1,0 +1,36 @@
+#pragma once
+// The one message loop of the process, shared by the host and the plugin
+// module. Socket events, timer ticks and posted calls are its messages.
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+using TPostedCall = std::function<void()>;
+
+// Queues a call; the loop runs posted calls in the order they were posted.
+void PostCall(TPostedCall call);
+
+// Dispatches every message that is pending now (ready sockets, due timers,
+// posted calls) and returns without waiting. Handlers may call it again.
+void ProcessMessages();
+
+// Sleeps in poll until a message is pending or timeoutMs have passed on the
+// tick count; dispatches nothing. Under the test clock with nothing pending,
+// the clock jumps forward instead (to the earlier of the timeout and the next
+// timer deadline), so timed waits run instantly and deterministically.
+void WaitForMessages(std::uint32_t timeoutMs);
+
+// Waits and dispatches until Quit() is called. Quit() during Run() ends it
+// after the current dispatch; a Quit() before Run() makes Run() return at once.
+void Run();
+void Quit();
+bool QuitRequested();
+void ClearQuit();
+
+// Dispatches and waits until done() is true or timeoutMs have passed on the
+// tick count; returns done(). For hosts and tests that wait for a condition.
+bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
+
+}  // namespace platform

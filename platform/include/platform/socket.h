@@ -1,0 +1,128 @@
+#pragma once
+// Non-blocking TCP sockets with the events of the VCL's socket components.
+// Error codes are Windows Sockets numbers; no POSIX type shows here.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace platform {
+
+// Windows Sockets error numbers that the gateway reports.
+namespace wsa {
+constexpr int Interrupted = 10004;
+constexpr int WouldBlock = 10035;
+constexpr int AddressInUse = 10048;
+constexpr int NetworkUnreachable = 10051;
+constexpr int ConnectionAborted = 10053;
+constexpr int ConnectionReset = 10054;
+constexpr int NotConnected = 10057;
+constexpr int TimedOut = 10060;
+constexpr int ConnectionRefused = 10061;
+constexpr int HostUnreachable = 10065;
+constexpr int HostNotFound = 11001;
+}  // namespace wsa
+
+// Handler of an error event: set handled to true to stop the socket layer from
+// raising ESocketError (which then reaches the error box).
+using TSocketErrorEvent = std::function<void(int errorCode, bool& handled)>;
+
+class TSocketStream;  // backend state, defined by the backend
+
+// Outgoing connection: host name and port, resolved and connected on Open.
+class TClientSocket : public TComponent {
+ public:
+  explicit TClientSocket(TComponent* owner);
+  ~TClientSocket() override;  // closes without raising any event
+
+  // Kept for the next Open; changing them while open breaks nothing.
+  void SetHost(const std::string& host) { FHost = host; }
+  const std::string& Host() const { return FHost; }
+  void SetPort(std::int32_t port) { FPort = port; }
+  std::int32_t Port() const { return FPort; }
+
+  // Starts name resolution and a non-blocking connect; does nothing while
+  // Active. Failures arrive later as OnError, never as an exception.
+  void Open();
+  // Closes a connecting or connected socket; OnDisconnect runs before Close
+  // returns (Active is already false then). Does nothing when not Active.
+  void Close();
+  // True from Open until the socket is closed by either end or by an error.
+  bool Active() const;
+  bool Connected() const;
+
+  // Every byte received so far and not yet taken.
+  std::string ReceiveText();
+  // Writes what the kernel takes now and queues the rest, sent in order when
+  // the socket is writable again; returns the number of bytes accepted (all,
+  // or 0 when not connected).
+  std::int32_t SendText(const std::string& bytes);
+
+  std::string RemoteAddress() const;  // dotted form, empty when not connected
+  std::string RemoteHost() const;     // reverse lookup now; empty when none
+
+  std::function<void()> OnConnect;
+  std::function<void()> OnRead;
+  std::function<void()> OnDisconnect;
+  TSocketErrorEvent OnError;
+
+ private:
+  std::string FHost;
+  std::int32_t FPort = 0;
+  std::shared_ptr<TSocketStream> FStream;
+};
+
+class TServerSocket;
+
+// One accepted connection of a TServerSocket. Valid to use for as long as a
+// shared_ptr to it is held; once closed, its operations do nothing.
+class TServerClientSocket : public std::enable_shared_from_this<TServerClientSocket> {
+ public:
+  explicit TServerClientSocket(std::shared_ptr<TSocketStream> stream);
+  ~TServerClientSocket();
+
+  std::string RemoteAddress() const;  // the peer's IPv4 address, dotted
+  std::string ReceiveText();
+  std::int32_t SendText(const std::string& bytes);  // never loses bytes, as above
+  // Closes the connection; the server's OnClientDisconnect runs before it returns.
+  void Close();
+  bool Connected() const;
+
+ private:
+  friend class TServerSocket;
+  std::shared_ptr<TSocketStream> FStream;
+};
+
+// Listener on a port, on every interface.
+class TServerSocket : public TComponent {
+ public:
+  explicit TServerSocket(TComponent* owner);
+  ~TServerSocket() override;  // closes everything without raising any event
+
+  void SetPort(std::int32_t port) { FPort = port; }
+  std::int32_t Port() const { return FPort; }
+
+  // Starts listening; throws ESocketError when the port cannot be bound.
+  void Open();
+  // Closes every client connection (each raising OnClientDisconnect), then the listener.
+  void Close();
+  bool Active() const;
+
+  // The connections that are open now, oldest first.
+  std::vector<std::shared_ptr<TServerClientSocket>> Connections() const;
+
+  std::function<void(TServerClientSocket& client)> OnAccept;
+  std::function<void(TServerClientSocket& client)> OnClientRead;
+  std::function<void(TServerClientSocket& client)> OnClientDisconnect;
+  std::function<void(TServerClientSocket& client, int errorCode, bool& handled)> OnClientError;
+
+ private:
+  std::int32_t FPort = 0;
+  std::shared_ptr<class TListener> FListener;
+};
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+#include "state/gateway_state.h"

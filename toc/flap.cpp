@@ -1,0 +1,1 @@
+#include "toc/flap.h"

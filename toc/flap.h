@@ -1,0 +1,33 @@
+#pragma once
+// The FLAP connection to the TOC server: frames, the one writer of bytes for
+// the server, the connection's four handlers and the sign-off.
+
+#include <cstdint>
+#include <string>
+
+namespace toc {
+
+inline constexpr std::uint8_t FlapSignon = 1;
+inline constexpr std::uint8_t FlapData = 2;
+inline constexpr std::uint8_t FlapSignoff = 4;
+inline constexpr char FlapOpening[] = "FLAPON\r\n\r\n";
+
+struct TFlapHeader {
+  std::uint8_t Type = 0;
+  std::uint16_t Sequence = 0;
+  std::uint16_t Length = 0;
+};
+
+// The whole frame; advances FlapSequence (65535 wraps to 0).
+std::string BuildFlapFrame(std::uint8_t type, const std::string& data);
+void SendToToc(const std::string& bytes);
+void SendTocCommand(const std::string& command);
+TFlapHeader ReadFlapHeader(const std::string& buffer);  // needs 6 bytes
+void SignOff();
+
+void TocConnected();
+void TocDataArrived();
+void TocDisconnected();
+void TocSocketError(int errorCode, bool& handled);
+
+}  // namespace toc
