@@ -51,6 +51,10 @@ bool IsOnline(const buddy_rec& buddy);
 // A user class means away when it has three characters and the third is not a blank.
 bool IsAwayClass(const std::string& userClass);
 
+// The name that the topic "Connected to AIM as " shows: ScreenName, or the
+// sign-on name while the server has sent no NICK.
+std::string ConnectedName();
+
 // Back to the values at load; the library's release and tests use it.
 void ReleaseGatewayState();
 
