@@ -1,0 +1,23 @@
+#pragma once
+// What a host program needs of its process: standard input as lines through
+// the loop, and a clean stop on SIGINT and SIGTERM.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Kind of standard input: a terminal, a pipe or file, or none (closed, /dev/null).
+enum class TInputKind { Terminal, Stream, None };
+TInputKind StandardInputKind();
+
+// Each complete line of standard input (without its line break) reaches onLine
+// from the loop; onEnd runs once at end of input. Never blocks the loop.
+void WatchStandardInput(std::function<void(const std::string& line)> onLine,
+                        std::function<void()> onEnd);
+void UnwatchStandardInput();
+
+// SIGINT and SIGTERM make Run() return, through the loop (async-signal-safe).
+void QuitOnSignals();
+
+}  // namespace platform
