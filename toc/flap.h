@@ -2,6 +2,7 @@
 // The FLAP connection to the TOC server: frames, the one writer of bytes for
 // the server, the connection's four handlers and the sign-off.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@ inline constexpr std::uint8_t FlapSignon = 1;
 inline constexpr std::uint8_t FlapData = 2;
 inline constexpr std::uint8_t FlapSignoff = 4;
 inline constexpr char FlapOpening[] = "FLAPON\r\n\r\n";
+// The 16-bit length field bounds the data of one frame.
+inline constexpr std::size_t FlapDataLimit = 65535;
 
 struct TFlapHeader {
   std::uint8_t Type = 0;
@@ -29,5 +32,9 @@ void TocConnected();
 void TocDataArrived();
 void TocDisconnected();
 void TocSocketError(int errorCode, bool& handled);
+
+// Counts every close of the connection, so that a handler which dispatched
+// messages can tell whether the connection it served went away meanwhile.
+std::uint32_t ConnectionCloseCount();
 
 }  // namespace toc

@@ -1,0 +1,87 @@
+// ERROR: the server's error codes in the user's words; sign-on failures close
+// the connection.
+
+#include <string>
+#include <string_view>
+
+#include "gateway/shell.h"
+#include "irc/irc_output.h"
+#include "state/strings.h"
+#include "state/vbasic.h"
+#include "toc/message_handlers.h"
+
+namespace toc {
+
+namespace {
+
+struct TErrorText {
+  std::int32_t Code;
+  std::string_view Text;
+};
+
+// The only codes the gateway knows; every other one has an empty text.
+constexpr TErrorText ErrorTexts[] = {
+    {891, "Service is temporarily unavailable."},
+    {901, "Not currently available."},
+    {902, "Warning of user not currently available"},
+    {903, "A message has been dropped, you are exceeding the server speed limit"},
+    {950, "Chat in channel is unavailable."},
+    {960, "You are sending message too fast to user"},
+    {961, "You missed an im from user because it was too big."},
+    {962, "You missed an im from user because it was sent too fast."},
+    {970, "Failure"},
+    {971, "Too many matches"},
+    {972, "Need more qualifiers"},
+    {973, "Dir service temporarily unavailable"},
+    {974, "Email lookup restricted"},
+    {975, "Keyword Ignored"},
+    {976, "No Keywords"},
+    {977, "Language not supported"},
+    {978, "Country not supported"},
+    {979, "Failure unknown"},
+    {980, "Incorrect name and/or password."},
+    {982, "Your warning level is currently too high to sign on."},
+    {983, "You have been connecting and disconnecting too frequently.  Please wait at least 10 minutes and try again."},
+    {989, "An unknown signon error has occured."},
+};
+
+constexpr std::int64_t ErrorPrefixLength = 6;
+constexpr std::int32_t NotAvailableCode = 901;
+// Codes above this one are sign-on failures.
+constexpr std::int32_t LastNonFatalCode = 979;
+constexpr char ErrorNoticeText[] = "TOC Error: [";
+constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+
+std::string_view ErrorText(std::int32_t code) {
+  for (const TErrorText& row : ErrorTexts) {
+    if (row.Code == code) return row.Text;
+  }
+  return {};
+}
+
+// The answer shows in the conversation with the buddy the message was for.
+void TellNotAvailable(const std::string& message) {
+  const std::size_t first = state::Pos(":", message);
+  const std::size_t second = first == 0 ? 0 : state::PosFrom(static_cast<std::int64_t>(first) + 1, message, ":");
+  const std::string name = second == 0 ? std::string() : state::CopyFrom(message, static_cast<std::int64_t>(second) + 1);
+  irc::SendClientLine(":" + name + irc::BuddySuffix + "!" + name + "@" + irc::PseudoHost + " PRIVMSG " +
+                      irc::ClientNick + " :" + irc::GatewayNick + NotAvailableLine);
+}
+
+}  // namespace
+
+void HandleError(const std::string& message) {
+  // Three characters that are no number give a code without text, which closes nothing.
+  const std::int32_t code = state::TryStrToInt(state::Copy(message, ErrorPrefixLength + 1, 3)).value_or(0);
+
+  std::string shown = message;
+  shown.insert(static_cast<std::size_t>(ErrorPrefixLength), " ");
+  irc::GatewayNotice(ErrorNoticeText + shown + "] " + std::string(ErrorText(code)));
+
+  if (code == NotAvailableCode) TellNotAvailable(message);
+  if (code > LastNonFatalCode && gateway::TocSocket != nullptr && gateway::TocSocket->Active()) {
+    gateway::TocSocket->Close();
+  }
+}
+
+}  // namespace toc

@@ -1,1 +1,0 @@
-#include "toc/flap.h"

@@ -1,0 +1,62 @@
+// FLAP frames: building outgoing frames and reading the header of incoming ones.
+
+#include <string>
+
+#include "state/gateway_state.h"
+#include "toc/flap.h"
+
+namespace toc {
+
+namespace {
+
+constexpr char FlapMarker = '*';
+constexpr std::int32_t SequenceLimit = 65535;
+// FLAP version 1, then the tag 1 that says the user name follows.
+constexpr char SignonFields[] = {0, 0, 0, 1, 0, 1};
+
+void AppendWord(std::string& out, std::uint32_t value) {
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
+  out.push_back(static_cast<char>(value & 0xFF));
+}
+
+std::uint8_t ByteAt(const std::string& buffer, std::size_t index) {
+  return static_cast<std::uint8_t>(buffer[index]);
+}
+
+}  // namespace
+
+std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
+  state::FlapSequence += 1;
+  if (state::FlapSequence > SequenceLimit) state::FlapSequence = 0;
+
+  const auto dataLength = static_cast<std::uint32_t>(data.size());
+  std::string fields;
+  std::uint32_t length = dataLength;
+  if (type == FlapSignon) {
+    fields.assign(SignonFields, sizeof SignonFields);
+    AppendWord(fields, dataLength);
+    length = dataLength + 8;
+  }
+
+  std::string frame;
+  frame.reserve(6 + fields.size() + data.size());
+  frame.push_back(FlapMarker);
+  frame.push_back(static_cast<char>(type));
+  AppendWord(frame, static_cast<std::uint32_t>(state::FlapSequence));
+  AppendWord(frame, length);
+  frame += fields;
+  frame += data;
+  return frame;
+}
+
+TFlapHeader ReadFlapHeader(const std::string& buffer) {
+  TFlapHeader header;
+  if (buffer.size() < 6) return header;
+  // Byte 0, the marker, is not examined.
+  header.Type = ByteAt(buffer, 1);
+  header.Sequence = static_cast<std::uint16_t>((ByteAt(buffer, 2) << 8) | ByteAt(buffer, 3));
+  header.Length = static_cast<std::uint16_t>((ByteAt(buffer, 4) << 8) | ByteAt(buffer, 5));
+  return header;
+}
+
+}  // namespace toc
