@@ -1,0 +1,313 @@
+#include "tests/support/scripted_toc_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/error_box.h"
+#include "platform/message_loop.h"
+
+namespace support {
+
+namespace {
+
+constexpr char Opening[] = "FLAPON\r\n\r\n";
+constexpr std::size_t OpeningSize = sizeof Opening - 1;
+constexpr std::size_t HeaderSize = 6;
+constexpr std::uint8_t SignonType = 1;
+constexpr std::uint8_t DataType = 2;
+constexpr std::uint8_t SignoffType = 4;
+constexpr char SendImCommand[] = "toc_send_im ";
+constexpr int PortAttempts = 20;
+
+std::uint8_t ByteAt(const std::string& bytes, std::size_t index) {
+  return static_cast<std::uint8_t>(bytes[index]);
+}
+
+std::int32_t LocalPort(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET) {
+    return -1;
+  }
+  return ntohs(address.sin_port);
+}
+
+// A port that nobody listens on right now: bound once by the kernel's choice, then let go.
+std::int32_t FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  std::int32_t port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) port = LocalPort(fd);
+  close(fd);
+  return port < 0 ? 0 : port;
+}
+
+// The descriptor of this process's accepted connection on port: a connected
+// socket whose own port is the listener's.
+int AcceptedDescriptor(std::int32_t port) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (LocalPort(fd) != port) continue;
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TScriptedTocServer::TScriptedTocServer(bool sendSignonFrame) : FSendSignonFrame(sendSignonFrame) {
+  for (int attempt = 0; attempt < PortAttempts && !FServer; ++attempt) {
+    auto server = std::make_unique<platform::TServerSocket>(nullptr);
+    server->SetPort(FreeLoopbackPort());
+    try {
+      server->Open();
+    } catch (const platform::ESocketError&) {
+      continue;  // taken between the look and the bind: try another
+    }
+    FServer = std::move(server);
+  }
+  if (!FServer) throw std::runtime_error("scripted TOC server: no free port");
+  FServer->OnAccept = [this](platform::TServerClientSocket& client) { Accept(client); };
+  FServer->OnClientRead = [this](platform::TServerClientSocket& client) { Read(client); };
+  FServer->OnClientDisconnect = [this](platform::TServerClientSocket& client) { Disconnected(client); };
+  FServer->OnClientError = [](platform::TServerClientSocket&, int, bool& handled) { handled = true; };
+}
+
+TScriptedTocServer::~TScriptedTocServer() {
+  if (FServer) {
+    FServer->OnAccept = nullptr;
+    FServer->OnClientRead = nullptr;
+    FServer->OnClientDisconnect = nullptr;
+  }
+}
+
+std::int32_t TScriptedTocServer::Port() const { return FServer->Port(); }
+
+bool TScriptedTocServer::ClientConnected() const { return FClient && FClient->Connected(); }
+
+std::vector<std::string> TScriptedTocServer::CommandsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& command : FCommands) {
+    if (command.compare(0, prefix.size(), prefix) == 0) found.push_back(command);
+  }
+  return found;
+}
+
+void TScriptedTocServer::ClearRecords() {
+  FFrames.clear();
+  FCommands.clear();
+}
+
+bool TScriptedTocServer::WaitFor(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+  return platform::RunUntil(done, timeoutMs);
+}
+
+bool TScriptedTocServer::WaitForConnection(std::uint32_t timeoutMs) {
+  return WaitFor([this] { return OpeningReceived(); }, timeoutMs);
+}
+
+bool TScriptedTocServer::WaitForCommand(const std::string& prefix, std::uint32_t timeoutMs) {
+  return WaitFor([this, &prefix] { return !CommandsStartingWith(prefix).empty(); }, timeoutMs);
+}
+
+bool TScriptedTocServer::WaitForCommandCount(std::size_t count, std::uint32_t timeoutMs) {
+  return WaitFor([this, count] { return FCommands.size() >= count; }, timeoutMs);
+}
+
+bool TScriptedTocServer::WaitForDisconnect(std::uint32_t timeoutMs) {
+  return WaitFor([this] { return !ClientConnected(); }, timeoutMs);
+}
+
+void TScriptedTocServer::ReplyTo(const std::string& prefix, std::vector<std::string> messages) {
+  FReplies.emplace_back(prefix, std::move(messages));
+}
+
+void TScriptedTocServer::Accept(platform::TServerClientSocket& client) {
+  if (ClientConnected()) {
+    client.Close();  // one TOC session at a time
+    return;
+  }
+  FClient = client.shared_from_this();
+  FOpening = OpeningState::Waiting;
+  FInput.clear();
+  ++FAccepted;
+}
+
+void TScriptedTocServer::Read(platform::TServerClientSocket& client) {
+  const std::string bytes = client.ReceiveText();
+  if (!FClient || &client != FClient.get()) return;
+  if (FOpening == OpeningState::Bad) return;
+  FInput += bytes;
+  if (FOpening == OpeningState::Waiting) {
+    if (FInput.size() < OpeningSize) {
+      if (FInput != std::string(Opening, FInput.size())) FOpening = OpeningState::Bad;
+      return;
+    }
+    if (FInput.compare(0, OpeningSize, Opening) != 0) {
+      FOpening = OpeningState::Bad;
+      return;
+    }
+    FInput.erase(0, OpeningSize);
+    FOpening = OpeningState::Good;
+    if (FSendSignonFrame) SendSignonFrame();
+    if (OnOpened) OnOpened();
+  }
+  TakeFrames();
+}
+
+void TScriptedTocServer::TakeFrames() {
+  while (FInput.size() >= HeaderSize) {
+    const std::size_t length = (static_cast<std::size_t>(ByteAt(FInput, 4)) << 8) | ByteAt(FInput, 5);
+    if (FInput.size() < HeaderSize + length) return;
+    TRecordedFrame frame;
+    frame.Type = ByteAt(FInput, 1);
+    frame.Sequence = static_cast<std::uint16_t>((ByteAt(FInput, 2) << 8) | ByteAt(FInput, 3));
+    frame.Data = FInput.substr(HeaderSize, length);
+    FInput.erase(0, HeaderSize + length);
+    FFrames.push_back(frame);
+    if (frame.Type == DataType) {
+      std::string command = frame.Data;
+      if (!command.empty() && command.back() == '\0') command.pop_back();
+      FCommands.push_back(command);
+      Command(command);
+    }
+  }
+}
+
+void TScriptedTocServer::Command(const std::string& command) {
+  for (const auto& [prefix, messages] : FReplies) {
+    if (command.compare(0, prefix.size(), prefix) != 0) continue;
+    for (const std::string& message : messages) SendMessage(message);
+  }
+  if (FEcho && command.compare(0, sizeof SendImCommand - 1, SendImCommand) == 0) {
+    const std::string rest = command.substr(sizeof SendImCommand - 1);
+    const std::size_t blank = rest.find(' ');
+    if (blank != std::string::npos) {
+      SendImIn(rest.substr(0, blank), false, Unquote(rest.substr(blank + 1)));
+    }
+  }
+  if (OnCommand) OnCommand(command);
+}
+
+void TScriptedTocServer::Disconnected(platform::TServerClientSocket& client) {
+  if (!FClient || &client != FClient.get()) return;
+  ++FDisconnects;
+  FClient.reset();
+  if (OnClosed) OnClosed();
+}
+
+void TScriptedTocServer::WritePiece(const std::string& bytes) {
+  if (FClient) FClient->SendText(bytes);
+}
+
+void TScriptedTocServer::SendRaw(const std::string& bytes) {
+  if (!ClientConnected()) return;
+  if (FPieces.empty()) {
+    WritePiece(bytes);
+    return;
+  }
+  std::size_t at = 0;
+  std::size_t piece = 0;
+  while (at < bytes.size() && ClientConnected()) {
+    const std::size_t size = std::max<std::size_t>(1, FPieces[std::min(piece, FPieces.size() - 1)]);
+    WritePiece(bytes.substr(at, size));
+    at += size;
+    ++piece;
+    // Lets the gateway read this piece on its own before the next one comes.
+    platform::ProcessMessages();
+  }
+}
+
+std::string TScriptedTocServer::BuildFrame(std::uint8_t type, const std::string& data) {
+  ++FSequence;
+  std::string frame;
+  frame.push_back('*');
+  frame.push_back(static_cast<char>(type));
+  frame.push_back(static_cast<char>(FSequence >> 8));
+  frame.push_back(static_cast<char>(FSequence & 0xFF));
+  frame.push_back(static_cast<char>((data.size() >> 8) & 0xFF));
+  frame.push_back(static_cast<char>(data.size() & 0xFF));
+  return frame + data;
+}
+
+void TScriptedTocServer::SendFrame(std::uint8_t type, const std::string& data) {
+  SendRaw(BuildFrame(type, data));
+}
+
+void TScriptedTocServer::SendMessage(const std::string& message) { SendFrame(DataType, message); }
+
+void TScriptedTocServer::SendSignonFrame() { SendFrame(SignonType, std::string("\0\0\0\1", 4)); }
+
+void TScriptedTocServer::SendSignOn(const std::string& version) { SendMessage("SIGN_ON:" + version); }
+
+void TScriptedTocServer::SendConfig(const std::string& config) { SendMessage("CONFIG:" + config); }
+
+void TScriptedTocServer::SendNick(const std::string& nick) { SendMessage("NICK:" + nick); }
+
+void TScriptedTocServer::SendUpdateBuddy(const std::string& name, bool online, const std::string& signonTime,
+                                         const std::string& userClass, const std::string& warning,
+                                         const std::string& idle) {
+  SendMessage("UPDATE_BUDDY:" + name + ":" + (online ? "T" : "F") + ":" + warning + ":" + signonTime + ":" +
+              idle + ":" + userClass);
+}
+
+void TScriptedTocServer::SendImIn(const std::string& sender, bool autoResponse, const std::string& html) {
+  SendMessage("IM_IN:" + sender + ":" + (autoResponse ? "T" : "F") + ":" + html);
+}
+
+void TScriptedTocServer::SendPause() { SendMessage("PAUSE"); }
+
+void TScriptedTocServer::SendError(const std::string& code, const std::string& argument) {
+  SendMessage("ERROR:" + code + (argument.empty() ? "" : ":" + argument));
+}
+
+void TScriptedTocServer::SendSignoffFrame(const std::string& data) { SendFrame(SignoffType, data); }
+
+std::string TScriptedTocServer::Unquote(const std::string& quoted) {
+  std::string text = quoted;
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    plain.push_back(text[i]);
+  }
+  return plain;
+}
+
+void TScriptedTocServer::CloseConnection() {
+  if (FClient) FClient->Close();
+}
+
+void TScriptedTocServer::ResetConnection() {
+  if (!ClientConnected()) return;
+  // A close with a zero linger time sends RST instead of FIN.
+  const int fd = AcceptedDescriptor(Port());
+  if (fd >= 0) {
+    linger option{};
+    option.l_onoff = 1;
+    option.l_linger = 0;
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+  }
+  FClient->Close();
+}
+
+}  // namespace support

@@ -1,0 +1,136 @@
+#pragma once
+// A TOC server for tests, on loopback, in the same message loop as the gateway.
+//
+// It accepts one connection at a time, checks the opening text "FLAPON\r\n\r\n",
+// answers with its own FLAP sign-on frame, and records every frame it reads
+// (type, sequence number, data) and every TOC command (a data frame's text
+// without its NUL byte). Tests script what it says: server messages in data
+// frames, a sign-off frame, raw bytes, each write optionally cut into pieces
+// with the loop dispatched in between, replies sent when a command arrives,
+// and the connection closed or reset.
+//
+//   support::TScriptedTocServer server;          // listening; server.Port()
+//   ... point the gateway at 127.0.0.1:server.Port() and CONNECT ...
+//   server.WaitForCommand("toc_signon");
+//   server.SendSignOn();
+//   server.SendConfig("m 1\ng Buddies\nb bob\n");
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace support {
+
+struct TRecordedFrame {
+  std::uint8_t Type = 0;
+  std::uint16_t Sequence = 0;
+  std::string Data;
+};
+
+class TScriptedTocServer {
+ public:
+  // Listens on a free port at once. With sendSignonFrame false the server stays
+  // silent after the opening text until the test speaks.
+  explicit TScriptedTocServer(bool sendSignonFrame = true);
+  ~TScriptedTocServer();
+  TScriptedTocServer(const TScriptedTocServer&) = delete;
+  TScriptedTocServer& operator=(const TScriptedTocServer&) = delete;
+
+  std::int32_t Port() const;
+
+  // --- what has happened
+  bool ClientConnected() const;
+  std::int32_t Accepted() const { return FAccepted; }
+  std::int32_t Disconnects() const { return FDisconnects; }
+  // The current connection opened with exactly "FLAPON\r\n\r\n".
+  bool OpeningReceived() const { return FOpening == OpeningState::Good; }
+  // The connection opened with other bytes; nothing after them is read.
+  bool OpeningBad() const { return FOpening == OpeningState::Bad; }
+  // Every frame of every connection, in order.
+  const std::vector<TRecordedFrame>& Frames() const { return FFrames; }
+  // The data of every data frame, its one closing NUL byte removed.
+  const std::vector<std::string>& Commands() const { return FCommands; }
+  // Commands that begin with prefix, in order.
+  std::vector<std::string> CommandsStartingWith(const std::string& prefix) const;
+  // Bytes of the current connection not yet a whole frame.
+  const std::string& Pending() const { return FInput; }
+  void ClearRecords();
+
+  // --- waiting: runs the loop until the condition holds or timeoutMs pass on the tick count
+  bool WaitFor(const std::function<bool()>& done, std::uint32_t timeoutMs = 5000);
+  bool WaitForConnection(std::uint32_t timeoutMs = 5000);  // opening text received
+  bool WaitForCommand(const std::string& prefix, std::uint32_t timeoutMs = 5000);
+  bool WaitForCommandCount(std::size_t count, std::uint32_t timeoutMs = 5000);
+  bool WaitForDisconnect(std::uint32_t timeoutMs = 5000);
+
+  // --- scripting
+  // When a command that begins with prefix arrives, each message goes out in its own data frame.
+  void ReplyTo(const std::string& prefix, std::vector<std::string> messages);
+  // Answers every "toc_send_im NAME TEXT" with "IM_IN:NAME:F:" + TEXT unquoted.
+  void EchoInstantMessages(bool on) { FEcho = on; }
+  // Called for every command, after the scripted replies.
+  std::function<void(const std::string& command)> OnCommand;
+  // Called when a connection has sent the opening text, and when it has closed.
+  std::function<void()> OnOpened;
+  std::function<void()> OnClosed;
+
+  // --- writing to the connected client (nothing happens without one)
+  // Further writes are cut after each of these sizes (the last one repeats),
+  // with the loop dispatched after every piece; an empty list writes whole.
+  void SplitWrites(std::vector<std::size_t> pieceSizes) { FPieces = std::move(pieceSizes); }
+  void SendRaw(const std::string& bytes);
+  void SendFrame(std::uint8_t type, const std::string& data);
+  void SendMessage(const std::string& message);  // one data frame
+  void SendSignonFrame();                        // FLAP sign-on, version 1
+  void SendSignOn(const std::string& version = "TOC1.0");
+  void SendConfig(const std::string& config);    // "CONFIG:" + config
+  void SendNick(const std::string& nick);
+  void SendUpdateBuddy(const std::string& name, bool online, const std::string& signonTime,
+                       const std::string& userClass, const std::string& warning = "0",
+                       const std::string& idle = "0");
+  void SendImIn(const std::string& sender, bool autoResponse, const std::string& html);
+  void SendPause();
+  void SendError(const std::string& code, const std::string& argument = "");
+  void SendSignoffFrame(const std::string& data = "");
+
+  // The frame as this server writes it, with its next sequence number.
+  std::string BuildFrame(std::uint8_t type, const std::string& data);
+  // TOC quoting undone: the surrounding quotes and the backslashes removed.
+  static std::string Unquote(const std::string& quoted);
+
+  // Closes the connection in order (FIN).
+  void CloseConnection();
+  // Resets the connection (RST): the gateway sees error 10054.
+  void ResetConnection();
+
+ private:
+  enum class OpeningState { Waiting, Good, Bad };
+
+  void Accept(platform::TServerClientSocket& client);
+  void Read(platform::TServerClientSocket& client);
+  void Disconnected(platform::TServerClientSocket& client);
+  void TakeFrames();
+  void Command(const std::string& command);
+  void WritePiece(const std::string& bytes);
+
+  std::unique_ptr<platform::TServerSocket> FServer;
+  std::shared_ptr<platform::TServerClientSocket> FClient;
+  bool FSendSignonFrame;
+  OpeningState FOpening = OpeningState::Waiting;
+  std::string FInput;
+  std::vector<TRecordedFrame> FFrames;
+  std::vector<std::string> FCommands;
+  std::vector<std::pair<std::string, std::vector<std::string>>> FReplies;
+  std::vector<std::size_t> FPieces;
+  bool FEcho = false;
+  std::uint16_t FSequence = 0x4100;
+  std::int32_t FAccepted = 0;
+  std::int32_t FDisconnects = 0;
+};
+
+}  // namespace support
