@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,12 +72,12 @@ class TManagedList : public TList {
 
 class TPIItemsList : public TManagedList {
  public:
-  TPIItem* Item(std::int32_t index) const;  // nullptr for an empty entry
+  TPIItem* Item(std::int32_t index) const;  // nullptr for an empty entry or another kind
 };
 
 class TPrefDialogsList : public TManagedList {
  public:
-  TPrefDialog* Page(std::int32_t index) const;  // nullptr for an empty entry
+  TPrefDialog* Page(std::int32_t index) const;  // nullptr for an empty entry or another kind
 };
 
 // Identity of the plugin and what the host hands over at "load".
@@ -209,7 +210,11 @@ class TPrefDialog : public TManagedItem {
   // Offset 8 and the page information of a show.
   void WriteShowRecord(PrefsShowRecord* record);
   void SendDialogRequest(const char* request, platform::HWND window);
-  virtual void ClosePage();
+  // The action codes of an open page; close ends the page.
+  std::int32_t RunAction(PrefsActionRecord* record, const std::function<void()>& close);
+
+ private:
+  void CloseDialog();
 };
 
 // A page shown from a form of the UI toolkit; owns the form.
@@ -224,8 +229,8 @@ class TPrefForm : public TPrefDialog {
 
   platform::TForm* Form;
 
- protected:
-  void ClosePage() override;
+ private:
+  void CloseForm();
 };
 
 // An item that keeps the host's answer to its announcement.
