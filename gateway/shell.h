@@ -19,6 +19,8 @@ extern platform::TTimer* LoadTimer;       // 1 ms after start-up: LoadSettings
 extern platform::TClientSocket* TocSocket;
 extern platform::TServerSocket* IrcServer;
 extern bool StartingUp;
+extern platform::TBitmap* PageBitmap;     // the page's picture, resource "BITMAP1"
+extern platform::HWND ApplicationHandle;  // the UI toolkit's application window
 
 // Start-up at library load, for the module whose resources it uses; release at unload.
 void StartUp(platform::HMODULE module);

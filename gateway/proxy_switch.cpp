@@ -1,0 +1,18 @@
+#include "gateway/proxy_switch.h"
+
+#include "gateway/settings_page.h"
+#include "gateway/shell.h"
+
+namespace gateway {
+
+void ProxySwitch() {
+  if (StartingUp) return;
+  // Closing the listener drops the IRC client first; the TOC side's own
+  // disconnect handler then reports into a channel that nobody watches.
+  if (IrcServer->Active()) IrcServer->Close();
+  if (TocSocket->Active()) TocSocket->Close();
+  // On the port of the last LoadSettings, not on what the edit shows now.
+  if (ProxyCheckBox->Checked()) IrcServer->Open();
+}
+
+}  // namespace gateway

@@ -1,0 +1,93 @@
+// The settings file "PELMOTOC.INI": read into the page and the sockets by
+// LoadSettings, written from the page by SaveSettings.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "gateway/settings_page.h"
+#include "gateway/shell.h"
+#include "host/plugin_objs.h"
+#include "platform/error_box.h"
+#include "platform/profile.h"
+#include "state/strings.h"
+
+namespace gateway {
+
+namespace {
+
+constexpr char Section[] = "Settings";
+constexpr char TocHostKey[] = "Edit1";
+constexpr char TocPortKey[] = "Edit2";
+constexpr char LocalPortKey[] = "Edit3";
+constexpr char ProxyKey[] = "Checkbox1";
+constexpr char SystrayKey[] = "Checkbox2";
+
+constexpr char DefaultTocPortText[] = "5190";
+constexpr char DefaultLocalPortText[] = "6667";
+constexpr std::int32_t DefaultTocPort = 5190;
+constexpr std::int32_t DefaultLocalPort = 6667;
+constexpr std::int32_t HighestPort = 65535;
+constexpr char SwitchOn[] = "1";
+constexpr char SwitchOff[] = "0";
+
+constexpr char WriteErrorText[] = "Could not write the settings file ";
+
+std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
+  return platform::GetPrivateProfileString(Section, key, defaultValue, path);
+}
+
+// Any number but 0 is on; a value that is no number keeps the default, on.
+bool ReadSwitch(const std::string& path, const char* key) {
+  const std::optional<std::int32_t> value = state::TryStrToInt(ReadKey(path, key, SwitchOn));
+  return !value || *value != 0;
+}
+
+// A number outside the ports' range counts as no number at all.
+std::int32_t PortOrDefault(const std::string& text, std::int32_t defaultPort) {
+  const std::optional<std::int32_t> value = state::TryStrToInt(text);
+  if (!value || *value < 0 || *value > HighestPort) return defaultPort;
+  return *value;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  const std::string directory = host::PluginObject != nullptr ? host::PluginObject->Info.DataDirectory : "";
+  return directory + SettingsFileName;
+}
+
+void LoadSettings() {
+  const std::string path = SettingsFilePath();
+  SystrayCheckBox->SetChecked(ReadSwitch(path, SystrayKey));
+  TocHostEdit->SetText(ReadKey(path, TocHostKey, DefaultTocHost));
+  TocPortEdit->SetText(ReadKey(path, TocPortKey, DefaultTocPortText));
+  LocalPortEdit->SetText(ReadKey(path, LocalPortKey, DefaultLocalPortText));
+  // The sockets keep host and ports for their next open, even while open now.
+  TocSocket->SetHost(TocHostEdit->Text());
+  TocSocket->SetPort(PortOrDefault(TocPortEdit->Text(), DefaultTocPort));
+  IrcServer->SetPort(PortOrDefault(LocalPortEdit->Text(), DefaultLocalPort));
+  // Runs the proxy switch only when the box changes.
+  ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
+}
+
+void SaveSettings() {
+  const std::string path = SettingsFilePath();
+  const std::pair<const char*, std::string> values[] = {
+      {TocHostKey, TocHostEdit->Text()},
+      {TocPortKey, TocPortEdit->Text()},
+      {LocalPortKey, LocalPortEdit->Text()},
+      {ProxyKey, ProxyCheckBox->Checked() ? SwitchOn : SwitchOff},
+      {SystrayKey, SystrayCheckBox->Checked() ? SwitchOn : SwitchOff},
+  };
+  for (const auto& [key, value] : values) {
+    // What is written stays written; the rest of the save is skipped.
+    if (!platform::WritePrivateProfileString(Section, key, value, path)) {
+      platform::ShowErrorBox(WriteErrorText + path);
+      return;
+    }
+  }
+}
+
+}  // namespace gateway
