@@ -13,4 +13,8 @@ void AppendBuddy(const std::string& name, const std::string& warning, const std:
 void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                  const std::string& signon, const std::string& idle, const std::string& userClass);
 
+// The CTCP actions of buddy N in the channel: "is away." and "is back.".
+std::string AwayActionLine(const std::string& name);
+std::string BackActionLine(const std::string& name);
+
 }  // namespace irc

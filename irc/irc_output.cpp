@@ -1,1 +1,93 @@
+// The line forms of everything the gateway says to the IRC client, and the one
+// writer that sends each line to the client or keeps it for playback.
+
 #include "irc/irc_output.h"
+
+#include <memory>
+#include <string>
+
+#include "gateway/settings_page.h"
+#include "host/plugin_objs.h"
+#include "irc/client_connection.h"
+#include "state/strings.h"
+
+namespace irc {
+
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+constexpr char AlertTitle[] = "Pelmo-TOC";
+constexpr char MeCommand[] = "/me";
+constexpr char ActionStart[] = "\001ACTION";
+constexpr char ActionEnd[] = "\001";
+
+}  // namespace
+
+std::string BuddyPrefix(const std::string& name) {
+  return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
+}
+
+std::string ReceiveBuffer;
+std::string ClientNick;
+std::vector<std::string> PlaybackBuffer;
+
+bool ClientConnected() { return ConnectedClient() != nullptr; }
+
+void CloseClient() {
+  if (const auto client = ConnectedClient()) client->Close();
+}
+
+void SendClientLine(const std::string& text) {
+  const std::string line = text + LineEnd;
+  if (const auto client = ConnectedClient()) {
+    client->SendText(line);
+  } else {
+    StorePlayback(line);
+  }
+}
+
+void SendNumeric(const std::string& code, const std::string& text) {
+  SendClientLine(":" + std::string(GatewayNick) + " " + code + " " + ClientNick + " " + text);
+}
+
+void GatewayNotice(const std::string& text) {
+  SendClientLine(":" + std::string(GatewayNick) + "!" + GatewayNick + "@localhost PRIVMSG " + ChannelName +
+                 " :" + text);
+}
+
+void SetChannelTopic(const std::string& text) {
+  SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :" + text);
+  if (gateway::StatusLabel != nullptr) gateway::StatusLabel->SetCaption(text);
+  if (gateway::SystrayCheckBox != nullptr && gateway::SystrayCheckBox->Checked()) {
+    host::RaiseSystrayAlert(AlertTitle, text);
+  }
+}
+
+void SendBuddyMessage(const std::string& name, const std::string& text) {
+  // The text of an instant message already ends in a line break; the one added
+  // here only closes a last line that has none, so n lines give n messages.
+  std::string rest = text;
+  if (!(rest.size() >= 2 && rest.compare(rest.size() - 2, 2, LineEnd) == 0)) rest += LineEnd;
+
+  const std::string prefix = BuddyPrefix(name) + " PRIVMSG " + ClientNick + " :";
+  std::size_t start = 0;
+  for (std::size_t cr = rest.find('\r'); cr != std::string::npos; cr = rest.find('\r', start)) {
+    std::string piece = rest.substr(start, cr - start);
+    // The character after the CR is the LF of the line break; it goes with it.
+    start = cr + 2;
+    if (state::StartsWithText(piece, MeCommand)) {
+      piece = ActionStart + piece.substr(3) + ActionEnd;
+    }
+    SendClientLine(prefix + piece);
+  }
+}
+
+void AnnounceBuddyJoin(const std::string& name) {
+  SendClientLine(BuddyPrefix(name) + " JOIN " + ChannelName);
+}
+
+void AnnounceBuddyPart(const std::string& name) {
+  SendClientLine(BuddyPrefix(name) + " PART " + ChannelName);
+}
+
+}  // namespace irc

@@ -22,6 +22,9 @@ extern std::vector<std::string> PlaybackBuffer;
 bool ClientConnected();
 void CloseClient();  // QUIT: closes the IRC client's connection, if any
 
+// ":" + N + "-AIM!" + N + "@" + PseudoHost: the prefix of every line from buddy N.
+std::string BuddyPrefix(const std::string& name);
+
 void SendClientLine(const std::string& text);
 void SendNumeric(const std::string& code, const std::string& text);
 void GatewayNotice(const std::string& text);
@@ -36,6 +39,8 @@ void ReplayPlayback();
 void IrcClientAccepted(platform::TServerClientSocket& client);
 void IrcClientRead(platform::TServerClientSocket& client);
 void IrcClientDisconnected(platform::TServerClientSocket& client);
+// An error on the client's connection is taken as its disconnect (handled is set).
+void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
 // Back to the state at load (the library's release and tests).
 void ReleaseIrcState();

@@ -1,0 +1,59 @@
+// A PRIVMSG from the user to a buddy: an instant message over TOC, paced so
+// that a burst of lines does not trip the server's rate limit.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "gateway/shell.h"
+#include "irc/command_handlers.h"
+#include "irc/irc_output.h"
+#include "state/strings.h"
+#include "toc/commands.h"
+#include "toc/flap.h"
+
+namespace irc {
+
+namespace {
+
+constexpr std::int64_t RestStart = 9;  // after "PRIVMSG "
+constexpr char ChannelPrefix[] = "PRIVMSG #CONTACT_LIST ";
+constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colon
+constexpr char ActionMark[] = "\001ACTION";
+constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
+constexpr char MeCommand[] = "/me";
+constexpr char SendImCommand[] = "toc_send_im ";
+
+// k x k x 500 + 500 ms: 1000, 500, 1000, 2500, ... for k = -1, 0, 1, 2, ...
+std::uint32_t PacingWait(std::int32_t k) {
+  const std::int64_t ms = static_cast<std::int64_t>(k) * k * 500 + 500;
+  const std::int64_t limit = std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(ms < limit ? ms : limit);
+}
+
+}  // namespace
+
+void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
+  // A channel text that is no gateway command is for nobody.
+  if (state::StartsWithText(line, ChannelPrefix)) return;
+
+  const std::string rest = state::Copy(line, RestStart, static_cast<std::int64_t>(line.size()));
+  const std::size_t colon = state::Pos(":", rest);
+  // A line that cannot be taken apart ends here, silently and unpaced.
+  if (colon == 0) return;
+  const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
+  if (target.empty()) return;
+  std::string text = state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size()));
+
+  if (state::StartsWithText(text, ActionMark)) {
+    text = state::ReplaceAll(text, "\001", "");
+    state::Delete(text, 1, ActionWordLength);
+    text = MeCommand + text;
+  }
+  toc::SendTocCommand(SendImCommand + target + " " + toc::TocQuote(text));
+
+  if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;
+  gateway::WaitWithMessages(PacingWait(pacingCount));
+}
+
+}  // namespace irc

@@ -1,0 +1,72 @@
+// The playback buffer: lines kept while no IRC client is connected, stamped
+// with their time of arrival, and handed over at the next join of the channel.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "irc/client_connection.h"
+#include "irc/irc_output.h"
+#include "platform/clock.h"
+
+namespace irc {
+
+namespace {
+
+constexpr char StampStart[] = " [Recvd:";
+constexpr char StampEnd[] = "]";
+constexpr char StampedCommand[] = "PRIVMSG ";
+constexpr std::size_t EntryLimit = 255;
+constexpr char LineEnd[] = "\r\n";
+constexpr char WelcomeBackText[] = "Welcome back, heres what happened while you were disconnected:";
+constexpr char EndOfPlaybackText[] = "End of playback.";
+// Stored lines go out in writes of about this size, not one write per line.
+constexpr std::size_t ReplayChunk = 64 * 1024;
+
+bool IsPrivmsgLine(const std::string& line) {
+  const std::size_t blank = line.find(' ');
+  const std::size_t command = blank == std::string::npos ? 0 : blank + 1;
+  return line.compare(command, sizeof StampedCommand - 1, StampedCommand) == 0;
+}
+
+}  // namespace
+
+void StorePlayback(const std::string& line) {
+  std::string entry = line;
+  if (IsPrivmsgLine(entry)) {
+    std::size_t at = entry.find('\r');
+    if (at == std::string::npos) at = entry.size();
+    // In a CTCP action the stamp goes inside, before the closing \001.
+    if (entry.find('\001') != std::string::npos && at > 0) --at;
+    entry.insert(at, StampStart + platform::LocalTimeText() + StampEnd);
+  }
+  // A cut entry keeps its line end, so a replay never runs two lines together.
+  if (entry.size() > EntryLimit) {
+    entry.resize(EntryLimit - 2);
+    entry += LineEnd;
+  }
+  PlaybackBuffer.push_back(std::move(entry));
+}
+
+void ReplayPlayback() {
+  if (PlaybackBuffer.empty()) return;
+  // With no client to take them (it left during a wait), the lines stay kept.
+  const auto client = ConnectedClient();
+  if (client == nullptr) return;
+
+  GatewayNotice(WelcomeBackText);
+  std::vector<std::string> entries;
+  entries.swap(PlaybackBuffer);
+  std::string chunk;
+  for (const std::string& entry : entries) {
+    chunk += entry;
+    if (chunk.size() >= ReplayChunk) {
+      client->SendText(chunk);
+      chunk.clear();
+    }
+  }
+  if (!chunk.empty()) client->SendText(chunk);
+  GatewayNotice(EndOfPlaybackText);
+}
+
+}  // namespace irc
