@@ -9,17 +9,22 @@ namespace platform {
 
 using TPostedCall = std::function<void()>;
 
+// A wait without a time limit.
+constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
+
 // Queues a call; the loop runs posted calls in the order they were posted.
 void PostCall(TPostedCall call);
 
-// Dispatches every message that is pending now (ready sockets, due timers,
-// posted calls) and returns without waiting. Handlers may call it again.
+// Dispatches every message that is pending now and returns without waiting:
+// first the calls posted before it began, then ready sockets, then due timers
+// (lowest, as WM_TIMER is). Handlers may call it again.
 void ProcessMessages();
 
 // Sleeps in poll until a message is pending or timeoutMs have passed on the
 // tick count; dispatches nothing. Under the test clock with nothing pending,
 // the clock jumps forward instead (to the earlier of the timeout and the next
-// timer deadline), so timed waits run instantly and deterministically.
+// timer deadline), so timed waits run instantly and deterministically; see
+// SetTestClockGrace for the sockets. INFINITE waits without a time limit.
 void WaitForMessages(std::uint32_t timeoutMs);
 
 // Waits and dispatches until Quit() is called. Quit() during Run() ends it
