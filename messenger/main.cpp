@@ -1,1 +1,83 @@
-int main() { return 0; }
+// pelmo-messenger: the stand-in host messenger. Loads the plugin, sends "load"
+// and "start", runs the message loop until SIGINT or SIGTERM, then sends "stop"
+// and "unload" and unloads the plugin.
+
+#include <cstdio>
+#include <string>
+
+#include "messenger/command_line.h"
+#include "messenger/console.h"
+#include "messenger/data_directory.h"
+#include "messenger/host.h"
+#include "messenger/page_lookup.h"
+#include "platform/console.h"
+#include "platform/message_loop.h"
+
+namespace {
+
+constexpr char ProgramName[] = "pelmo-messenger";
+constexpr int ExitUsage = 2;
+constexpr int ExitFailure = 1;
+
+void PrintLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  messenger::TCommandLine options;
+  std::string error;
+  if (!messenger::ParseCommandLine(argc, argv, options, error)) {
+    PrintError(error);
+    std::fputs(messenger::UsageText().c_str(), stderr);
+    return ExitUsage;
+  }
+  if (options.Help) {
+    std::fputs(messenger::UsageText().c_str(), stdout);
+    return 0;
+  }
+  const std::string pluginPath = options.PluginPath.empty() ? messenger::DefaultPluginPath() : options.PluginPath;
+  if (pluginPath.empty()) {
+    PrintError("cannot find the plugin beside the program; name it with --plugin");
+    return ExitFailure;
+  }
+  std::string dataDirectory;
+  if (!messenger::PrepareDataDirectory(options.DataDirectory, dataDirectory, error)) {
+    PrintError(error);
+    return ExitFailure;
+  }
+
+  messenger::THost host(PrintLine);
+  host.DesktopNotifications = options.Notifications;
+  if (!host.LoadModule(pluginPath)) {
+    PrintError(host.LastError());
+    return ExitFailure;
+  }
+  PrintLine("Plugin " + pluginPath + " loaded, version " + std::to_string(host.PluginVersion()) + ".");
+  PrintLine("Data directory: " + dataDirectory);
+  host.SendLoad(dataDirectory);
+  host.SendEvent(host::EventStart);
+
+  platform::QuitOnSignals();
+  messenger::TConsole console(host, messenger::PageControl, PrintLine);
+  const platform::TInputKind input = platform::StandardInputKind();
+  if (input != platform::TInputKind::None) {
+    // At the end of input the host simply runs on.
+    platform::WatchStandardInput([&console](const std::string& line) { console.HandleLine(line); }, [] {});
+    if (input == platform::TInputKind::Terminal) console.Greet();
+  }
+
+  platform::Run();
+
+  platform::UnwatchStandardInput();
+  PrintLine("Stopping.");
+  host.SendEvent(host::EventStop);
+  host.SendEvent(host::EventUnload);
+  host.UnloadModule();
+  return 0;
+}
