@@ -1,0 +1,165 @@
+#include "state/gateway_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace state {
+namespace {
+
+class GatewayState : public ::testing::Test {
+ protected:
+  void SetUp() override { ReleaseGatewayState(); }
+  void TearDown() override { ReleaseGatewayState(); }
+
+  static void ExpectTableSize(std::int32_t entries) {
+    EXPECT_EQ(BuddyLast, entries - 1);
+    EXPECT_EQ(BuddyTable.size(), static_cast<std::size_t>(entries));
+  }
+
+  // Every field differs from entry to entry, so a field left behind shows.
+  static void AppendNumbered(int n) {
+    const std::string k = std::to_string(n);
+    AppendBuddyEntry("buddy" + k, "w" + k, "s" + k, "i" + k, "c" + k, n % 2 == 1);
+    BuddyTable.back().OnlineFlag = "o" + k;
+  }
+
+  static void ExpectNumbered(std::int32_t index, int n) {
+    const buddy_rec& b = BuddyTable.at(static_cast<std::size_t>(index));
+    const std::string k = std::to_string(n);
+    EXPECT_EQ(b.BuddyName, "buddy" + k);
+    EXPECT_EQ(b.OnlineFlag, "o" + k);
+    EXPECT_EQ(b.WarningLevel, "w" + k);
+    EXPECT_EQ(b.SignonTime, "s" + k);
+    EXPECT_EQ(b.IdleTime, "i" + k);
+    EXPECT_EQ(b.UserClass, "c" + k);
+    EXPECT_EQ(b.AwayFlag, n % 2 == 1);
+  }
+};
+
+TEST_F(GatewayState, ReleaseRestoresEveryItemToItsValueAtLoad) {
+  AppendNumbered(0);
+  SignedOn = true;
+  SignonName = "me";
+  RoastedPassword = "\x03\x1a";
+  ScreenName = "Me";
+  AwayMessage = "out";
+  ServerBuddyList = "m 1\ng Buddies\nb x\n";
+  BuddyListLoaded = true;
+  TocPaused = true;
+  FlapSequence = 4711;
+  FlapBuffer = std::string("*\x02\0\x01", 4);
+
+  ReleaseGatewayState();
+
+  ExpectTableSize(0);
+  EXPECT_FALSE(SignedOn);
+  EXPECT_EQ(SignonName, "");
+  EXPECT_EQ(RoastedPassword, "");
+  EXPECT_EQ(ScreenName, "");
+  EXPECT_EQ(AwayMessage, "");
+  EXPECT_EQ(ServerBuddyList, "");
+  EXPECT_FALSE(BuddyListLoaded);
+  EXPECT_FALSE(TocPaused);
+  EXPECT_EQ(FlapSequence, 0);
+  EXPECT_EQ(FlapBuffer, "");
+  EXPECT_EQ(std::string(RoastingString), "Tic/Toc");
+}
+
+TEST_F(GatewayState, FindBuddyIgnoresOnlyAsciiCaseAndTakesTheFirstMatch) {
+  EXPECT_EQ(FindBuddy("anyone"), -1);
+  for (const char* name : {"bob", "Alice", "BOB", "Ed Smith", "\xE9va"}) AppendBuddyEntry(name, "0", "0", "0", "", false);
+  struct Case { const char* name; std::int32_t expected; };
+  const Case cases[] = {
+      {"bob", 0},     {"BOB", 0},       {"alice", 1}, {"ED SMITH", 3}, {"EdSmith", -1},
+      {"Ed Smith ", -1}, {"\xE9VA", 4}, {"\xC9VA", -1}, {"", -1},      {"bo", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindBuddy(c.name), c.expected) << c.name;
+}
+
+TEST_F(GatewayState, AppendedEntryHasItsFieldsAndAnEmptyOnlineFlag) {
+  EXPECT_EQ(AppendBuddyEntry("Pal", "0", "0", "0", "", false), 0);
+  EXPECT_EQ(AppendBuddyEntry("Other", "10", "1700000000", "5", " OU", true), 1);
+  ExpectTableSize(2);
+  const buddy_rec& configured = BuddyTable[0];
+  EXPECT_EQ(configured.OnlineFlag, "");
+  EXPECT_FALSE(IsOnline(configured));
+  const buddy_rec& present = BuddyTable[1];
+  EXPECT_EQ(present.BuddyName, "Other");
+  EXPECT_EQ(present.WarningLevel, "10");
+  EXPECT_EQ(present.SignonTime, "1700000000");
+  EXPECT_EQ(present.IdleTime, "5");
+  EXPECT_EQ(present.UserClass, " OU");
+  EXPECT_TRUE(present.AwayFlag);
+  EXPECT_EQ(present.OnlineFlag, "");
+  EXPECT_TRUE(IsOnline(present));
+}
+
+TEST_F(GatewayState, DeleteBuddyMovesAllSevenFieldsDown) {
+  for (int n = 0; n < 3; ++n) AppendNumbered(n);
+  DeleteBuddy(0);
+  ExpectTableSize(2);
+  ExpectNumbered(0, 1);
+  ExpectNumbered(1, 2);
+
+  AppendNumbered(3);
+  DeleteBuddy(1);
+  ExpectTableSize(2);
+  ExpectNumbered(0, 1);
+  ExpectNumbered(1, 3);
+
+  DeleteBuddy(1);  // the last entry: nothing moves
+  ExpectTableSize(1);
+  ExpectNumbered(0, 1);
+}
+
+TEST_F(GatewayState, DeleteBuddyOutsideTheTableDoesNothing) {
+  DeleteBuddy(0);
+  ExpectTableSize(0);
+  for (int n = 0; n < 2; ++n) AppendNumbered(n);
+  for (std::int32_t index : {-1, 2, 100, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+    DeleteBuddy(index);
+    ExpectTableSize(2);
+  }
+  ExpectNumbered(0, 0);
+  ExpectNumbered(1, 1);
+}
+
+TEST_F(GatewayState, DeleteAllBuddiesEmptiesLikeRepeatedDeletes) {
+  DeleteAllBuddies();
+  ExpectTableSize(0);
+  for (int n = 0; n < 5; ++n) AppendNumbered(n);
+  DeleteAllBuddies();
+  ExpectTableSize(0);
+  EXPECT_EQ(FindBuddy("buddy0"), -1);
+  EXPECT_EQ(AppendBuddyEntry("again", "0", "0", "0", "", false), 0);
+}
+
+TEST(BuddyPresence, OnlineUnlessTheSignonTimeIsExactlyZero) {
+  struct Case { const char* signon; bool online; };
+  const Case cases[] = {{"0", false}, {"1700000000", true}, {"", true}, {"00", true}, {" 0", true}};
+  for (const Case& c : cases) {
+    buddy_rec buddy;
+    buddy.SignonTime = c.signon;
+    EXPECT_EQ(IsOnline(buddy), c.online) << '"' << c.signon << '"';
+  }
+}
+
+TEST(BuddyPresence, AwayOnlyForThreeCharactersWithoutATrailingBlank) {
+  struct Case { const char* userClass; bool away; };
+  const Case cases[] = {
+      {" O", false}, {" OU", true}, {" O ", false}, {"   ", false}, {"abc", true},
+      {"ab", false}, {"", false},   {"a b", true},  {" OUX", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAwayClass(c.userClass), c.away) << '"' << c.userClass << '"';
+}
+
+TEST_F(GatewayState, ConnectedNameFallsBackToTheSignonName) {
+  SignonName = "myname";
+  EXPECT_EQ(ConnectedName(), "myname");
+  ScreenName = "My Name";
+  EXPECT_EQ(ConnectedName(), "My Name");
+}
+
+}  // namespace
+}  // namespace state
