@@ -1,0 +1,216 @@
+// The settings file: defaults and fallbacks when loading, what "Save" and
+// "Reset" write and read back, and the error of a file that cannot be written.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "gateway/settings_page.h"
+#include "gateway/shell.h"
+#include "platform/profile.h"
+#include "tests/gateway/loopback_client.h"
+#include "tests/support/gateway_harness.h"
+
+namespace {
+
+using support::TGatewayHarness;
+using support::TGatewayOptions;
+
+TGatewayOptions WithFile(const std::string& contents) {
+  TGatewayOptions options;
+  options.RawSettings = contents;
+  return options;
+}
+
+std::string ReadKey(const TGatewayHarness& gateway, const char* key) {
+  return platform::GetPrivateProfileString("Settings", key, "<missing>", gateway.SettingsPath());
+}
+
+struct TLoadCase {
+  const char* Name;
+  std::string File;  // the proxy service stays off in every row: no listener binds
+  std::string TocHostEdit;
+  std::string TocPortEdit;
+  std::int32_t TocPort;
+  std::string LocalPortEdit;
+  std::int32_t IrcPort;
+  bool Systray;
+};
+
+const std::string Off = "Checkbox1=0\r\n";
+
+const TLoadCase LoadCases[] = {
+    {"section without keys", "[Settings]\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667", 6667, true},
+    {"all keys", "[Settings]\r\nEdit1=toc.example.net\r\nEdit2=9898\r\nEdit3=7000\r\n" + Off + "Checkbox2=0\r\n",
+     "toc.example.net", "9898", 9898, "7000", 7000, false},
+    {"empty TOC port", "[Settings]\r\nEdit2=\r\n" + Off, "toc.oscar.aol.com", "", 5190, "6667", 6667, true},
+    {"hexadecimal local port", "[Settings]\r\nEdit3=$1A0B\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "$1A0B",
+     6667, true},
+    {"0x TOC port", "[Settings]\r\nEdit2=0x1F90\r\n" + Off, "toc.oscar.aol.com", "0x1F90", 8080, "6667", 6667, true},
+    {"letters as local port", "[Settings]\r\nEdit3=abc\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "abc", 6667,
+     true},
+    {"port above 65535", "[Settings]\r\nEdit2=65536\r\nEdit3=70000\r\n" + Off, "toc.oscar.aol.com", "65536", 5190,
+     "70000", 6667, true},
+    {"negative port", "[Settings]\r\nEdit3=-1\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "-1", 6667, true},
+    {"port beyond 32 bits", "[Settings]\r\nEdit3=99999999999\r\n" + Off, "toc.oscar.aol.com", "5190", 5190,
+     "99999999999", 6667, true},
+    {"alerts switch 7", "[Settings]\r\nCheckbox2=7\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667", 6667, true},
+    {"alerts switch not a number", "[Settings]\r\nCheckbox2=no\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667",
+     6667, true},
+    {"alerts switch empty", "[Settings]\r\nCheckbox2=\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667", 6667,
+     true},
+    {"keys of another section", "[Other]\r\nEdit3=1234\r\nCheckbox2=0\r\n[Settings]\r\n" + Off, "toc.oscar.aol.com",
+     "5190", 5190, "6667", 6667, true},
+    {"section name in small letters", "[settings]\r\nEdit3=7001\r\n" + Off, "toc.oscar.aol.com", "5190", 5190,
+     "7001", 7001, true},
+    {"binary lines before the section",
+     std::string("\x01\x02\xff\xfe\x00junk=\x80\x81\r\n", 14) + "[Settings]\r\n" + Off, "toc.oscar.aol.com",
+     "5190", 5190, "6667", 6667, true},
+};
+
+class LoadSettingsTable : public testing::TestWithParam<TLoadCase> {};
+
+TEST_P(LoadSettingsTable, FillsTheEditsAndGivesTheSocketsTheirPorts) {
+  const TLoadCase& row = GetParam();
+  TGatewayHarness gateway(WithFile(row.File));
+
+  EXPECT_EQ(gateway::TocHostEdit->Text(), row.TocHostEdit);
+  EXPECT_EQ(gateway::TocPortEdit->Text(), row.TocPortEdit);
+  EXPECT_EQ(gateway::LocalPortEdit->Text(), row.LocalPortEdit);
+  EXPECT_EQ(gateway::TocSocket->Host(), row.TocHostEdit);
+  EXPECT_EQ(gateway::TocSocket->Port(), row.TocPort);
+  EXPECT_EQ(gateway::IrcServer->Port(), row.IrcPort);
+  EXPECT_EQ(gateway::SystrayCheckBox->Checked(), row.Systray);
+  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
+  EXPECT_FALSE(gateway::IrcServer->Active());
+  EXPECT_FALSE(gateway::TocSocket->Active());
+  EXPECT_TRUE(gateway.ErrorBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadSettingsTable, testing::ValuesIn(LoadCases),
+                         [](const testing::TestParamInfo<TLoadCase>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.Name)) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+TEST(LoadSettings, MissingFileGivesTheDefaultsAndRunsTheProxySwitchOnce) {
+  TGatewayOptions options;
+  options.WriteSettings = false;
+  options.RunFirstTick = false;
+  TGatewayHarness gateway(options);
+  // The default would bind 6667 for real; count the switch instead of running it.
+  int switches = 0;
+  gateway::ProxyCheckBox->OnClick = [&switches] { ++switches; };
+  gateway.RunFirstTick();
+
+  EXPECT_EQ(switches, 1);
+  EXPECT_TRUE(gateway::ProxyCheckBox->Checked());
+  EXPECT_TRUE(gateway::SystrayCheckBox->Checked());
+  EXPECT_EQ(gateway::TocHostEdit->Text(), "toc.oscar.aol.com");
+  EXPECT_EQ(gateway::TocPortEdit->Text(), "5190");
+  EXPECT_EQ(gateway::LocalPortEdit->Text(), "6667");
+  EXPECT_EQ(gateway::TocSocket->Host(), "toc.oscar.aol.com");
+  EXPECT_EQ(gateway::TocSocket->Port(), 5190);
+  EXPECT_EQ(gateway::IrcServer->Port(), 6667);
+  EXPECT_FALSE(gateway.SettingsFileExists());
+
+  gateway::SaveButton->Click();
+  ASSERT_TRUE(gateway.SettingsFileExists());
+  EXPECT_EQ(ReadKey(gateway, "Edit1"), "toc.oscar.aol.com");
+  EXPECT_EQ(ReadKey(gateway, "Edit2"), "5190");
+  EXPECT_EQ(ReadKey(gateway, "Edit3"), "6667");
+  EXPECT_EQ(ReadKey(gateway, "Checkbox1"), "1");
+  EXPECT_EQ(ReadKey(gateway, "Checkbox2"), "1");
+}
+
+TEST(SaveSettings, WritesTheControlsAsTheyStandAndChangesNothingRunning) {
+  TGatewayOptions options;
+  options.ProxyEnabled = "0";
+  options.TocHost = "toc.example.net";
+  TGatewayHarness gateway(options);
+
+  gateway::TocHostEdit->SetText("toc.elsewhere.example");
+  gateway::TocPortEdit->SetText("not a port");
+  gateway::LocalPortEdit->SetText("7002");
+  gateway::SystrayCheckBox->Click();
+  gateway::SaveButton->Click();
+
+  EXPECT_EQ(ReadKey(gateway, "Edit1"), "toc.elsewhere.example");
+  EXPECT_EQ(ReadKey(gateway, "Edit2"), "not a port");
+  EXPECT_EQ(ReadKey(gateway, "Edit3"), "7002");
+  EXPECT_EQ(ReadKey(gateway, "Checkbox1"), "0");
+  EXPECT_EQ(ReadKey(gateway, "Checkbox2"), "0");
+  // Host and ports reach the sockets only through a load.
+  EXPECT_EQ(gateway::TocSocket->Host(), "toc.example.net");
+  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+
+  gateway::ResetButton->Click();
+  EXPECT_EQ(gateway::TocSocket->Host(), "toc.elsewhere.example");
+  EXPECT_EQ(gateway::TocSocket->Port(), 5190);
+  EXPECT_EQ(gateway::TocPortEdit->Text(), "not a port");
+  EXPECT_EQ(gateway::IrcServer->Port(), 7002);
+  EXPECT_FALSE(gateway::SystrayCheckBox->Checked());
+}
+
+TEST(SaveSettings, FileThatCannotBeWrittenReportsItsPathOnce) {
+  TGatewayOptions options;
+  options.ProxyEnabled = "0";
+  TGatewayHarness gateway(options);
+  // A directory in the file's place cannot be written, not even by root.
+  std::filesystem::remove(gateway.SettingsPath());
+  std::filesystem::create_directory(gateway.SettingsPath());
+
+  gateway::SaveButton->Click();
+
+  ASSERT_EQ(gateway.ErrorBoxes().size(), 1u);
+  EXPECT_NE(gateway.ErrorBoxes()[0].find(gateway.SettingsPath()), std::string::npos) << gateway.ErrorBoxes()[0];
+  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+}
+
+TEST(ResetSettings, BringsBackTheFilePortAndKeepsAnAgreeingListenerAndItsClient) {
+  TGatewayHarness gateway;
+  ASSERT_TRUE(gateway::IrcServer->Active());
+  gateway_test::TLoopbackClient client;
+  ASSERT_TRUE(client.Connect(gateway.IrcPort()));
+  ASSERT_TRUE(gateway.RunUntil([] { return gateway::IrcServer->Connections().size() == 1; }));
+
+  gateway::LocalPortEdit->SetText("4321");
+  gateway::ResetButton->Click();
+
+  EXPECT_EQ(gateway::LocalPortEdit->Text(), std::to_string(gateway.IrcPort()));
+  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  // No switch ran: the listener and its client are the same as before.
+  EXPECT_TRUE(gateway::IrcServer->Active());
+  EXPECT_EQ(gateway::IrcServer->Connections().size(), 1u);
+  EXPECT_FALSE(gateway.RunUntil([&client] { return !client.Open(); }, 200));
+}
+
+TEST(ResetSettings, WhileListeningTakesTheNewPortForTheNextOpenAndRunsTheSwitchOnChange) {
+  TGatewayHarness gateway;
+  ASSERT_TRUE(gateway::IrcServer->Active());
+  const std::int32_t nextPort = TGatewayHarness::FreePort();
+  gateway.WriteSettingsFile("[Settings]\r\nEdit3=" + std::to_string(nextPort) + "\r\nCheckbox1=1\r\n");
+
+  gateway::ResetButton->Click();
+  EXPECT_TRUE(gateway.ErrorBoxes().empty());
+  EXPECT_EQ(gateway::IrcServer->Port(), nextPort);
+  EXPECT_TRUE(gateway::IrcServer->Active());
+
+  gateway.WriteSettingsFile("[Settings]\r\nEdit3=" + std::to_string(nextPort) + "\r\nCheckbox1=0\r\n");
+  gateway::ResetButton->Click();
+  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
+  EXPECT_FALSE(gateway::IrcServer->Active());
+
+  gateway::ProxyCheckBox->Click();
+  ASSERT_TRUE(gateway::IrcServer->Active());
+  gateway_test::TLoopbackClient client;
+  EXPECT_TRUE(client.Connect(nextPort));
+  EXPECT_TRUE(gateway.ErrorBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Start-up and release through the in-process harness: the objects and their
+// order, the identity the host receives, the page's texts and picture.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gateway/page_texts.h"
+#include "gateway/settings_page.h"
+#include "gateway/shell.h"
+#include "host/plug_in.h"
+#include "host/plugin_objs.h"
+#include "state/gateway_state.h"
+#include "tests/support/gateway_harness.h"
+
+namespace {
+
+using support::TGatewayHarness;
+using support::TGatewayOptions;
+
+TGatewayOptions BeforeFirstTick() {
+  TGatewayOptions options;
+  options.RunFirstTick = false;
+  return options;
+}
+
+bool IsRegistryGuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+TEST(StartUp, LeavesEveryObjectInItsStartedState) {
+  TGatewayHarness gateway(BeforeFirstTick());
+
+  EXPECT_FALSE(gateway::StartingUp);
+  EXPECT_EQ(gateway::ApplicationHandle, platform::GetDesktopWindow());
+
+  ASSERT_NE(gateway::SettingsForm, nullptr);
+  EXPECT_EQ(gateway::SettingsForm->BorderStyle, platform::TBorderStyle::None);
+  EXPECT_EQ(gateway::SettingsForm->Width(), 388);
+  EXPECT_EQ(gateway::SettingsForm->Height(), 406);
+  EXPECT_FALSE(gateway::SettingsForm->Visible());
+
+  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
+  EXPECT_EQ(gateway::InitDoneTimer->Interval(), 7000u);
+  EXPECT_FALSE(gateway::AutoReplyTimer->Enabled());
+  EXPECT_EQ(gateway::AutoReplyTimer->Interval(), 5000u);
+  EXPECT_TRUE(gateway::LoadTimer->Enabled());
+  EXPECT_EQ(gateway::LoadTimer->Interval(), 1u);
+
+  // Start-up reads no settings and opens no socket.
+  EXPECT_FALSE(gateway::TocSocket->Active());
+  EXPECT_FALSE(gateway::IrcServer->Active());
+  EXPECT_EQ(gateway::TocSocket->Host(), "");
+  EXPECT_EQ(gateway::TocSocket->Port(), 0);
+  EXPECT_EQ(gateway::IrcServer->Port(), 0);
+  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
+  EXPECT_FALSE(gateway::SystrayCheckBox->Checked());
+  EXPECT_EQ(gateway::TocHostEdit->Text(), "");
+  EXPECT_EQ(gateway::TocPortEdit->Text(), "");
+  EXPECT_EQ(gateway::LocalPortEdit->Text(), "");
+}
+
+TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
+  TGatewayHarness gateway(BeforeFirstTick());
+
+  std::vector<std::string> order;
+  for (platform::TComponent* component : gateway::SettingsForm->Components()) {
+    if (component == gateway::InitDoneTimer) order.push_back("InitDoneTimer");
+    else if (component == gateway::AutoReplyTimer) order.push_back("AutoReplyTimer");
+    else if (component == gateway::LoadTimer) order.push_back("LoadTimer");
+    else if (component == gateway::TocSocket) order.push_back("TocSocket");
+    else if (component == gateway::IrcServer) order.push_back("IrcServer");
+    else if (auto* control = dynamic_cast<platform::TControl*>(component)) order.push_back(control->Name);
+    else order.push_back("?");
+  }
+  const std::vector<std::string> expected = {
+      "InitDoneTimer", "AutoReplyTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
+      "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
+      "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(StartUp, HostReceivesTheIdentityAndRegistersOnePage) {
+  TGatewayHarness gateway;
+  const host::LoadRecord& record = gateway.LoadRecord();
+
+  EXPECT_TRUE(IsRegistryGuid(record.Guid)) << record.Guid;
+  EXPECT_EQ(plugin_version(), 1);
+  EXPECT_EQ(std::string(record.VersionText), gateway::VersionText());
+  EXPECT_NE(gateway::VersionText(), "");
+  EXPECT_NE(gateway::IrcServerText(), "");
+  for (const char* text : {record.InfoText1, record.InfoText2, record.InfoText3}) EXPECT_GT(std::strlen(text), 0u);
+  EXPECT_EQ(host::PluginObject->Info.DataDirectory, gateway.DataDirectory());
+
+  const std::vector<support::THostRequest> registered = gateway.RequestsNamed(host::RequestPrefsInitialize);
+  ASSERT_EQ(registered.size(), 1u);
+  EXPECT_EQ(registered[0].Identifier, std::string(record.Guid));
+  EXPECT_EQ(registered[0].Text, gateway::PageNameText());
+  host::PrefsInitRecord init;
+  std::memcpy(&init, registered[0].Record.data(), sizeof init);
+  EXPECT_EQ(init.PageFlag, 1);
+  EXPECT_EQ(init.FirstSubPage, nullptr);
+}
+
+TEST(StartUp, ShownPageCarriesItsTextsAndThePicture) {
+  TGatewayHarness gateway;
+  const std::string name = gateway::PageNameText();
+
+  host::PrefsShowRecord show{};
+  show.Show = 1;
+  show.PageName = name.c_str();
+  show.Window = platform::CreateWindowHandle(0);
+  show.X = 5;
+  show.Y = 7;
+  gateway.SendEvent(host::EventPrefsShow, &show);
+
+  EXPECT_EQ(std::string(show.PageInfo.FirstText), gateway::PageFirstText());
+  const std::string second = show.PageInfo.SecondText;
+  const std::string versionEnd = gateway::VersionText() + "]";
+  EXPECT_EQ(second.rfind(gateway::PageSecondTextStart(), 0), 0u) << second;
+  ASSERT_GE(second.size(), versionEnd.size());
+  EXPECT_EQ(second.substr(second.size() - versionEnd.size()), versionEnd) << second;
+
+  ASSERT_NE(gateway::PageBitmap, nullptr);
+  EXPECT_NE(show.PageInfo.Bitmap, 0u);
+  EXPECT_EQ(show.PageInfo.Bitmap, gateway::PageBitmap->Handle());
+  platform::TBitmapInfo info;
+  ASSERT_TRUE(platform::GetBitmapInfo(show.PageInfo.Bitmap, info));
+  EXPECT_EQ(info.Width, 48);
+  EXPECT_EQ(info.Height, 48);
+  EXPECT_EQ(info.BitsPerPixel, 24);
+  EXPECT_TRUE(gateway::SettingsForm->Visible());
+
+  show.Show = 0;
+  gateway.SendEvent(host::EventPrefsShow, &show);
+  platform::DestroyWindow(show.Window);
+}
+
+TEST(StartUp, TextsAreNotPlainInTheModule) {
+  std::ifstream file(PELMO_MODULE_PATH, std::ios::binary);
+  ASSERT_TRUE(file) << PELMO_MODULE_PATH;
+  const std::string module((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {gateway::PluginInfoText2(), gateway::PluginInfoText3(), gateway::PageFirstText(),
+                                  gateway::PageSecondTextStart(), gateway::IrcServerText()}) {
+    ASSERT_GT(text.size(), 8u);
+    EXPECT_EQ(module.find(text), std::string::npos) << text;
+  }
+}
+
+TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
+  {
+    TGatewayHarness gateway;
+    state::ScreenName = "someone";
+    state::AppendBuddyEntry("bob", "0", "1", "0", " O ", false);
+    gateway::Release();
+
+    EXPECT_EQ(plugin_version(), 0);
+    EXPECT_EQ(plugin_main(host::EventStart, nullptr), 0);
+    EXPECT_EQ(host::PluginObject, nullptr);
+    EXPECT_EQ(gateway::SettingsForm, nullptr);
+    EXPECT_EQ(gateway::TocSocket, nullptr);
+    EXPECT_EQ(gateway::IrcServer, nullptr);
+    EXPECT_EQ(gateway::StatusLabel, nullptr);
+    EXPECT_EQ(gateway::PageBitmap, nullptr);
+    EXPECT_TRUE(gateway::StartingUp);
+    EXPECT_FALSE(gateway::DisclaimerShown);
+    EXPECT_EQ(state::ScreenName, "");
+    EXPECT_EQ(state::BuddyLast, -1);
+  }
+  TGatewayHarness again;
+  EXPECT_EQ(plugin_version(), 1);
+  EXPECT_TRUE(gateway::IrcServer->Active());
+  EXPECT_TRUE(gateway::DisclaimerShown);
+}
+
+}  // namespace
