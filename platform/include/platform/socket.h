@@ -15,16 +15,24 @@ namespace platform {
 // Windows Sockets error numbers that the gateway reports.
 namespace wsa {
 constexpr int Interrupted = 10004;
+constexpr int AccessDenied = 10013;
+constexpr int InvalidArgument = 10022;  // also a port outside 0 to 65535
+constexpr int TooManySockets = 10024;
 constexpr int WouldBlock = 10035;
 constexpr int AddressInUse = 10048;
+constexpr int AddressNotAvailable = 10049;
+constexpr int NetworkDown = 10050;
 constexpr int NetworkUnreachable = 10051;
 constexpr int ConnectionAborted = 10053;
 constexpr int ConnectionReset = 10054;
+constexpr int NoBufferSpace = 10055;
 constexpr int NotConnected = 10057;
 constexpr int TimedOut = 10060;
 constexpr int ConnectionRefused = 10061;
 constexpr int HostUnreachable = 10065;
+constexpr int SystemCallFailure = 10107;  // any other failure of the system
 constexpr int HostNotFound = 11001;
+constexpr int TryAgain = 11002;  // name server not reachable now
 }  // namespace wsa
 
 // Handler of an error event: set handled to true to stop the socket layer from
@@ -55,7 +63,8 @@ class TClientSocket : public TComponent {
   bool Active() const;
   bool Connected() const;
 
-  // Every byte received so far and not yet taken.
+  // Every byte received so far and not yet taken (also after a close, what
+  // arrived before it).
   std::string ReceiveText();
   // Writes what the kernel takes now and queues the rest, sent in order when
   // the socket is writable again; returns the number of bytes accepted (all,
@@ -106,11 +115,14 @@ class TServerSocket : public TComponent {
   void SetPort(std::int32_t port) { FPort = port; }
   std::int32_t Port() const { return FPort; }
 
-  // Starts listening; throws ESocketError when the port cannot be bound.
+  // Starts listening; throws ESocketError when the port cannot be bound
+  // (10048 when it is taken). Does nothing while Active.
   void Open();
   // Closes every client connection (each raising OnClientDisconnect), then the listener.
   void Close();
   bool Active() const;
+  // The port actually listened on (the one the system chose for port 0); 0 when closed.
+  std::int32_t LocalPort() const;
 
   // The connections that are open now, oldest first.
   std::vector<std::shared_ptr<TServerClientSocket>> Connections() const;

@@ -1,0 +1,13 @@
+#pragma once
+// What a closed connection still owed its peer: sent in the background, as a
+// closed Windows socket still sends what it had taken. Private to the backend.
+
+#include <string>
+
+namespace platform {
+
+// Takes over fd: sends bytes when writable, then closes it; closes it anyway
+// on an error or after LingerTimeoutMs.
+void LingerAndClose(int fd, std::string bytes);
+
+}  // namespace platform

@@ -1,0 +1,369 @@
+#include "socket_stream.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "loop_internal.h"
+#include "platform/error_box.h"
+#include "platform/message_loop.h"
+#include "platform/socket.h"
+#include "socket_errors.h"
+#include "socket_linger.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t ReadChunk = 65536;
+// Bytes taken per read event at most, so that a fast peer cannot hold the loop.
+constexpr std::size_t ReadLimit = 1u << 20;
+// The sent front of the output queue is cut off once it is this large.
+constexpr std::size_t CompactAt = 1u << 20;
+
+constexpr char LookupOperation[] = "lookup";
+constexpr char ConnectOperation[] = "connect";
+constexpr char SocketOperation[] = "socket";
+constexpr char RecvOperation[] = "recv";
+constexpr char SendOperation[] = "send";
+
+std::int32_t ClampCount(std::size_t count) {
+  return count > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
+TSocketStream::TSocketStream(std::shared_ptr<TStreamSink> sink) : FSink(std::move(sink)) {}
+
+TSocketStream::~TSocketStream() {
+  FSink.reset();
+  if (Open()) {
+    FState = TState::Closed;
+    Release();
+  }
+}
+
+std::shared_ptr<TSocketStream> TSocketStream::Connect(const std::string& host, std::int32_t port,
+                                                      std::shared_ptr<TStreamSink> sink) {
+  auto stream = std::make_shared<TSocketStream>(std::move(sink));
+  stream->StartConnect(host, port);
+  return stream;
+}
+
+std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in& peer,
+                                                       std::shared_ptr<TStreamSink> sink) {
+  auto stream = std::make_shared<TSocketStream>(std::move(sink));
+  stream->FFd = fd;
+  stream->FPeer = peer;
+  stream->FPeerKnown = true;
+  stream->FState = TState::Connected;
+  std::weak_ptr<TSocketStream> weak = stream;
+  stream->FWatch = AddWatch(fd, true, false, [weak](unsigned ready) {
+    if (auto held = weak.lock()) held->Service(ready);
+  });
+  return stream;
+}
+
+void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
+  FState = TState::Connecting;
+  if (port < 0 || port > 65535) {
+    FailLater(wsa::InvalidArgument, ConnectOperation);
+    return;
+  }
+  // A name with a NUL byte in it would be looked up as a different, shorter name.
+  if (host.empty() || host.find('\0') != std::string::npos) {
+    FailLater(wsa::HostNotFound, LookupOperation);
+    return;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  // Blocking, as the one thread's lookup has to be; the result still comes
+  // through the loop like every other outcome of Open.
+  const int lookup = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (lookup != 0 || !found) {
+    if (found) freeaddrinfo(found);
+    FailLater(SocketErrorFromLookup(lookup), LookupOperation);
+    return;
+  }
+  sockaddr_in address{};
+  address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  freeaddrinfo(found);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+
+  FFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (FFd < 0) {
+    FailLater(SocketErrorFromErrno(errno), SocketOperation);
+    return;
+  }
+  const int result = connect(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  // An interrupted connect goes on in the background, like one in progress.
+  if (result != 0 && errno != EINPROGRESS && errno != EINTR) {
+    const int code = SocketErrorFromErrno(errno);
+    close(FFd);
+    FFd = -1;
+    FailLater(code, ConnectOperation);
+    return;
+  }
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FWatch = AddWatch(FFd, false, true, [weak](unsigned ready) {
+    if (auto held = weak.lock()) held->Service(ready);
+  });
+}
+
+void TSocketStream::FailLater(int code, const char* operation) {
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak, code, operation] {
+    auto held = weak.lock();
+    if (held && held->FState == TState::Connecting) held->FailConnect(code, operation);
+  });
+}
+
+void TSocketStream::FailConnect(int code, const char* operation) {
+  auto self = shared_from_this();
+  // Inactive before the handler runs: a failed attempt raises no disconnect.
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (!sink) return;
+  // A handler that throws has had its say in the error box already.
+  bool handled = true;
+  RunGuarded([&] { handled = sink->StreamError(code); });
+  if (!handled) throw ESocketError(code, SocketErrorText(code, operation));
+}
+
+void TSocketStream::Service(unsigned ready) {
+  auto self = shared_from_this();
+  if (FState == TState::Connecting) {
+    FinishConnect();
+    return;
+  }
+  if (FState != TState::Connected) return;
+  std::size_t added = 0;
+  if (ready & (ReadyRead | ReadyHangup | ReadyError)) added = ReadAvailable();
+  if (FState == TState::Connected && (ready & ReadyWrite)) Flush();
+  if (added > 0 && FState == TState::Connected) {
+    auto sink = FSink;
+    ++FReadDepth;
+    if (sink) RunGuarded([&] { sink->StreamReadable(); });
+    --FReadDepth;
+  }
+  if (FState != TState::Connected) return;
+  // A close or an error found while a read handler of this stream is still on
+  // the stack waits for it: the data before the end is handled first.
+  if (FReadDepth > 0) return;
+  FinishIfEnded();
+}
+
+void TSocketStream::FinishConnect() {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(FFd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (error == EINPROGRESS || error == EALREADY || error == EINTR) return;
+  if (error == 0) {
+    socklen_t peerLength = sizeof FPeer;
+    if (getpeername(FFd, reinterpret_cast<sockaddr*>(&FPeer), &peerLength) != 0) error = errno;
+  }
+  if (error != 0) {
+    FailConnect(SocketErrorFromErrno(error), ConnectOperation);
+    return;
+  }
+  FPeerKnown = true;
+  FState = TState::Connected;
+  UpdateWatch();
+  auto sink = FSink;
+  if (sink) RunGuarded([&] { sink->StreamConnected(); });
+}
+
+std::size_t TSocketStream::ReadAvailable() {
+  std::size_t added = 0;
+  char buffer[ReadChunk];
+  while (!FPeerClosed && FError == 0 && added < ReadLimit) {
+    const ssize_t count = recv(FFd, buffer, sizeof buffer, 0);
+    if (count > 0) {
+      FInput.append(buffer, static_cast<std::size_t>(count));
+      added += static_cast<std::size_t>(count);
+    } else if (count == 0) {
+      FPeerClosed = true;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (WouldBlock(errno)) {
+      break;
+    } else {
+      SetError(errno, RecvOperation);
+    }
+  }
+  UpdateWatch();
+  return added;
+}
+
+void TSocketStream::Flush() {
+  while (FError == 0 && FOutputStart < FOutput.size()) {
+    const ssize_t sent =
+        send(FFd, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart, MSG_NOSIGNAL);
+    if (sent > 0)
+      FOutputStart += static_cast<std::size_t>(sent);
+    else if (sent < 0 && errno == EINTR)
+      continue;
+    else if (sent < 0 && WouldBlock(errno))
+      break;
+    else
+      SetError(sent < 0 ? errno : EPIPE, SendOperation);
+  }
+  if (FOutputStart == FOutput.size() || FError != 0) {
+    FOutput.clear();
+    FOutputStart = 0;
+  } else if (FOutputStart >= CompactAt) {
+    FOutput.erase(0, FOutputStart);
+    FOutputStart = 0;
+  }
+  UpdateWatch();
+}
+
+void TSocketStream::SetError(int error, const char* operation) {
+  if (FError != 0) return;
+  FError = SocketErrorFromErrno(error);
+  FErrorOperation = operation;
+  UpdateWatch();
+}
+
+void TSocketStream::UpdateWatch() {
+  if (FWatch == 0) return;
+  if (FState == TState::Connecting) {
+    SetWatch(FWatch, false, true);
+    return;
+  }
+  const bool alive = FState == TState::Connected && FError == 0;
+  // No read interest once the end is known: a socket at its end stays
+  // readable, and a nested wait would spin on it.
+  SetWatch(FWatch, alive && !FPeerClosed, alive && FOutputStart < FOutput.size());
+}
+
+void TSocketStream::FinishIfEnded() {
+  if (FState != TState::Connected) return;
+  if (FError != 0) {
+    const int code = std::exchange(FError, 0);
+    auto sink = FSink;
+    bool handled = true;
+    if (sink) RunGuarded([&] { handled = sink->StreamError(code); });
+    // The connection is over whatever the handler did: close it unless it has.
+    if (FState == TState::Connected) CloseFromLoop();
+    if (!handled) throw ESocketError(code, SocketErrorText(code, FErrorOperation));
+  } else if (FPeerClosed) {
+    CloseFromLoop();
+  }
+}
+
+void TSocketStream::ScheduleFinish() {
+  if (FFinishPosted || FReadDepth > 0) return;  // a running read handler finishes it
+  FFinishPosted = true;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak] {
+    auto held = weak.lock();
+    if (!held) return;
+    held->FFinishPosted = false;
+    if (held->FReadDepth == 0) held->FinishIfEnded();
+  });
+}
+
+std::string TSocketStream::Receive() {
+  if (FState == TState::Connected) {
+    ReadAvailable();
+    if (FPeerClosed || FError != 0) ScheduleFinish();
+  }
+  return std::exchange(FInput, std::string());
+}
+
+std::int32_t TSocketStream::Send(const std::string& bytes) {
+  if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
+  if (FOutputStart < FOutput.size()) {
+    FOutput.append(bytes);  // behind what is queued, to keep the order
+    return ClampCount(bytes.size());
+  }
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t count = send(FFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (count > 0) {
+      sent += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && WouldBlock(errno)) {
+      break;
+    } else {
+      SetError(count < 0 ? errno : EPIPE, SendOperation);
+      ScheduleFinish();
+      return 0;
+    }
+  }
+  if (sent < bytes.size()) {
+    FOutput.assign(bytes, sent, std::string::npos);
+    FOutputStart = 0;
+    UpdateWatch();
+  }
+  return ClampCount(bytes.size());
+}
+
+void TSocketStream::Close() {
+  if (!Open()) return;
+  auto self = shared_from_this();
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (sink) sink->StreamDisconnected();
+}
+
+void TSocketStream::CloseFromLoop() {
+  if (!Open()) return;
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (sink) RunGuarded([&] { sink->StreamDisconnected(); });
+}
+
+void TSocketStream::Detach() {
+  FSink.reset();
+  if (!Open()) return;
+  FState = TState::Closed;
+  Release();
+}
+
+void TSocketStream::Release() {
+  if (FWatch != 0) {
+    RemoveWatch(FWatch);
+    FWatch = 0;
+  }
+  if (FFd >= 0) {
+    if (FError == 0 && FOutputStart < FOutput.size())
+      LingerAndClose(FFd, FOutput.substr(FOutputStart));
+    else
+      close(FFd);
+    FFd = -1;
+  }
+  FOutput.clear();
+  FOutputStart = 0;
+}
+
+std::string TSocketStream::RemoteAddress() const {
+  if (!FPeerKnown) return std::string();
+  char text[INET_ADDRSTRLEN] = {};
+  if (!inet_ntop(AF_INET, &FPeer.sin_addr, text, sizeof text)) return std::string();
+  return text;
+}
+
+std::string TSocketStream::RemoteHost() const {
+  if (!FPeerKnown) return std::string();
+  char host[NI_MAXHOST] = {};
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&FPeer), sizeof FPeer, host, sizeof host, nullptr, 0,
+                  NI_NAMEREQD) != 0)
+    return std::string();
+  return host;
+}
+
+}  // namespace platform

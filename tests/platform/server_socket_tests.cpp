@@ -1,0 +1,137 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "socket_fixture.h"
+
+namespace {
+
+using platform_test::LoopTest;
+using platform_test::TClientLog;
+using platform_test::TTestServer;
+using ServerSocket = LoopTest;
+using Events = std::vector<std::string>;
+
+struct TConnectedClient {
+  explicit TConnectedClient(std::int32_t port) : Log(Socket) {
+    Socket.SetHost("127.0.0.1");
+    Socket.SetPort(port);
+    Socket.Open();
+  }
+  platform::TClientSocket Socket{nullptr};
+  TClientLog Log;
+};
+
+TEST_F(ServerSocket, AcceptsReadsAndSeesOneDisconnectPerConnection) {
+  platform::TServerSocket server(nullptr);
+  Events events;
+  server.OnAccept = [&](platform::TServerClientSocket& client) {
+    events.push_back("accept " + client.RemoteAddress());
+  };
+  server.OnClientRead = [&](platform::TServerClientSocket& client) {
+    events.push_back("read " + client.ReceiveText());
+  };
+  server.OnClientDisconnect = [&](platform::TServerClientSocket& client) {
+    events.push_back(client.Connected() ? "disconnect while connected" : "disconnect");
+  };
+  server.SetPort(0);
+  server.Open();
+  ASSERT_TRUE(server.Active());
+  ASSERT_GT(server.LocalPort(), 0);
+
+  TConnectedClient client(server.LocalPort());
+  ASSERT_TRUE(Until([&] { return client.Socket.Connected() && server.Connections().size() == 1; }));
+  client.Socket.SendText("NICK user\r\n");
+  ASSERT_TRUE(Until([&] { return events.size() == 2; }));
+  client.Socket.Close();
+  ASSERT_TRUE(Until([&] { return events.size() == 3; }));
+  Until([] { return false; }, 50);
+  EXPECT_EQ(events, (Events{"accept 127.0.0.1", "read NICK user\r\n", "disconnect"}));
+  EXPECT_TRUE(server.Connections().empty());
+}
+
+TEST_F(ServerSocket, ClosingAClientOrTheListenerRaisesEachDisconnectAtOnce) {
+  TTestServer server;
+  TConnectedClient first(server.Port()), second(server.Port()), third(server.Port());
+  ASSERT_TRUE(Until([&] { return server.Server.Connections().size() == 3; }));
+  server.Accepted.front()->Close();
+  EXPECT_EQ(server.Disconnects, 1);
+  EXPECT_EQ(server.Server.Connections().size(), 2u);
+  server.Server.Close();
+  EXPECT_EQ(server.Disconnects, 3);
+  EXPECT_FALSE(server.Server.Active());
+  EXPECT_TRUE(server.Server.Connections().empty());
+  EXPECT_EQ(server.Accepted.back()->SendText("late"), 0);
+  ASSERT_TRUE(Until([&] { return !first.Socket.Active() && !second.Socket.Active() && !third.Socket.Active(); }));
+  EXPECT_EQ(second.Log.Events, (Events{"connect", "disconnect"}));
+}
+
+TEST_F(ServerSocket, ACloseInsideTheAcceptHandlerRaisesTheDisconnect) {
+  platform::TServerSocket server(nullptr);
+  Events events;
+  server.OnAccept = [&](platform::TServerClientSocket& client) {
+    events.push_back("accept");
+    client.Close();
+  };
+  server.OnClientDisconnect = [&](platform::TServerClientSocket&) { events.push_back("disconnect"); };
+  server.Open();
+  TConnectedClient client(server.LocalPort());
+  ASSERT_TRUE(Until([&] { return events.size() == 2 && !client.Socket.Active(); }));
+  EXPECT_EQ(events, (Events{"accept", "disconnect"}));
+  EXPECT_TRUE(server.Connections().empty());
+}
+
+TEST_F(ServerSocket, OpeningATakenPortThrows10048AndStaysClosed) {
+  TTestServer first;
+  platform::TServerSocket second(nullptr);
+  second.SetPort(first.Port());
+  try {
+    second.Open();
+    FAIL() << "no exception";
+  } catch (const platform::ESocketError& error) {
+    EXPECT_EQ(error.Code, platform::wsa::AddressInUse);
+    EXPECT_NE(std::string(error.what()).find("10048"), std::string::npos);
+  }
+  EXPECT_FALSE(second.Active());
+  EXPECT_EQ(second.LocalPort(), 0);
+
+  platform::TServerSocket outOfRange(nullptr);
+  outOfRange.SetPort(65536);
+  EXPECT_THROW(outOfRange.Open(), platform::ESocketError);
+}
+
+TEST_F(ServerSocket, DestroyingTheServerRaisesNothingAndDropsItsClients) {
+  auto server = std::make_unique<TTestServer>();
+  TConnectedClient client(server->Port());
+  ASSERT_TRUE(Until([&] { return server->Accepted.size() == 1; }));
+  auto kept = server->Accepted.front();
+  int* disconnects = &server->Disconnects;
+  server->Server.OnClientDisconnect = [&](platform::TServerClientSocket&) { ++*disconnects; };
+  server.reset();
+  ASSERT_TRUE(Until([&] { return !client.Socket.Active(); }));
+  EXPECT_FALSE(kept->Connected());
+  kept->Close();  // a closed connection's operations do nothing
+  EXPECT_EQ(client.Log.Events, (Events{"connect", "disconnect"}));
+}
+
+TEST_F(ServerSocket, AClientResetWithoutAnErrorHandlerReachesTheErrorBox) {
+  TTestServer server;
+  auto client = std::make_unique<TConnectedClient>(server.Port());
+  ASSERT_TRUE(Until([&] { return server.Accepted.size() == 1; }));
+  int clientFd = -1;
+  for (int fd = 3; fd < 1024; ++fd) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && ntohs(peer.sin_port) == server.Port())
+      clientFd = fd;
+  }
+  ASSERT_GE(clientFd, 0);
+  linger option{1, 0};
+  setsockopt(clientFd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+  client.reset();
+  ASSERT_TRUE(Until([&] { return server.Disconnects == 1; }));
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find("10054"), std::string::npos) << Errors[0];
+}
+
+}  // namespace
