@@ -74,10 +74,11 @@ int AcceptedDescriptor(std::int32_t port) {
 
 }  // namespace
 
-TScriptedTocServer::TScriptedTocServer(bool sendSignonFrame) : FSendSignonFrame(sendSignonFrame) {
+TScriptedTocServer::TScriptedTocServer(bool sendSignonFrame, std::int32_t port)
+    : FSendSignonFrame(sendSignonFrame) {
   for (int attempt = 0; attempt < PortAttempts && !FServer; ++attempt) {
     auto server = std::make_unique<platform::TServerSocket>(nullptr);
-    server->SetPort(FreeLoopbackPort());
+    server->SetPort(port != 0 ? port : FreeLoopbackPort());
     try {
       server->Open();
     } catch (const platform::ESocketError&) {

@@ -34,9 +34,9 @@ struct TRecordedFrame {
 
 class TScriptedTocServer {
  public:
-  // Listens on a free port at once. With sendSignonFrame false the server stays
-  // silent after the opening text until the test speaks.
-  explicit TScriptedTocServer(bool sendSignonFrame = true);
+  // Listens at once, on port or (with 0) on a free one. With sendSignonFrame
+  // false the server stays silent after the opening text until the test speaks.
+  explicit TScriptedTocServer(bool sendSignonFrame = true, std::int32_t port = 0);
   ~TScriptedTocServer();
   TScriptedTocServer(const TScriptedTocServer&) = delete;
   TScriptedTocServer& operator=(const TScriptedTocServer&) = delete;
@@ -98,6 +98,8 @@ class TScriptedTocServer {
   void SendError(const std::string& code, const std::string& argument = "");
   void SendSignoffFrame(const std::string& data = "");
 
+  // The sequence number of the frame built last.
+  std::uint16_t LastSequence() const { return FSequence; }
   // The frame as this server writes it, with its next sequence number.
   std::string BuildFrame(std::uint8_t type, const std::string& data);
   // TOC quoting undone: the surrounding quotes and the backslashes removed.

@@ -1,0 +1,90 @@
+// CONFIG through the scripted server: the buddies taken from its exact
+// character positions, and what a second CONFIG does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "state/gateway_state.h"
+#include "tests/toc/toc_session.h"
+
+namespace toctest {
+namespace {
+
+std::vector<std::string> TableNames() {
+  std::vector<std::string> names;
+  for (const state::buddy_rec& buddy : state::BuddyTable) names.push_back(buddy.BuddyName);
+  return names;
+}
+
+struct TConfigCase {
+  const char* Name;
+  std::string Config;  // after "CONFIG:"
+  std::string List;
+  std::vector<std::string> Buddies;
+};
+
+TEST(Config, TakesBuddiesFromTheLinesAfterTheFifteenthCharacter) {
+  const TConfigCase cases[] = {
+      {"two buddies", "m 1\ng Buddies\nb bob\nb carol\n", "bob carol  ", {"bob", "carol"}},
+      {"first line too early", "m 1\nb bob\nb carol\n", "carol  ", {"carol"}},
+      {"blank in a name", "m 1\ng Buddies\nb bob smith\nb carol\n", "b smith carol  ", {"b", "smith", "carol"}},
+      {"b and blank in a group", "m 1\ng Club Friends\nb bob\n", "Friends bob  ", {"Friends", "bob"}},
+      {"other codes", "m 1\ng Buddies\nb bob\np alice\nd carol\n", "bob  ", {"bob"}},
+      {"named twice", "m 1\ng Buddies\nb bob\nb bob\n", "bob bob  ", {"bob", "bob"}},
+      {"8-bit name", "m 1\ng Buddies\nb b\xE9\x01o\nb x\n", "b\xE9\x01o x  ", {"b\xE9\x01o", "x"}},
+      {"shorter than 16", "abc", " ", {}},
+      {"empty", "", " ", {}},
+  };
+  for (const TConfigCase& c : cases) {
+    TTocSession session;
+    ASSERT_TRUE(session.Connect()) << c.Name;
+    session.Server().SendConfig(c.Config);
+    ASSERT_TRUE(session.Server().WaitForCommand("toc_add_buddy")) << c.Name;
+    EXPECT_EQ(session.Server().CommandsStartingWith("toc_add_buddy").back(), "toc_add_buddy " + c.List) << c.Name;
+    EXPECT_TRUE(session.Client().HasLine(Notice("Adding server buddies: " + c.List))) << c.Name;
+    EXPECT_EQ(TableNames(), c.Buddies) << c.Name;
+    EXPECT_EQ(state::ServerBuddyList, c.List) << c.Name;
+    for (const state::buddy_rec& buddy : state::BuddyTable) {
+      EXPECT_EQ(buddy.SignonTime, "0");
+      EXPECT_EQ(buddy.WarningLevel, "0");
+      EXPECT_EQ(buddy.IdleTime, "0");
+      EXPECT_EQ(buddy.UserClass, "");
+    }
+  }
+}
+
+TEST(Config, SecondConfigAddsNothingAndSendsTheStoredListAgain) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  server.SendConfig("m 1\ng Buddies\nb bob\n");
+  server.SendConfig("m 1\ng Buddies\nb zed\nb yan\n");
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"),
+            (std::vector<std::string>{"toc_add_buddy bob  ", "toc_add_buddy bob  "}));
+  EXPECT_EQ(session.Client().CountLines(Notice("Adding server buddies: bob  ")), 2u);
+  EXPECT_EQ(TableNames(), std::vector<std::string>{"bob"});
+  // Configured buddies are offline: none of them joined.
+  EXPECT_EQ(session.Client().CountContaining(" JOIN "), 0u);
+}
+
+TEST(Config, NewConnectionReadsTheConfigurationAfresh) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  session.Server().SendConfig("m 1\ng Buddies\nb bob\n");
+  ASSERT_TRUE(session.Sync());
+  session.Type("DISCONNECT");
+  ASSERT_TRUE(session.Server().WaitForDisconnect());
+  session.Server().ClearRecords();
+
+  ASSERT_TRUE(session.Connect());
+  session.Server().SendConfig("m 1\ng Buddies\nb zed\n");
+  ASSERT_TRUE(session.Server().WaitForCommand("toc_add_buddy"));
+  EXPECT_EQ(session.Server().CommandsStartingWith("toc_add_buddy").back(), "toc_add_buddy zed  ");
+  EXPECT_EQ(TableNames(), std::vector<std::string>{"zed"});
+}
+
+}  // namespace
+}  // namespace toctest

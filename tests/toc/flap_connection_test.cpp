@@ -1,0 +1,257 @@
+// The FLAP connection through real sockets: the opening, the sign-on reply,
+// frames cut out of the byte stream however it arrives, and every way the
+// connection ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gateway/shell.h"
+#include "irc/irc_output.h"
+#include "state/gateway_state.h"
+#include "tests/toc/toc_lines.h"
+#include "tests/toc/toc_session.h"
+#include "toc/flap.h"
+
+namespace toctest {
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int v : values) bytes.push_back(static_cast<char>(v));
+  return bytes;
+}
+
+std::string ConnectedHost(support::TIrcTestClient& client) {
+  const std::string prefix = Notice("Connected to: ");
+  for (const std::string& line : client.Lines()) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  return "(none)";
+}
+
+TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
+  TTocSession session;
+  auto& server = session.Server();
+  auto& client = session.Client();
+  session.Type("CONNECT JoeUser secret pw");
+  ASSERT_TRUE(server.WaitForCommand("toc_signon"));
+  EXPECT_TRUE(server.OpeningReceived());
+  EXPECT_NE(ConnectedHost(client), "(none)");
+
+  // The sign-on frame and "toc_signon", byte for byte.
+  ASSERT_EQ(server.Frames().size(), 2u);
+  const support::TRecordedFrame& signon = server.Frames()[0];
+  EXPECT_EQ(signon.Type, 1);
+  EXPECT_EQ(signon.Data, Bytes({0, 0, 0, 1, 0, 1, 0, 7}) + "joeuser");
+  EXPECT_GE(signon.Sequence, 2);
+  const support::TRecordedFrame& command = server.Frames()[1];
+  EXPECT_EQ(command.Type, 2);
+  EXPECT_EQ(command.Sequence, (signon.Sequence + 1) % 65536);
+  EXPECT_EQ(command.Data, "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) +
+                              " joeuser 0x270C005D311B43241E english \"TAC:\\$Revision: 0.17 \\$\"" +
+                              std::string(1, '\0'));
+  EXPECT_TRUE(state::RoastedPassword.empty());
+
+  server.SendSignOn();
+  server.SendConfig("m 1\ng Buddies\nb bob\n");
+  server.SendNick("Joe User");
+  server.SendUpdateBuddy("bob", true, "1700000000", " O");
+  ASSERT_TRUE(client.WaitForLine(BuddyJoin("bob")));
+  EXPECT_LT(client.IndexOf(Notice("Successfully logged into AIM via TOC, waiting for server buddy list...")),
+            client.IndexOf(Notice("Adding server buddies: bob  ")));
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob  "});
+
+  ASSERT_TRUE(client.WaitForLine(Topic("Connected to AIM as Joe User"), 10000));
+  EXPECT_TRUE(client.HasLine(Notice("Buddylist update complete, welcome to AIM.")));
+  EXPECT_EQ(server.Commands().back(), "toc_init_done");
+
+  client.SendLine("PRIVMSG bob-AIM :hi (there)");
+  ASSERT_TRUE(server.WaitForCommand("toc_send_im"));
+  EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(), "toc_send_im bob \"hi \\(there\\)\"");
+  server.SendImIn("bob", false, "<HTML><BODY>fine, <I>thanks</I></BODY></HTML>");
+  EXPECT_TRUE(client.WaitForLine(BuddyMessage("bob", "fine, thanks")));
+}
+
+TEST(FlapConnection, SequenceRunsOnFromTheSeedAcrossTheWrap) {
+  TTocSession session(/*sendSignonFrame=*/false);
+  ASSERT_TRUE(session.Connect());
+  EXPECT_GE(state::FlapSequence, 1);
+  EXPECT_LE(state::FlapSequence, 65534);
+  state::FlapSequence = 65534;
+  session.Server().SendSignonFrame();
+  ASSERT_TRUE(session.Server().WaitForCommand("toc_signon"));
+  ASSERT_EQ(session.Server().Frames().size(), 2u);
+  EXPECT_EQ(session.Server().Frames()[0].Sequence, 65535);
+  EXPECT_EQ(session.Server().Frames()[1].Sequence, 0);
+}
+
+TEST(FlapConnection, EverySignonFrameIsAnsweredAndEmptiesThePassword) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect("JoeUser", "pw"));
+  session.Server().SendSignonFrame();
+  ASSERT_TRUE(session.Server().WaitForCommandCount(2));
+  // The second answer has no password left to give.
+  EXPECT_EQ(session.Server().Commands()[1],
+            "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) +
+                " joeuser  english \"TAC:\\$Revision: 0.17 \\$\"");
+}
+
+TEST(FlapConnection, TwoFramesAndThreeBytesOfAThirdInOneRead) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  const std::string third = server.BuildFrame(2, "IM_IN:bob:F:three");
+  const std::string first = server.BuildFrame(2, "IM_IN:bob:F:one");
+  const std::string second = server.BuildFrame(2, "IM_IN:bob:F:two");
+  client.ClearLines();
+  server.SendRaw(first + second + third.substr(0, 3));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "two")));
+  EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(state::FlapBuffer, third.substr(0, 3));
+
+  server.SendRaw(third.substr(3));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "three")));
+  EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_TRUE(state::FlapBuffer.empty());
+}
+
+TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
+  const std::vector<std::size_t> splits[] = {{1}, {2}, {5}, {6}, {7}, {3, 100}, {25}};
+  for (const std::vector<std::size_t>& split : splits) {
+    TTocSession session;
+    ASSERT_TRUE(session.Connect());
+    auto& server = session.Server();
+    session.Client().ClearLines();
+    server.SplitWrites(split);
+    server.SendImIn("bob", false, "first");
+    server.SendFrame(2, "");  // complete with its header alone
+    server.SendImIn("bob", false, "second<br>line");
+    server.SendFrame(7, "ignored");
+    server.SendImIn("bob", false, "third");
+    server.SplitWrites({});
+    ASSERT_TRUE(session.Sync()) << split[0];
+    EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"),
+              (std::vector<std::string>{"first", "second", "line", "third"}))
+        << split[0];
+    EXPECT_EQ(session.Client().CountContaining(" Type: 2 Size: 0 Data:\"\""), 1u) << split[0];
+    EXPECT_EQ(session.Client().CountContaining("ignored"), 0u) << split[0];
+  }
+}
+
+TEST(FlapConnection, FrameMarkerIsNotExamined) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  std::string frame = session.Server().BuildFrame(2, "IM_IN:bob:F:no star");
+  frame[0] = '#';
+  session.Server().SendRaw(frame);
+  EXPECT_TRUE(session.Client().WaitForLine(BuddyMessage("bob", "no star")));
+}
+
+TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  server.SendUpdateBuddy("bob", true, "1700000000", " O");
+  server.SendUpdateBuddy("dave", true, "1700000000", " O");
+  ASSERT_TRUE(session.Sync());
+  const std::string host = ConnectedHost(client);
+  client.ClearLines();
+
+  // Its header says 100 bytes follow; it acts without them.
+  server.SendRaw(Bytes({'*', 4, 0, 9, 0, 100}) + server.BuildFrame(2, "IM_IN:bob:F:after"));
+  ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: ")));
+  ASSERT_TRUE(server.WaitForDisconnect());
+  client.Sync();
+  const std::vector<std::string> expected = {BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"),
+                                             Notice("Disconnected: " + host)};
+  EXPECT_EQ(client.Lines(), expected);
+  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_FALSE(state::SignedOn);
+  EXPECT_TRUE(state::FlapBuffer.empty());
+}
+
+TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  session.Server().SendUpdateBuddy("carol", true, "1700000000", " O");
+  ASSERT_TRUE(session.Sync());
+  const std::string host = ConnectedHost(session.Client());
+  session.Client().ClearLines();
+  session.Type("DISCONNECT");
+  ASSERT_TRUE(session.Server().WaitForDisconnect());
+  ASSERT_TRUE(session.Client().Sync());
+  // bob is configured but offline: no PART for him.
+  const std::vector<std::string> expected = {BuddyPart("carol"), Topic("Not connected to AIM"),
+                                             Notice("Disconnected: " + host)};
+  EXPECT_EQ(session.Client().Lines(), expected);
+  EXPECT_EQ(state::BuddyLast, -1);
+}
+
+TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
+  for (const bool reset : {false, true}) {
+    TTocSession session;
+    ASSERT_TRUE(session.SignOn());
+    session.Client().ClearLines();
+    if (reset) {
+      session.Server().ResetConnection();
+    } else {
+      session.Server().CloseConnection();
+    }
+    ASSERT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: "))) << reset;
+    ASSERT_TRUE(session.Client().Sync());
+    std::vector<std::string> expected;
+    if (reset) expected.push_back(Notice("Winsock Error: 10054"));
+    expected.push_back(Topic("Not connected to AIM"));
+    const std::vector<std::string>& lines = session.Client().Lines();
+    ASSERT_EQ(lines.size(), expected.size() + 1) << reset;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin())) << reset;
+    EXPECT_FALSE(state::SignedOn);
+    EXPECT_FALSE(gateway::TocSocket->Active());
+  }
+}
+
+TEST(FlapConnection, RefusedConnectionGivesTheErrorAloneAndConnectTriesAgain) {
+  TTocSession session(true, support::TGatewayHarness::FreePort());
+  session.Type("CONNECT joe pw");
+  ASSERT_TRUE(session.Client().WaitForLine(Notice("Winsock Error: 10061")));
+  ASSERT_TRUE(session.Client().Sync());
+  const std::vector<std::string> lines = session.Client().Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u);
+  EXPECT_EQ(lines[1], Notice("Winsock Error: 10061"));
+
+  session.StartServer();
+  ASSERT_TRUE(session.Connect());
+  EXPECT_TRUE(session.Server().OpeningReceived());
+}
+
+TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  // The largest that fits: 65534 bytes and the NUL.
+  toc::SendTocCommand(std::string(65534, 'x'));
+  ASSERT_TRUE(server.WaitForCommandCount(2));
+  EXPECT_EQ(server.Frames().back().Data.size(), 65535u);
+
+  const std::int32_t sequence = state::FlapSequence;
+  session.Client().ClearLines();
+  toc::SendTocCommand(std::string(65535, 'x'));
+  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
+  EXPECT_EQ(state::FlapSequence, sequence);
+
+  // As the user meets it: a private message to a buddy.
+  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(70000, 'y'));
+  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (70019 bytes), not sent.")));
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(server.Commands().size(), 2u);
+  EXPECT_TRUE(gateway::TocSocket->Connected());
+}
+
+}  // namespace
+}  // namespace toctest

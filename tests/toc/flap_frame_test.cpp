@@ -1,0 +1,77 @@
+// FLAP frames: the header bytes, the sequence numbers and the sign-on fields.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "state/gateway_state.h"
+#include "toc/flap.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int v : values) bytes.push_back(static_cast<char>(v));
+  return bytes;
+}
+
+class FlapFrameTest : public ::testing::Test {
+ protected:
+  void TearDown() override { state::FlapSequence = 0; }
+};
+
+TEST_F(FlapFrameTest, DataFrameHeaderIsBigEndian) {
+  state::FlapSequence = 0x12FF;
+  const std::string data(0x1A3, 'd');
+  const std::string frame = toc::BuildFlapFrame(toc::FlapData, data);
+  EXPECT_EQ(frame.substr(0, 6), Bytes({'*', 2, 0x13, 0x00, 0x01, 0xA3}));
+  EXPECT_EQ(frame.substr(6), data);
+  EXPECT_EQ(state::FlapSequence, 0x1300);
+}
+
+TEST_F(FlapFrameTest, SequenceWrapsFrom65535ToZero) {
+  state::FlapSequence = 65534;
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "a").substr(2, 2), Bytes({0xFF, 0xFF}));
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "b").substr(2, 2), Bytes({0x00, 0x00}));
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "c").substr(2, 2), Bytes({0x00, 0x01}));
+  EXPECT_EQ(state::FlapSequence, 1);
+}
+
+TEST_F(FlapFrameTest, SignonFrameCarriesVersionTagAndName) {
+  state::FlapSequence = 99;
+  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "joeusers");
+  EXPECT_EQ(frame, Bytes({'*', 1, 0, 100, 0, 16, 0, 0, 0, 1, 0, 1, 0, 8}) + "joeusers");
+}
+
+TEST_F(FlapFrameTest, SignonFrameForAnEmptyName) {
+  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "");
+  EXPECT_EQ(frame.substr(4), Bytes({0, 8, 0, 0, 0, 1, 0, 1, 0, 0}));
+}
+
+TEST_F(FlapFrameTest, ZeroLengthFrameIsHeaderOnly) {
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapSignoff, "").size(), 6u);
+}
+
+TEST(ReadFlapHeader, ReadsHighBytesWithoutSignExtension) {
+  const toc::TFlapHeader header = toc::ReadFlapHeader(Bytes({'?', 0xF2, 0xFF, 0x80, 0x80, 0xFF, 'x'}));
+  EXPECT_EQ(header.Type, 0xF2);
+  EXPECT_EQ(header.Sequence, 0xFF80);
+  EXPECT_EQ(header.Length, 0x80FF);
+}
+
+TEST(ReadFlapHeader, ShortBufferGivesAnEmptyHeader) {
+  const toc::TFlapHeader header = toc::ReadFlapHeader(Bytes({'*', 2, 0, 1, 0}));
+  EXPECT_EQ(header.Type, 0);
+  EXPECT_EQ(header.Length, 0);
+}
+
+TEST(ReadFlapHeader, ReadsWhatBuildFlapFrameWrote) {
+  state::FlapSequence = 40000;
+  const toc::TFlapHeader header = toc::ReadFlapHeader(toc::BuildFlapFrame(toc::FlapData, std::string(300, 'q')));
+  EXPECT_EQ(header.Type, toc::FlapData);
+  EXPECT_EQ(header.Sequence, 40001);
+  EXPECT_EQ(header.Length, 300);
+  state::FlapSequence = 0;
+}
+
+}  // namespace

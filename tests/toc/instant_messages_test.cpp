@@ -1,0 +1,111 @@
+// IM_IN through the scripted server: the private message lines, and the automatic reply.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gateway/shell.h"
+#include "irc/irc_output.h"
+#include "state/gateway_state.h"
+#include "tests/support/irc_test_client.h"
+#include "tests/toc/toc_lines.h"
+#include "tests/toc/toc_session.h"
+
+namespace toctest {
+namespace {
+
+struct TImCase {
+  const char* Name;
+  bool AutoResponse;
+  std::string Html;
+  std::vector<std::string> Lines;
+};
+
+TEST(ImIn, GivesOnePrivateMessagePerLineOfText) {
+  const TImCase cases[] = {
+      {"one line", false, "hello", {"hello"}},
+      {"html body", false, "<HTML><BODY BGCOLOR=\"#ffffff\">hi <B>you</B></BODY></HTML>", {"hi you"}},
+      {"colons kept", false, "at 10:30: lunch", {"at 10:30: lunch"}},
+      {"two line breaks", false, "a<br>b<BR>c", {"a", "b", "c"}},
+      {"paragraph", false, "a<p>b", {"a", "", "b"}},
+      {"action", false, "/me waves", {"\001ACTION waves\001"}},
+      {"auto response", true, "gone<br>back soon", {"[auto response]: gone", "back soon"}},
+      {"empty", false, "", {""}},
+  };
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  for (const TImCase& c : cases) {
+    session.Client().ClearLines();
+    session.Server().SendImIn("bob", c.AutoResponse, c.Html);
+    ASSERT_TRUE(session.Sync()) << c.Name;
+    EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), c.Lines) << c.Name;
+  }
+}
+
+TEST(ImIn, MissingFieldsAndOddBytesDoNoHarm) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  server.SendMessage("IM_IN:");
+  server.SendMessage("IM_IN:bob");
+  server.SendMessage(std::string("IM_IN:bob:F:a\0b\xE9", 16));
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), (std::vector<std::string>{std::string("a\0b\xE9", 4)}));
+  // "IM_IN:bob" has no colon after the name: no sender, and "b" is what is left of the message.
+  EXPECT_EQ(MessagesFrom(session.Client().Lines(), ""), (std::vector<std::string>{"", "b"}));
+}
+
+TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  session.Client().Close();
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !irc::ClientConnected(); }));
+  irc::PlaybackBuffer.clear();
+
+  session.Server().SendImIn("bob", false, "first<br>second");
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return irc::PlaybackBuffer.size() >= 2; }));
+  session.Gateway().RunUntil([] { return false; }, 50);
+  EXPECT_EQ(irc::PlaybackBuffer.size(), 2u);
+
+  support::TIrcTestClient again;
+  ASSERT_TRUE(again.Connect(session.Gateway().IrcPort()));
+  ASSERT_TRUE(again.Register(UserNick));
+  const std::vector<std::string> replayed = MessagesFrom(again.Lines(), "bob");
+  ASSERT_EQ(replayed.size(), 2u);
+  EXPECT_EQ(replayed[0].rfind("first [Recvd:", 0), 0u) << replayed[0];
+  EXPECT_EQ(replayed[1].rfind("second [Recvd:", 0), 0u) << replayed[1];
+}
+
+TEST(ImIn, OneAutomaticReplyPerFiveSecondsWhileAway) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  session.Client().SendLine("AWAY :gone fishing");
+  ASSERT_TRUE(server.WaitForCommand("toc_set_away"));
+  ASSERT_FALSE(state::AwayMessage.empty());
+
+  server.SendImIn("bob", false, "one");
+  server.SendImIn("carol", true, "two");
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(server.CommandsStartingWith("toc_send_im"),
+            (std::vector<std::string>{"toc_send_im bob " + state::AwayMessage + " \"auto\""}));
+
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !gateway::AutoReplyTimer->Enabled(); }, 6000));
+  server.SendImIn("carol", true, "three");
+  ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
+  EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(),
+            "toc_send_im carol " + state::AwayMessage + " \"auto\"");
+}
+
+TEST(ImIn, NoAutomaticReplyWhileHere) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  session.Server().SendImIn("bob", false, "hi");
+  ASSERT_TRUE(session.Sync());
+  EXPECT_TRUE(session.Server().CommandsStartingWith("toc_send_im").empty());
+  EXPECT_FALSE(gateway::AutoReplyTimer->Enabled());
+}
+
+}  // namespace
+}  // namespace toctest

@@ -1,0 +1,141 @@
+// SIGN_ON, NICK and PAUSE through the scripted server, and the topic that ends
+// the sign-on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gateway/shell.h"
+#include "platform/timer.h"
+#include "state/gateway_state.h"
+#include "tests/toc/toc_session.h"
+
+namespace toctest {
+namespace {
+
+constexpr char SignOnNotice[] = "Successfully logged into AIM via TOC, waiting for server buddy list...";
+constexpr char PauseNotice[] = "Got server PAUSE, storing TOC data and waiting for SIGN_ON...";
+constexpr char ReaddingNotice[] = "Readding server buddies: ";
+
+std::uint32_t TickOf(support::TIrcTestClient& client, const std::string& line) {
+  const std::int32_t at = client.IndexOf(line);
+  return at < 0 ? 0 : client.LineTicks()[static_cast<std::size_t>(at)];
+}
+
+TEST(SignOn, TopicNamesTheNickOrElseTheSignonName) {
+  const struct {
+    const char* Nick;
+    std::string Topic;
+  } cases[] = {
+      {"Joe User", "Connected to AIM as Joe User"},
+      {nullptr, "Connected to AIM as joeuser"},  // today's servers send no NICK
+  };
+  for (const auto& c : cases) {
+    TTocSession session;
+    ASSERT_TRUE(session.Connect("JoeUser", "secret"));
+    auto& server = session.Server();
+    server.SendSignOn();
+    if (c.Nick != nullptr) {
+      server.SendNick(c.Nick);
+      server.SendNick("Someone Else");  // only the first NICK after SIGN_ON counts
+    }
+    ASSERT_TRUE(session.Client().WaitForLineContaining(Topic("Connected to AIM as"), 10000));
+    EXPECT_TRUE(session.Client().HasLine(Topic(c.Topic))) << c.Topic;
+    EXPECT_TRUE(session.Client().HasLine(Notice("Buddylist update complete, welcome to AIM.")));
+    EXPECT_GE(TickOf(session.Client(), Topic(c.Topic)) - TickOf(session.Client(), Notice(SignOnNotice)), 7000u);
+    EXPECT_EQ(server.CommandsStartingWith("toc_init_done").size(), 1u);
+  }
+}
+
+TEST(SignOn, NewSignOnForgetsTheScreenName) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  session.Server().SendNick("Before");  // counts: nothing has set the name yet
+  session.Server().SendSignOn();
+  session.Server().SendNick("After");
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(state::ScreenName, "After");
+  EXPECT_TRUE(state::SignedOn);
+}
+
+TEST(Pause, DropsWhatIsSentUntilSignOnThenGivesTheBuddiesAgain) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  const std::string list = state::ServerBuddyList;
+  server.SendPause();
+  ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
+
+  // A command while paused uses up a sequence number and is not sent.
+  const std::int32_t sequence = state::FlapSequence;
+  const std::size_t frames = server.Frames().size();
+  session.Type("ADDBUDDY dave");
+  ASSERT_TRUE(client.WaitForLine(Notice("Temporarily adding buddy: dave")));
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(state::FlapSequence, (sequence + 1) % 65536);
+  EXPECT_EQ(server.Frames().size(), frames);
+
+  client.ClearLines();
+  server.SendSignOn();
+  ASSERT_TRUE(server.WaitForCommandCount(server.Commands().size() + 1));
+  const std::string& readd = server.Commands().back();
+  EXPECT_EQ(readd, "toc_add_buddy " + list);
+  EXPECT_EQ(server.Frames().back().Sequence, (sequence + 2) % 65536);
+  ASSERT_TRUE(client.WaitForLine(Notice(ReaddingNotice + list)));
+  EXPECT_LT(client.IndexOf(Notice(SignOnNotice)), client.IndexOf(Notice(ReaddingNotice + list)));
+  EXPECT_GT(TickOf(client, Notice(ReaddingNotice + list)) - TickOf(client, Notice(SignOnNotice)), 1000u);
+  EXPECT_FALSE(state::TocPaused);
+
+  ASSERT_TRUE(server.WaitForCommand("toc_init_done", 10000));
+  EXPECT_TRUE(state::SignedOn);
+}
+
+TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  server.SendPause();
+  ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
+  // Comes in while SIGN_ON waits its second second, inside the running read loop.
+  server.ReplyTo("toc_add_buddy", {"IM_IN:bob:F:during the wait"});
+  client.ClearLines();
+  server.SendSignOn();
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "during the wait")));
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(client.CountLines(BuddyMessage("bob", "during the wait")), 1u);
+  const std::uint32_t readd = TickOf(client, Notice(ReaddingNotice + state::ServerBuddyList));
+  EXPECT_GT(TickOf(client, BuddyMessage("bob", "during the wait")) - readd, 1000u);
+}
+
+TEST(Pause, CloseDuringAReaddWaitEndsTheSignOn) {
+  for (const std::uint32_t closeAfterMs : {500u, 1500u}) {
+    TTocSession session;
+    ASSERT_TRUE(session.SignOn());
+    auto& server = session.Server();
+    auto& client = session.Client();
+    server.SendPause();
+    ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
+    ASSERT_TRUE(session.Server().WaitFor([] { return !gateway::InitDoneTimer->Enabled(); }, 10000));
+
+    platform::TTimer closer(nullptr);
+    closer.SetEnabled(false);
+    closer.SetInterval(closeAfterMs);
+    closer.OnTimer = [&] {
+      closer.SetEnabled(false);
+      server.CloseConnection();
+    };
+    client.ClearLines();
+    server.SendSignOn();
+    closer.SetEnabled(true);
+    ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << closeAfterMs;
+    session.Gateway().RunUntil([] { return false; }, 3000);
+    EXPECT_FALSE(state::SignedOn) << closeAfterMs;
+    EXPECT_FALSE(gateway::InitDoneTimer->Enabled()) << closeAfterMs;
+    EXPECT_EQ(client.CountLines(Notice(ReaddingNotice + state::ServerBuddyList)), closeAfterMs < 1000 ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace toctest
