@@ -1,0 +1,162 @@
+// Who may connect, and how the client's bytes become lines.
+
+#include <regex>
+#include <string>
+
+#include "irc/irc_output.h"
+#include "platform/clock.h"
+#include "platform/message_loop.h"
+#include "platform/timer.h"
+#include "tests/irc/gateway_fixture.h"
+
+namespace irctest {
+namespace {
+
+using ConnectionTest = GatewayTest;
+
+const std::string WhoisUnknown = ":PelmoTOC 401 alice nobody-AIM :No such nick/channel";
+
+TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
+  ConnectClient();
+  Client->SendRaw("WHOIS nobody\n");
+  Client->SendRaw("WHOIS nobody\r\n");
+  Client->SendRaw("WHO\rIS nobody\n");  // a CR inside the line disappears
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{WhoisUnknown, WhoisUnknown, WhoisUnknown}));
+}
+
+TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
+  ConnectClient();
+  Client->SendRaw("WHOIS nob");
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS nob"; }));
+  EXPECT_TRUE(Client->Lines().empty());
+  Client->SendRaw("ody\r\nWHOIS no");
+  ASSERT_TRUE(Client->WaitForLine(WhoisUnknown));
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS no"; }));
+  EXPECT_EQ(Client->CountLines(WhoisUnknown), 1u);
+}
+
+TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
+  ConnectClient();
+  const std::string nul("\0", 1);
+  Say({"", "\r", "WHOIS", "ISON", "PING", "PRIVMSG", "PRIVMSG ", "PRIVMSG bob-AIM hi", "NICK", "QUIT",
+       "AWAYS", "CAP", "CAP ", "CAP FOO", "JOIN #CONTACT_LIST", "USER a b c :d", "MODE alice +i",
+       "\xff\xfe" + nul + "x", "PRIVMSG #CONTACT_LIST :no command here"});
+  // WHOIS alone asks about nobody, and AWAYS is a bare AWAY: the only answers.
+  EXPECT_EQ(Client->Lines(),
+            (std::vector<std::string>{":PelmoTOC 401 alice -AIM :No such nick/channel",
+                                      ":PelmoTOC 305 alice :You have no longer marked as being away"}));
+  EXPECT_TRUE(Client->Connected());
+}
+
+TEST_F(ConnectionTest, AMegabyteWithoutLineBreakWaitsAndThenIsOneLine) {
+  ConnectClient();
+  const std::string chunk(64 * 1024, 'x');
+  for (int i = 0; i < 16; ++i) Client->SendRaw(chunk);
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer.size() == 16u * 64 * 1024; }, 60000));
+  Client->SendRaw("\r\nWHOIS nobody\r\n");
+  ASSERT_TRUE(Client->Sync(60000));
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
+  EXPECT_TRUE(irc::ReceiveBuffer.empty());
+}
+
+TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
+  ConnectClient();
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "PING " + std::to_string(i) + "\n";
+  Client->SendRaw(bytes);
+  ASSERT_TRUE(Client->WaitForLineCount(20000, 60000));
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_EQ(Client->Lines()[static_cast<std::size_t>(i)], ":PelmoTOC PONG PelmoTOC :" + std::to_string(i));
+  }
+}
+
+TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnlyOnce) {
+  ConnectClient();
+  // The second write lands while the first line's pacing wait runs.
+  platform::TTimer later(nullptr);
+  later.SetEnabled(false);
+  later.SetInterval(200);
+  later.OnTimer = [&] {
+    later.SetEnabled(false);
+    Client->SendRaw("PING late\r\n");
+  };
+  const std::uint32_t start = platform::GetTickCount();
+  Client->SendRaw("PRIVMSG bob-AIM :hi\r\nPING waiting\r\n");
+  later.SetEnabled(true);
+  ASSERT_TRUE(Client->WaitForLine(":PelmoTOC PONG PelmoTOC :late"));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :waiting",
+                                                        ":PelmoTOC PONG PelmoTOC :late"}));
+  // Both were answered inside the 1000 ms wait, not after it.
+  EXPECT_LT(Client->LineTicks()[1] - start, 1000u);
+}
+
+TEST_F(ConnectionTest, ASecondLoopbackClientIsClosedWithoutAWord) {
+  ConnectClient();
+  support::TIrcTestClient second;
+  ASSERT_TRUE(second.Connect(Gateway->IrcPort()));
+  ASSERT_TRUE(second.WaitForDisconnect());
+  EXPECT_TRUE(second.Received().empty());
+  // The first client keeps its nick and hears nothing of it.
+  Say({"WHOIS nobody"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
+}
+
+TEST_F(ConnectionTest, APeerFromAnotherAddressIsRefusedAndTheClientIsTold) {
+  ConnectClient();
+  support::TForeignPeer peer("127.0.0.2", Gateway->IrcPort());
+  ASSERT_TRUE(peer.Started());
+  ASSERT_TRUE(peer.WaitForClose());
+  EXPECT_TRUE(peer.Received().empty());
+  ASSERT_TRUE(Client->WaitForLine(Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2")));
+  // The refused peer never became the client.
+  Say({"WHOIS nobody"});
+  EXPECT_EQ(Client->Lines().back(), WhoisUnknown);
+}
+
+TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) {
+  support::TForeignPeer peer("127.0.0.2", Gateway->IrcPort());
+  ASSERT_TRUE(peer.Started());
+  ASSERT_TRUE(peer.WaitForClose());
+  EXPECT_TRUE(peer.Received().empty());
+  ASSERT_EQ(irc::PlaybackBuffer.size(), 1u);
+  const std::regex stamped(
+      R"(:PelmoTOC!PelmoTOC@localhost PRIVMSG #CONTACT_LIST :NOTE: Unauthorized IRC server connection attempt from: 127\.0\.0\.2 \[Recvd:\d\d:\d\d:\d\d\]\r\n)");
+  EXPECT_TRUE(std::regex_match(irc::PlaybackBuffer[0], stamped)) << irc::PlaybackBuffer[0];
+
+  const std::string stored = irc::PlaybackBuffer[0];
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  EXPECT_TRUE(irc::PlaybackBuffer.empty());
+  const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
+            Notice("Welcome back, heres what happened while you were disconnected:"));
+  EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) + 1], Notice("End of playback."));
+}
+
+TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregisteredAndClean) {
+  ConnectClient();
+  Client->SendRaw("WHOIS half");  // a line the client never finishes
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ReceiveBuffer.empty(); }));
+  Client->SendLine("QUIT :bye");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  EXPECT_EQ(irc::ClientNick, Nick);  // kept until the next client is accepted
+
+  irc::GatewayNotice("while away");
+  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+
+  Client = std::make_unique<support::TIrcTestClient>();
+  ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
+  EXPECT_EQ(irc::ClientNick, "");
+  // The first line of the new client is not glued to the old half line.
+  ASSERT_TRUE(Client->Register("carol"));
+  EXPECT_TRUE(Client->HasLine(":PelmoTOC 003 carol :Welcome to the TOC gateway to AIM"));
+  EXPECT_EQ(Client->CountContaining("while away [Recvd:"), 1u);
+}
+
+}  // namespace
+}  // namespace irctest

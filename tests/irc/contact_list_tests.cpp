@@ -1,0 +1,254 @@
+// The contact-list channel: its join, PART, the gateway commands, and the
+// buddies' presence and away state as the channel is told of them.
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gateway/settings_page.h"
+#include "irc/contact_list.h"
+#include "irc/irc_output.h"
+#include "state/gateway_state.h"
+#include "toc/commands.h"
+#include "tests/irc/gateway_fixture.h"
+
+namespace irctest {
+namespace {
+
+using ContactListTest = GatewayTest;
+
+const std::string UserJoin = ":alice!user@localhost JOIN #CONTACT_LIST";
+const std::string UserPart = ":alice!user@localhost PART #CONTACT_LIST";
+
+TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedAgain) {
+  ConnectClient();
+  Say({"PART #other", "PARTY"});
+  EXPECT_TRUE(Client->Lines().empty());
+
+  Say({"PART #contact_list :bye"});
+  const std::int32_t part = Client->IndexOf(UserPart);
+  const std::int32_t join = Client->IndexOf(UserJoin);
+  ASSERT_EQ(part, 0);
+  ASSERT_EQ(join, 1);
+  const auto& ticks = Client->LineTicks();
+  EXPECT_GT(ticks[1] - ticks[0], 250u);
+  EXPECT_TRUE(Client->HasLine(Notice("Type \"HELP\" for a listing of commands.")));
+}
+
+TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
+  ConnectClient();
+  irc::AppendBuddy("bob", "0", "1700000000", "0", " O");
+  irc::AppendBuddy("carol", "0", "1700000000", "0", " OU");
+  irc::AppendBuddy("dave", "0", "0", "0", "");
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  const std::vector<std::string>& lines = Client->Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{BuddyJoin("bob"), BuddyJoin("carol"), BuddyAction("carol", "is away.")}));
+  EXPECT_EQ(Client->CountContaining("dave"), 0u);
+}
+
+TEST_F(ContactListTest, HelpShowsSevenNotices) {
+  ConnectClient();
+  Say({"PRIVMSG #CONTACT_LIST :helpme"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 Notice("To hold a conversation double click on the name and open a query window."),
+                                 Notice("Other commands:"),
+                                 Notice("    ADDBUDDY <buddy1> ... <buddyN> - add a buddy"),
+                                 Notice("    REMOVEBUDDY <buddy1> ... <buddyN> - remove a buddy"),
+                                 Notice("    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode"),
+                                 Notice("    DENY <buddy1> ... <buddyN> - add buddy to deny mode"),
+                                 Notice("    DISCONNECT - Disconnect from AIM"),
+                             }));
+}
+
+struct TCommandCase {
+  const char* Line;
+  std::vector<std::string> Lines;
+  const char* TocCommand;
+};
+
+TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
+  ConnectClient();
+  SignOn();
+  const TCommandCase cases[] = {
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY bob carol", {Notice("Temporarily adding buddy: bob carol")},
+       "toc_add_buddy bob carol"},
+      {"PRIVMSG #CONTACT_LIST :addbuddy bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
+      // The character after the word is dropped whatever it is.
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, "toc_add_buddy "},
+      {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol",
+       {Notice("Temporarily removing buddy: \"bob  carol\""), BuddyPart("bob"), BuddyPart("carol")},
+       "toc_remove_buddy bob  carol"},
+      {"PRIVMSG #CONTACT_LIST :PERMIT bob", {Notice("Permitting buddy: bob")}, "toc_add_permit bob"},
+      {"PRIVMSG #CONTACT_LIST :DENY bob carol", {Notice("Denying buddy: bob carol")}, "toc_add_deny bob carol"},
+  };
+  for (const TCommandCase& row : cases) {
+    Client->ClearLines();
+    Toc->ClearRecords();
+    Say({row.Line});
+    EXPECT_EQ(Client->Lines(), row.Lines) << row.Line;
+    ASSERT_TRUE(Toc->WaitForCommandCount(1)) << row.Line;
+    EXPECT_EQ(Toc->Commands(), std::vector<std::string>{row.TocCommand}) << row.Line;
+  }
+  // None of them changes the buddy table.
+  EXPECT_EQ(state::BuddyLast, -1);
+}
+
+TEST_F(ContactListTest, ConnectShowsTheTopicLineStoresTheNameAndSignsOnWithTheRoastedPassword) {
+  ConnectClient();
+  const std::string label = gateway::StatusLabel->Caption();
+  Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT Alice pass word");
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
+            "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " +
+                toc::RoastPassword("pass word") + " english \"TAC:\\$Revision: 0.17 \\$\"");
+  EXPECT_EQ(state::SignonName, "alice");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines().front(),
+            Topic("Connecting to 127.0.0.1 on port " + std::to_string(Toc->Port()) + "..."));
+  // The topic line alone: the status label is left as it is.
+  EXPECT_EQ(gateway::StatusLabel->Caption(), label);
+  EXPECT_EQ(Client->Received().find("pass word"), std::string::npos);
+}
+
+TEST_F(ContactListTest, ConnectWithOneWordTakesItAsThePasswordOfAnEmptyName) {
+  ConnectClient();
+  Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT lonely");
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
+            "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + "  " + toc::RoastPassword("lonely") +
+                " english \"TAC:\\$Revision: 0.17 \\$\"");
+  EXPECT_EQ(state::SignonName, "");
+}
+
+TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSignOn) {
+  ConnectClient();
+  SignOn();
+  Say({"PRIVMSG #CONTACT_LIST :CONNECT Bob other"});
+  EXPECT_EQ(Client->CountContaining(" TOPIC "), 0u);
+  EXPECT_EQ(state::SignonName, "bob");
+  EXPECT_EQ(state::RoastedPassword, toc::RoastPassword("other"));
+  EXPECT_EQ(Toc->Accepted(), 1);
+  EXPECT_TRUE(Toc->ClientConnected());
+  EXPECT_TRUE(state::SignedOn);
+}
+
+TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
+  ConnectClient();
+  SignOn();
+  BuddyOnline("bob");
+  BuddyOnline("carol", " OU");
+  Toc->SendConfig("m 1\ng Buddies\nb dave\nb erin\n");
+  ASSERT_TRUE(Gateway->RunUntil([] { return state::BuddyLast == 3; }));
+  ASSERT_TRUE(Client->Sync());
+  Client->ClearLines();
+
+  Say({"PRIVMSG #CONTACT_LIST :DISCONNECT"});
+  ASSERT_GE(Client->Lines().size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(Client->Lines().begin(), Client->Lines().begin() + 3),
+            (std::vector<std::string>{BuddyPart("bob"), BuddyPart("carol"), Topic("Not connected to AIM")}));
+  EXPECT_EQ(Client->CountContaining(" PART "), 2u);
+  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_FALSE(state::SignedOn);
+  ASSERT_TRUE(Toc->WaitForDisconnect());
+
+  // The channel now holds the user and the gateway only.
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_EQ(Client->CountContaining("-AIM"), 0u);
+}
+
+struct TClassCase {
+  const char* UserClass;
+  bool Away;
+};
+
+// A class means away when it has three characters and the last is no blank.
+const TClassCase ClassCases[] = {
+    {" O", false}, {" OU", true}, {" O ", false}, {"   ", false}, {"abc", true}, {"ab", false}, {"", false},
+};
+
+TEST_F(ContactListTest, ABuddyFirstReportedAwayIsToldSoBeforeItsJoin) {
+  ConnectClient();
+  SignOn();
+  for (const TClassCase& row : ClassCases) {
+    Client->ClearLines();
+    const std::string name = "b" + std::to_string(state::BuddyLast + 1);
+    BuddyOnline(name, row.UserClass);
+    ASSERT_TRUE(Client->Sync());
+    std::vector<std::string> expected;
+    if (row.Away) expected.push_back(BuddyAction(name, "is away."));
+    expected.push_back(BuddyJoin(name));
+    EXPECT_EQ(Client->Lines(), expected) << "class \"" << row.UserClass << "\"";
+  }
+
+  // Every join tells the away ones again, after their JOIN.
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  for (std::size_t i = 0; i < std::size(ClassCases); ++i) {
+    const std::string name = "b" + std::to_string(i);
+    const std::int32_t join = Client->IndexOf(BuddyJoin(name));
+    ASSERT_GE(join, 0) << name;
+    const bool toldAway = static_cast<std::size_t>(join) + 1 < Client->Lines().size() &&
+                          Client->Lines()[static_cast<std::size_t>(join) + 1] == BuddyAction(name, "is away.");
+    EXPECT_EQ(toldAway, ClassCases[i].Away) << "class \"" << ClassCases[i].UserClass << "\"";
+  }
+}
+
+TEST_F(ContactListTest, AwayAndBackAreEachToldOncePerChange) {
+  ConnectClient();
+  SignOn();
+  BuddyOnline("bob", " O");
+  struct TStep {
+    const char* UserClass;
+    const char* Told;  // nullptr: nothing
+  };
+  const TStep steps[] = {
+      {" OU", "is away."}, {" OU", nullptr}, {"abc", nullptr},  {" O ", "is back."},
+      {"   ", nullptr},    {"ab", nullptr},  {" OU", "is away."}, {"", "is back."},
+  };
+  std::int32_t time = 1700000000;
+  for (const TStep& step : steps) {
+    Client->ClearLines();
+    // A new sign-on time each step tells when the update has been handled.
+    const std::string signon = std::to_string(++time);
+    Toc->SendUpdateBuddy("bob", true, signon, step.UserClass);
+    ASSERT_TRUE(Gateway->RunUntil([&] { return state::BuddyTable[0].SignonTime == signon; }));
+    ASSERT_TRUE(Client->Sync());
+    std::vector<std::string> expected;
+    if (step.Told != nullptr) expected.push_back(BuddyAction("bob", step.Told));
+    EXPECT_EQ(Client->Lines(), expected) << "class \"" << step.UserClass << "\"";
+  }
+}
+
+TEST_F(ContactListTest, WhoisTellsAwayFromTheUserClass) {
+  ConnectClient();
+  SignOn();
+  BuddyOnline("bob", " O ");
+  BuddyOnline("carol", " OU");
+  Client->ClearLines();
+  Say({"WHOIS bob", "WHOIS carol"});
+  EXPECT_EQ(Client->CountLines(":PelmoTOC 312 alice bob PelmoTOC :Connected via: INTERNET, and is currently here"),
+            1u);
+  EXPECT_EQ(
+      Client->CountLines(":PelmoTOC 312 alice carol PelmoTOC :Connected via: INTERNET, and is currently away"), 1u);
+}
+
+TEST_F(ContactListTest, TheTopicNamesTheSignOnNameUntilTheServerSendsANick) {
+  ConnectClient();
+  SignOn("Alice");
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as alice")));
+
+  Toc->SendNick("Alice A");
+  ASSERT_TRUE(Gateway->RunUntil([] { return state::ScreenName == "Alice A"; }));
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as Alice A")));
+}
+
+}  // namespace
+}  // namespace irctest

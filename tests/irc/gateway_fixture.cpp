@@ -1,0 +1,64 @@
+#include "tests/irc/gateway_fixture.h"
+
+#include "state/gateway_state.h"
+
+namespace irctest {
+
+std::string BuddyPrefix(const std::string& name) { return ":" + name + "-AIM!" + name + "@" + Host; }
+std::string BuddyJoin(const std::string& name) { return BuddyPrefix(name) + " JOIN #CONTACT_LIST"; }
+std::string BuddyPart(const std::string& name) { return BuddyPrefix(name) + " PART #CONTACT_LIST"; }
+std::string BuddyPrivmsg(const std::string& name, const std::string& text) {
+  return BuddyPrefix(name) + " PRIVMSG " + Nick + " :" + text;
+}
+std::string BuddyAction(const std::string& name, const std::string& action) {
+  return BuddyPrefix(name) + " PRIVMSG #CONTACT_LIST :\001ACTION " + action + "\001";
+}
+std::string Notice(const std::string& text) { return ":PelmoTOC!PelmoTOC@localhost PRIVMSG #CONTACT_LIST :" + text; }
+std::string Topic(const std::string& text) { return ":PelmoTOC TOPIC #CONTACT_LIST :" + text; }
+
+void GatewayTest::SetUp() {
+  Toc = std::make_unique<support::TScriptedTocServer>();
+  Options.TocHost = "127.0.0.1";
+  Options.TocPort = std::to_string(Toc->Port());
+  Gateway = std::make_unique<support::TGatewayHarness>(Options);
+  Client = std::make_unique<support::TIrcTestClient>();
+}
+
+void GatewayTest::TearDown() {
+  Client.reset();
+  Gateway.reset();
+  Toc.reset();
+}
+
+void GatewayTest::ConnectClient(const std::string& nick) {
+  ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
+  if (nick.empty()) return;
+  ASSERT_TRUE(Client->Register(nick));
+  Client->ClearLines();
+}
+
+void GatewayTest::SignOn(const std::string& user, const std::string& password) {
+  Toc->ReplyTo("toc_signon", {"SIGN_ON:TOC1.0"});
+  Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT " + user + " " + password);
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  ASSERT_TRUE(Gateway->RunUntil([] { return state::SignedOn; }));
+  // The sign-on completes 7000 ms later (test clock), so no timer waits behind the test.
+  ASSERT_TRUE(Toc->WaitForCommand("toc_init_done", 10000));
+  ASSERT_TRUE(Client->Sync());
+  Client->ClearLines();
+  Toc->ClearRecords();
+}
+
+void GatewayTest::BuddyOnline(const std::string& name, const std::string& userClass) {
+  Toc->SendUpdateBuddy(name, true, "1700000000", userClass);
+  ASSERT_TRUE(Client->WaitForLine(BuddyJoin(name)));
+}
+
+void GatewayTest::Say(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  Client->SendRaw(bytes);
+  ASSERT_TRUE(Client->Sync());
+}
+
+}  // namespace irctest

@@ -1,0 +1,125 @@
+// The lines that the gateway's operations send: buddies' messages, topics.
+
+#include <string>
+#include <vector>
+
+#include "gateway/settings_page.h"
+#include "irc/irc_output.h"
+#include "tests/irc/gateway_fixture.h"
+
+namespace irctest {
+namespace {
+
+using LineFormsTest = GatewayTest;
+
+struct TMessageCase {
+  const char* Text;
+  std::vector<std::string> Pieces;
+};
+
+// n lines give n private messages; the line break that closes the last line
+// adds none, and a text without one still sends its last piece.
+const TMessageCase MessageCases[] = {
+    {"hello", {"hello"}},
+    {"hello\r\n", {"hello"}},
+    {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+    {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+    {"a\r\n\r\n", {"a", ""}},
+    {"", {""}},
+    {"\r\n", {""}},
+    {"/ME waves\r\n/me\r\n", {"\001ACTION waves\001", "\001ACTION\001"}},
+    {"[auto response]: away\r\n", {"[auto response]: away"}},
+};
+
+TEST_F(LineFormsTest, ABuddysMessageIsOnePrivateMessagePerLine) {
+  ConnectClient();
+  for (const TMessageCase& row : MessageCases) {
+    Client->ClearLines();
+    irc::SendBuddyMessage("bob", row.Text);
+    ASSERT_TRUE(Client->Sync());
+    std::vector<std::string> expected;
+    for (const std::string& piece : row.Pieces) expected.push_back(BuddyPrivmsg("bob", piece));
+    EXPECT_EQ(Client->Lines(), expected) << "text: " << row.Text;
+  }
+}
+
+struct TImCase {
+  bool Auto;
+  const char* Html;
+  std::vector<std::string> Pieces;
+};
+
+const TImCase ImCases[] = {
+    {false, "hello", {"hello"}},
+    {false, "a<br>b<br>c", {"a", "b", "c"}},
+    {false, "a<p>b", {"a", "", "b"}},
+    {true, "gone<br>fishing", {"[auto response]: gone", "fishing"}},
+    {false, "/me waves", {"\001ACTION waves\001"}},
+};
+
+std::vector<std::string> ExpectedLines(const TImCase& row) {
+  std::vector<std::string> lines;
+  for (const std::string& piece : row.Pieces) lines.push_back(BuddyPrivmsg("bob", piece));
+  return lines;
+}
+
+TEST_F(LineFormsTest, AnInstantMessageOfNLinesGivesNPrivateMessages) {
+  ConnectClient();
+  SignOn();
+  for (const TImCase& row : ImCases) {
+    Client->ClearLines();
+    Toc->SendImIn("bob", row.Auto, row.Html);
+    const std::vector<std::string> expected = ExpectedLines(row);
+    ASSERT_TRUE(Client->WaitForLine(expected.back())) << row.Html;
+    ASSERT_TRUE(Client->Sync());
+    EXPECT_EQ(Client->Lines(), expected) << row.Html;
+  }
+}
+
+TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForLine) {
+  ConnectClient();
+  SignOn();
+  Client->SendLine("QUIT :later");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  irc::PlaybackBuffer.clear();
+
+  Toc->SendImIn("bob", false, "a<p>b");
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::PlaybackBuffer.size() == 3; }));
+
+  Client = std::make_unique<support::TIrcTestClient>();
+  ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
+  ASSERT_TRUE(Client->Register(Nick));
+  for (const std::string& line : ExpectedLines(ImCases[2])) {
+    EXPECT_EQ(Client->CountContaining(line + " [Recvd:"), 1u) << line;
+  }
+  EXPECT_EQ(Client->CountContaining(BuddyPrefix("bob") + " PRIVMSG"), 3u);
+}
+
+TEST_F(LineFormsTest, TheTopicGoesToTheChannelAndTheStatusLabel) {
+  ConnectClient();
+  Gateway->ClearRequests();
+  irc::SetChannelTopic("Somewhere");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{Topic("Somewhere")});
+  ASSERT_NE(gateway::StatusLabel, nullptr);
+  EXPECT_EQ(gateway::StatusLabel->Caption(), "Somewhere");
+  EXPECT_TRUE(Gateway->RequestsNamed("systraySetAlert").empty());
+}
+
+class TrayAlertTest : public GatewayTest {
+ protected:
+  TrayAlertTest() { Options.SystrayAlerts = "1"; }
+};
+
+TEST_F(TrayAlertTest, WithSystrayAlertsCheckedTheTopicRaisesATrayAlert) {
+  ConnectClient();
+  Gateway->ClearRequests();
+  irc::SetChannelTopic("Somewhere");
+  const auto alerts = Gateway->RequestsNamed("systraySetAlert");
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].Text, "Pelmo-TOC - Somewhere");
+}
+
+}  // namespace
+}  // namespace irctest

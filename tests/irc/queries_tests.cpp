@@ -1,0 +1,161 @@
+// WHOIS, ISON, PING, AWAY, QUIT and messages to buddies.
+
+#include <string>
+#include <vector>
+
+#include "irc/contact_list.h"
+#include "irc/irc_output.h"
+#include "platform/clock.h"
+#include "state/gateway_state.h"
+#include "tests/irc/gateway_fixture.h"
+
+namespace irctest {
+namespace {
+
+using QueriesTest = GatewayTest;
+
+std::vector<std::string> WhoisReply(const std::string& name, const std::string& network, const std::string& state,
+                                    const std::string& idleSeconds) {
+  return {
+      ":PelmoTOC 311 alice " + name + "-AIM " + name + " aim.toc.gateway * :AIM Buddy",
+      ":PelmoTOC 312 alice " + name + " PelmoTOC :Connected via: " + network + ", and is currently " + state,
+      ":PelmoTOC 317 alice " + name + " " + idleSeconds + " 1700000000 :seconds idle, signon time",
+      ":PelmoTOC 318 alice " + name + " :End",
+  };
+}
+
+std::vector<std::string> NoSuchNick(const std::string& name) {
+  return {":PelmoTOC 401 alice " + name + "-AIM :No such nick/channel"};
+}
+
+struct TWhoisCase {
+  const char* Line;
+  std::vector<std::string> Reply;
+};
+
+TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
+  ConnectClient();
+  irc::AppendBuddy("bob", "0", "1700000000", "5", " O");
+  irc::AppendBuddy("carol", "0", "1700000000", "0", "AO");
+  irc::AppendBuddy("dave", "0", "0", "0", " O");
+  irc::AppendBuddy("erin", "0", "1700000000", "x", " OU");
+  irc::AppendBuddy("fay", "0", "1700000000", "1", " O ");
+  Client->ClearLines();
+
+  const TWhoisCase cases[] = {
+      {"WHOIS bob", WhoisReply("bob", "INTERNET", "here", "300")},
+      {"WHOIS bob-AIM", WhoisReply("bob", "INTERNET", "here", "300")},
+      // Lower case, no suffix, and the nick twice: all ask about the name as typed.
+      {"whois BOB", WhoisReply("BOB", "INTERNET", "here", "300")},
+      {"WHOIS bob-AIM bob-AIM", WhoisReply("bob", "INTERNET", "here", "300")},
+      {"WHOIS bob-aim bob-aim", WhoisReply("bob", "INTERNET", "here", "300")},
+      {"WHOIS carol-AIM", WhoisReply("carol", "AOL", "here", "0")},
+      {"WHOIS erin-AIM", WhoisReply("erin", "INTERNET", "away", "0")},
+      {"WHOIS fay-AIM", WhoisReply("fay", "INTERNET", "here", "60")},
+      {"WHOIS dave-AIM", NoSuchNick("dave")},  // in the table, but offline
+      {"WHOIS nobody-AIM", NoSuchNick("nobody")},
+  };
+  for (const TWhoisCase& row : cases) {
+    Client->ClearLines();
+    Say({row.Line});
+    EXPECT_EQ(Client->Lines(), row.Reply) << row.Line;
+  }
+}
+
+TEST_F(QueriesTest, IsonListsOnlyOnlineBuddiesAndOnlyWhileSignedOn) {
+  ConnectClient();
+  Say({"ISON bob-AIM carol-AIM"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 303 alice :"});
+
+  SignOn();
+  BuddyOnline("bob");
+  Toc->SendUpdateBuddy("dave", false, "0", " O");
+  ASSERT_TRUE(Client->WaitForLine(BuddyJoin("dave")));  // new to the table: joined whatever its flag
+  Client->ClearLines();
+  Say({"ISON BOB-AIM dave-AIM zed-AIM  bob-AIM"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 303 alice : BOB-AIM bob-AIM"});
+}
+
+TEST_F(QueriesTest, PingIsAnsweredWithTheTokenUnchanged) {
+  ConnectClient();
+  Say({"PING abc def", "PING :abc", "ping x"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :abc def",
+                                                        ":PelmoTOC PONG PelmoTOC ::abc",
+                                                        ":PelmoTOC PONG PelmoTOC :x"}));
+}
+
+TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
+  ConnectClient();
+  SignOn();
+  Say({"AWAY :gone (fishing) $5"});
+  EXPECT_EQ(state::AwayMessage, "\"gone \\(fishing\\) \\$5\"");
+  Say({"AWAY"});
+  EXPECT_EQ(state::AwayMessage, "");
+  Say({"AWAY :x", "AWAY :"});
+  EXPECT_EQ(state::AwayMessage, "");
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 ":PelmoTOC 306 alice :You have been marked as being away",
+                                 ":PelmoTOC 305 alice :You have no longer marked as being away",
+                                 ":PelmoTOC 306 alice :You have been marked as being away",
+                                 ":PelmoTOC 305 alice :You have no longer marked as being away",
+                             }));
+  ASSERT_TRUE(Toc->WaitForCommandCount(4));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_set_away"),
+            (std::vector<std::string>{"toc_set_away \"gone \\(fishing\\) \\$5\"", "toc_set_away",
+                                      "toc_set_away \"x\"", "toc_set_away"}));
+}
+
+TEST_F(QueriesTest, AwayIsAnsweredAndKeptWhileNotSignedOn) {
+  ConnectClient();
+  Say({"AWAY :later"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 306 alice :You have been marked as being away"});
+  EXPECT_EQ(state::AwayMessage, "\"later\"");
+}
+
+TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
+  ConnectClient();
+  SignOn();
+  BuddyOnline("bob");
+  Say({"QUIT"});  // without " :" it is no QUIT
+  EXPECT_TRUE(Client->Connected());
+  Client->SendLine("QUIT :bye");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  EXPECT_TRUE(state::SignedOn);
+  EXPECT_EQ(state::BuddyLast, 0);
+  EXPECT_EQ(Toc->Disconnects(), 0);
+}
+
+TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
+  ConnectClient();
+  SignOn();
+  Say({"PRIVMSG bob-AIM :hello {there} \"you\"", "PRIVMSG bob-AIM :\001ACTION waves hi\001",
+       "PRIVMSG Carol-AIM :a:b", "PRIVMSG #contact_list :hello", "PRIVMSG #CONTACT_LIST :not a command"});
+  ASSERT_TRUE(Toc->WaitForCommandCount(3));
+  EXPECT_EQ(Toc->Commands(), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
+                                                        "toc_send_im bob \"/me waves hi\"",
+                                                        "toc_send_im Carol \"a:b\""}));
+  EXPECT_TRUE(Client->Lines().empty());
+}
+
+TEST_F(QueriesTest, MessagesInOneReadArePacedAt1000And500And1000Ms) {
+  ConnectClient();
+  SignOn();
+  std::vector<std::uint32_t> sent;
+  Toc->OnCommand = [&sent](const std::string& command) {
+    if (command.rfind("toc_send_im ", 0) == 0) sent.push_back(platform::GetTickCount());
+  };
+  // The sync's PING comes in the same read, so its PONG marks the end of the third wait.
+  Say({"PRIVMSG a-AIM :1", "PRIVMSG b-AIM :2", "PRIVMSG c-AIM :3"});
+  const std::uint32_t end = platform::GetTickCount();
+  ASSERT_EQ(sent.size(), 3u);
+  const std::uint32_t waits[] = {sent[1] - sent[0], sent[2] - sent[1], end - sent[2]};
+  const std::uint32_t expected[] = {1000, 500, 1000};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(waits[i], expected[i]) << i;
+    EXPECT_LT(waits[i], expected[i] + 50) << i;
+  }
+  Toc->OnCommand = nullptr;
+}
+
+}  // namespace
+}  // namespace irctest

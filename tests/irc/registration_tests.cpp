@@ -1,0 +1,85 @@
+// Registration by NICK, with and without capability negotiation first.
+
+#include <string>
+#include <vector>
+
+#include "gateway/shell.h"
+#include "irc/irc_output.h"
+#include "tests/irc/gateway_fixture.h"
+
+namespace irctest {
+namespace {
+
+using RegistrationTest = GatewayTest;
+
+std::vector<std::string> RegistrationLines(const std::string& nick) {
+  return {
+      ":PelmoTOC 003 " + nick + " :Welcome to the TOC gateway to AIM",
+      ":PelmoTOC 004 " + nick + " PelmoTOC  v" + gateway::VersionText() + " " + gateway::IrcServerText(),
+      ":PelmoTOC 376 " + nick + " :END",
+      ":PelmoTOC 318 " + nick + " #CONTACT_LIST :End",
+      ":" + nick + "!user@localhost JOIN #CONTACT_LIST",
+      ":PelmoTOC 353 " + nick + " @ #CONTACT_LIST :@" + nick + " @PelmoTOC",
+      ":PelmoTOC 366 " + nick + " #CONTACT_LIST :End",
+      ":PelmoTOC 368 " + nick + " #CONTACT_LIST :End",
+      ":PelmoTOC 315 " + nick + " #CONTACT_LIST :End",
+      Notice("Welcome to your \"Contact list\"."),
+      Notice("Your buddies will \"join\" this channel when they log into AIM and will \"part\" when they sign off."),
+      Topic("Not connected to AIM"),
+      Notice("Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM."),
+      Notice("Type \"HELP\" for a listing of commands."),
+  };
+}
+
+TEST_F(RegistrationTest, APlainNickClientGetsExactlyTheRegistrationLines) {
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register("alice"));
+  EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
+  EXPECT_EQ(irc::ClientNick, "alice");
+}
+
+TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndA001) {
+  ConnectClient("");
+  Say({"CAP LS 302", "cap ls", "CAP LIST", "CAP REQ :multi-prefix sasl", "CAP REQ away-notify", "CAP END"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 ":PelmoTOC CAP * LS :",
+                                 ":PelmoTOC CAP * LS :",
+                                 ":PelmoTOC CAP * LIST :",
+                                 ":PelmoTOC CAP * NAK :multi-prefix sasl",
+                                 ":PelmoTOC CAP * NAK :away-notify",
+                             }));
+  Client->ClearLines();
+  ASSERT_TRUE(Client->Register("alice"));
+  std::vector<std::string> expected = RegistrationLines("alice");
+  expected.insert(expected.begin(), ":PelmoTOC 001 alice :Welcome to the TOC gateway to AIM");
+  EXPECT_EQ(Client->Lines(), expected);
+
+  // Once the nick is known it stands in place of "*".
+  Client->ClearLines();
+  Say({"CAP LIST"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC CAP alice LIST :"});
+}
+
+TEST_F(RegistrationTest, CapAfterNickIsAnsweredButBringsNo001) {
+  ConnectClient();
+  Say({"CAP LS", "PART #CONTACT_LIST"});
+  EXPECT_EQ(Client->Lines().front(), ":PelmoTOC CAP alice LS :");
+  EXPECT_EQ(Client->CountContaining(" 001 "), 0u);
+}
+
+TEST_F(RegistrationTest, ASecondNickIsIgnored) {
+  ConnectClient();
+  Say({"NICK bob"});
+  EXPECT_TRUE(Client->Lines().empty());
+  EXPECT_EQ(irc::ClientNick, "alice");
+}
+
+TEST_F(RegistrationTest, BeforeAnyNickCommandsWorkWithAnEmptyNick) {
+  ConnectClient("");
+  Say({"WHOIS nobody", "ISON bob-AIM"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401  nobody-AIM :No such nick/channel",
+                                                        ":PelmoTOC 303  :"}));
+}
+
+}  // namespace
+}  // namespace irctest
