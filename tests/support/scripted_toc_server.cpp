@@ -24,7 +24,6 @@ constexpr std::uint8_t SignonType = 1;
 constexpr std::uint8_t DataType = 2;
 constexpr std::uint8_t SignoffType = 4;
 constexpr char SendImCommand[] = "toc_send_im ";
-constexpr int PortAttempts = 20;
 
 std::uint8_t ByteAt(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint8_t>(bytes[index]);
@@ -37,20 +36,6 @@ std::int32_t LocalPort(int fd) {
     return -1;
   }
   return ntohs(address.sin_port);
-}
-
-// A port that nobody listens on right now: bound once by the kernel's choice, then let go.
-std::int32_t FreeLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  std::int32_t port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) port = LocalPort(fd);
-  close(fd);
-  return port < 0 ? 0 : port;
 }
 
 // The descriptor of this process's accepted connection on port: a connected
@@ -75,18 +60,10 @@ int AcceptedDescriptor(std::int32_t port) {
 }  // namespace
 
 TScriptedTocServer::TScriptedTocServer(bool sendSignonFrame, std::int32_t port)
-    : FSendSignonFrame(sendSignonFrame) {
-  for (int attempt = 0; attempt < PortAttempts && !FServer; ++attempt) {
-    auto server = std::make_unique<platform::TServerSocket>(nullptr);
-    server->SetPort(port != 0 ? port : FreeLoopbackPort());
-    try {
-      server->Open();
-    } catch (const platform::ESocketError&) {
-      continue;  // taken between the look and the bind: try another
-    }
-    FServer = std::move(server);
-  }
-  if (!FServer) throw std::runtime_error("scripted TOC server: no free port");
+    : FSendSignonFrame(sendSignonFrame), FServer(std::make_unique<platform::TServerSocket>(nullptr)) {
+  // Port 0 lets the system choose a free one.
+  FServer->SetPort(port);
+  FServer->Open();
   FServer->OnAccept = [this](platform::TServerClientSocket& client) { Accept(client); };
   FServer->OnClientRead = [this](platform::TServerClientSocket& client) { Read(client); };
   FServer->OnClientDisconnect = [this](platform::TServerClientSocket& client) { Disconnected(client); };
@@ -101,7 +78,7 @@ TScriptedTocServer::~TScriptedTocServer() {
   }
 }
 
-std::int32_t TScriptedTocServer::Port() const { return FServer->Port(); }
+std::int32_t TScriptedTocServer::Port() const { return FServer->LocalPort(); }
 
 bool TScriptedTocServer::ClientConnected() const { return FClient && FClient->Connected(); }
 

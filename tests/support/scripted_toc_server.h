@@ -120,9 +120,9 @@ class TScriptedTocServer {
   void Command(const std::string& command);
   void WritePiece(const std::string& bytes);
 
+  bool FSendSignonFrame;
   std::unique_ptr<platform::TServerSocket> FServer;
   std::shared_ptr<platform::TServerClientSocket> FClient;
-  bool FSendSignonFrame;
   OpeningState FOpening = OpeningState::Waiting;
   std::string FInput;
   std::vector<TRecordedFrame> FFrames;
