@@ -2,6 +2,7 @@
 // and "start", runs the message loop until SIGINT or SIGTERM, then sends "stop"
 // and "unload" and unloads the plugin.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,8 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s: %s\n", Prog
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of our output that goes away must not end the host.
+  std::signal(SIGPIPE, SIG_IGN);
   messenger::TCommandLine options;
   std::string error;
   if (!messenger::ParseCommandLine(argc, argv, options, error)) {
