@@ -1,76 +1,65 @@
 #include "state/tag_replacement.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
-#include "state/html_to_text.h"
-#include "state/strings.h"
-
 // Why this is not the loop itself: each round of the loop searches the whole
 // text again, so a message of many different tags costs rounds times length.
-// A tag text ends at its only ">", so every occurrence of it is the end of one
-// ">"-ended stretch, starting at a mark. As long as no round hits a mark that
-// sits inside a longer tag of the same stretch, the tags stay what they were in
-// the input, and one walk over the stretches tells which round removes which
-// tag. The first round that does cut into a longer tag runs by the letter, and
-// the plan starts again from the text it leaves.
+//
+// A tag text holds its only ">" at its end, so every occurrence of it is the end
+// of a ">"-ended stretch, starting at a mark. A round therefore cuts one stretch
+// at a mark and joins what is left of it to the next stretch. Everything before
+// the first mark is final. So the text is kept as a list of pieces (the input
+// cut at each ">"), each possibly shortened at a mark and followed by the
+// replacement; a stretch is a run of pieces up to one still ending in its ">".
+// Rounds are applied to a stretch only when the first mark reaches it, looking
+// up all its marks at once in a trie of the rounds' tag texts read backwards.
 
 namespace state {
 
 namespace {
 
 constexpr char kTagEnd = '>';
+constexpr std::int32_t kNone = -1;
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsMark(std::string_view text, std::size_t pos, std::string_view mark) {
-  if (mark.size() > text.size() - pos) return false;
-  for (std::size_t i = 0; i < mark.size(); ++i) {
+// Whether text has mark at pos, ASCII case ignored, ending before end.
+bool StartsAt(std::string_view text, std::size_t pos, std::size_t end, std::string_view mark) {
+  if (text[pos] != '<' || end - pos < mark.size()) return false;
+  for (std::size_t i = 1; i < mark.size(); ++i) {
     if (LowerChar(text[pos + i]) != LowerChar(mark[i])) return false;
   }
   return true;
 }
 
-bool IsLowerCaseMark(std::string_view text, std::size_t pos, std::string_view mark) {
-  return text.substr(pos, mark.size()) == mark;
-}
-
-// The first mark of a ">"-ended stretch, its ">", and the round that replaces it.
-struct PlannedTag {
-  std::size_t Start = 0;
-  std::size_t End = 0;
-  std::int32_t Round = 0;
-};
-
-struct TagPlan {
-  std::vector<PlannedTag> Tags;
-  std::int32_t Rounds = 0;             // rounds the loop runs on this text
-  std::int32_t FirstNestedRound = 0;   // earliest round that cuts into a longer tag; 0 for none
-};
-
-// Tag texts already taken by a round, lower-cased and read backwards, so that
-// every mark of a stretch is looked up in one walk back from its ">".
+// The rounds' tag texts, lower-cased and read backwards; a node where a tag ends
+// lists the rounds that took it, in rising order.
 class TagTrie {
  public:
-  TagTrie() : FRound(1, 0) {}
+  TagTrie() : FRounds(1) {}
 
   std::int32_t Child(std::int32_t node, char c) const {
     const auto found = FChildren.find(Key(node, c));
-    return found == FChildren.end() ? -1 : found->second;
+    return found == FChildren.end() ? kNone : found->second;
   }
 
-  std::int32_t RoundAt(std::int32_t node) const { return FRound[static_cast<std::size_t>(node)]; }
+  std::int32_t AddChild(std::int32_t node, char c) {
+    const auto [entry, added] = FChildren.try_emplace(Key(node, c), static_cast<std::int32_t>(FRounds.size()));
+    if (added) FRounds.emplace_back();
+    return entry->second;
+  }
 
-  void Add(std::string_view text, std::size_t start, std::size_t end, std::int32_t round) {
-    std::int32_t node = 0;
-    for (std::size_t pos = end + 1; pos-- > start;) {
-      const auto [entry, added] = FChildren.try_emplace(Key(node, text[pos]), static_cast<std::int32_t>(FRound.size()));
-      if (added) FRound.push_back(0);
-      node = entry->second;
-    }
-    FRound[static_cast<std::size_t>(node)] = round;
+  void AddRound(std::int32_t node, std::int32_t round) { FRounds[static_cast<std::size_t>(node)].push_back(round); }
+
+  // The first round after clock that took the tag ending at node, or 0.
+  std::int32_t RoundAfter(std::int32_t node, std::int32_t clock) const {
+    const std::vector<std::int32_t>& rounds = FRounds[static_cast<std::size_t>(node)];
+    const auto next = std::upper_bound(rounds.begin(), rounds.end(), clock);
+    return next == rounds.end() ? 0 : *next;
   }
 
  private:
@@ -79,106 +68,243 @@ class TagTrie {
   }
 
   std::unordered_map<std::uint64_t, std::int32_t> FChildren;
-  std::vector<std::int32_t> FRound;
+  std::vector<std::vector<std::int32_t>> FRounds;
 };
 
-TagPlan PlanTags(std::string_view text, const TagRule& rule) {
-  TagPlan plan;
-  TagTrie taken;
-  std::int32_t rounds = 0;
-  std::int32_t lastLowerCaseRound = 0;
-  bool unclosedLowerCaseMark = false;
-  const std::size_t size = text.size();
-  std::size_t start = 0;
-  while (start < size) {
-    const void* found = std::memchr(text.data() + start, kTagEnd, size - start);
-    const std::size_t end = found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+// The input between two ">", the second included. Only Kept shrinks, always to
+// a mark; a shortened piece is followed by the replacement.
+struct Piece {
+  std::size_t Start = 0;
+  std::size_t Kept = 0;
+  std::size_t Full = 0;
+  bool Closed = false;       // ends with ">" in the input
+  std::int32_t Next = kNone;
+  std::int32_t Prev = kNone;
+  std::int32_t RunEnd = 0;   // for the first piece of a stretch: its last piece
+  std::int32_t Clock = 0;    // for the first piece of a stretch: rounds applied to it
+};
 
-    std::size_t first = end;
-    bool lowerCase = false;
-    for (std::size_t pos = start; pos < end; ++pos) {
-      if (text[pos] != '<' || !IsMark(text, pos, rule.Mark)) continue;
-      if (first == end) first = pos;
-      lowerCase = lowerCase || IsLowerCaseMark(text, pos, rule.Mark);
+// A mark within a stretch, and the round that takes the tag starting there.
+struct Cut {
+  std::int32_t Round = 0;
+  std::int32_t Piece = kNone;
+  std::size_t Offset = 0;
+};
+
+class TagLoop {
+ public:
+  TagLoop(std::string_view text, const TagRule& rule) : FText(text), FRule(rule) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find(kTagEnd, start);
+      Piece piece;
+      piece.Start = start;
+      piece.Closed = end != std::string_view::npos;
+      piece.Full = piece.Kept = piece.Closed ? end + 1 : text.size();
+      const auto index = static_cast<std::int32_t>(FPieces.size());
+      piece.Prev = index - 1;
+      piece.RunEnd = index;
+      FPieces.push_back(piece);
+      if (index > 0) FPieces[static_cast<std::size_t>(index - 1)].Next = index;
+      start = piece.Full;
     }
-    if (found == nullptr) {
-      // No ">" is left: the loop stops at this stretch's first mark.
-      unclosedLowerCaseMark = lowerCase;
-      break;
-    }
-    if (first != end) {
-      std::int32_t firstRound = 0;
-      std::int32_t nestedRound = 0;
-      std::int32_t node = 0;
-      for (std::size_t pos = end + 1; pos-- > first;) {
-        node = taken.Child(node, text[pos]);
-        if (node < 0) break;
-        const std::int32_t round = taken.RoundAt(node);
-        if (round == 0 || !IsMark(text, pos, rule.Mark)) continue;
-        if (pos == first) {
-          firstRound = round;
-        } else if (nestedRound == 0 || round < nestedRound) {
-          nestedRound = round;
+  }
+
+  // The loop's result when it runs at most limit rounds.
+  std::string Run(std::int32_t limit) {
+    std::string out;
+    out.reserve(FText.size());
+    std::int32_t head = FPieces.empty() ? kNone : 0;
+    while (head != kNone) {
+      Advance(head, FRounds);
+      const std::int32_t last = P(head).RunEnd;
+      const std::int32_t next = P(last).Next;
+      std::int32_t at = head;
+      std::size_t mark = FirstMark(at);
+      while (mark == std::string_view::npos) {
+        Append(out, at, P(at).Start, true);
+        if (at == last) break;
+        at = P(at).Next;
+        mark = FirstMark(at);
+      }
+      if (mark != std::string_view::npos) {
+        if (!IsWhole(last) || FRounds >= limit) {
+          // No round takes this stretch: it stays as it is now. Without a ">"
+          // at its end it is the last one, and the loop stops at its mark.
+          if (!IsWhole(last)) FLowerCaseMarkLeft = HasLowerCaseMark(at, mark, last);
+          Append(out, at, P(at).Start, true);
+          for (std::int32_t x = at; x != last;) {
+            x = P(x).Next;
+            Append(out, x, P(x).Start, true);
+          }
+        } else {
+          out.append(FText.substr(P(at).Start, mark - P(at).Start));
+          out.append(FRule.Replacement);
+          ++FRounds;
+          Register(at, mark, last, FRounds);
+          NoteRemoved(at, mark, last, FRounds);
         }
       }
-      if (firstRound == 0) {
-        firstRound = ++rounds;
-        taken.Add(text, first, end, firstRound);
-      }
-      // A nested hit after the whole tag is gone changes nothing.
-      if (nestedRound != 0 && nestedRound < firstRound &&
-          (plan.FirstNestedRound == 0 || nestedRound < plan.FirstNestedRound)) {
-        plan.FirstNestedRound = nestedRound;
-      }
-      if (lowerCase && firstRound > lastLowerCaseRound) lastLowerCaseRound = firstRound;
-      plan.Tags.push_back({first, end, firstRound});
+      head = next;
     }
-    start = end + 1;
+    return out;
   }
-  // Round k runs only while a lower-case mark is left, i.e. while some lower-case
-  // mark is removed in round k or later.
-  plan.Rounds = (!rule.WhileLowerCaseMark || unclosedLowerCaseMark) ? rounds : lastLowerCaseRound;
-  return plan;
-}
 
-// The text after the first rounds rounds of the loop.
-std::string ApplyRounds(std::string_view text, const TagPlan& plan, std::int32_t rounds,
-                        std::string_view replacement) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t copied = 0;
-  for (const PlannedTag& tag : plan.Tags) {
-    if (tag.Round > rounds) continue;
-    result.append(text.substr(copied, tag.Start - copied));
-    result.append(replacement);
-    copied = tag.End + 1;
+  std::int32_t Rounds() const { return FRounds; }
+  // The round that removes the last lower-case mark; 0 when there is none.
+  std::int32_t LastLowerCaseRound() const { return FLastLowerCaseRound; }
+  // A lower-case mark is left where the loop stopped, with no ">" after it.
+  bool LowerCaseMarkLeft() const { return FLowerCaseMarkLeft; }
+
+ private:
+  Piece& P(std::int32_t index) { return FPieces[static_cast<std::size_t>(index)]; }
+  const Piece& P(std::int32_t index) const { return FPieces[static_cast<std::size_t>(index)]; }
+
+  // Still ends with its ">", so its stretch ends here.
+  bool IsWhole(std::int32_t index) const { return P(index).Closed && P(index).Kept == P(index).Full; }
+  bool IsShortened(std::int32_t index) const { return P(index).Kept < P(index).Full; }
+
+  void Append(std::string& out, std::int32_t index, std::size_t from, bool withReplacement) const {
+    out.append(FText.substr(from, P(index).Kept - from));
+    if (withReplacement && IsShortened(index)) out.append(FRule.Replacement);
   }
-  result.append(text.substr(copied));
-  return result;
-}
+
+  std::size_t FirstMark(std::int32_t index) const {
+    const Piece& piece = P(index);
+    for (std::size_t pos = piece.Start; pos < piece.Kept; ++pos) {
+      if (StartsAt(FText, pos, piece.Kept, FRule.Mark)) return pos;
+    }
+    return std::string_view::npos;
+  }
+
+  bool HasLowerCaseMark(std::int32_t from, std::size_t offset, std::int32_t last) const {
+    for (std::int32_t x = from;; x = P(x).Next) {
+      const Piece& piece = P(x);
+      for (std::size_t pos = x == from ? offset : piece.Start; pos < piece.Kept; ++pos) {
+        if (piece.Kept - pos >= FRule.Mark.size() && FText.substr(pos, FRule.Mark.size()) == FRule.Mark) return true;
+      }
+      if (x == last) return false;
+    }
+  }
+
+  // The stretch from the mark at (from, offset) through the ">" of last goes in round.
+  void NoteRemoved(std::int32_t from, std::size_t offset, std::int32_t last, std::int32_t round) {
+    if (FRule.WhileLowerCaseMark && HasLowerCaseMark(from, offset, last)) {
+      FLastLowerCaseRound = std::max(FLastLowerCaseRound, round);
+    }
+  }
+
+  // Walks the stretch from first to last backwards from its ">" while visit
+  // (given the piece, the position or npos for a replacement byte, and the
+  // byte) returns true.
+  template <typename Visit>
+  void WalkBack(std::int32_t first, std::int32_t last, Visit&& visit) const {
+    for (std::int32_t x = last;; x = P(x).Prev) {
+      if (x != last) {
+        // Every piece before the last of a stretch is shortened and so followed by the replacement.
+        for (std::size_t i = FRule.Replacement.size(); i-- > 0;) {
+          if (!visit(x, std::string_view::npos, FRule.Replacement[i])) return;
+        }
+      }
+      const Piece& piece = P(x);
+      for (std::size_t pos = piece.Kept; pos-- > piece.Start;) {
+        if (!visit(x, pos, FText[pos])) return;
+      }
+      if (x == first) return;
+    }
+  }
+
+  void Register(std::int32_t from, std::size_t offset, std::int32_t last, std::int32_t round) {
+    std::int32_t node = 0;
+    WalkBack(from, last, [&](std::int32_t x, std::size_t pos, char c) {
+      node = FTrie.AddChild(node, c);
+      return !(x == from && pos == offset);
+    });
+    FTrie.AddRound(node, round);
+  }
+
+  // The earliest round in (clock, target] that takes a tag of the stretch at head.
+  Cut FindCut(std::int32_t head, std::int32_t clock, std::int32_t target) const {
+    Cut cut;
+    const std::int32_t last = P(head).RunEnd;
+    if (!IsWhole(last)) return cut;
+    std::int32_t node = 0;
+    WalkBack(head, last, [&](std::int32_t x, std::size_t pos, char c) {
+      node = FTrie.Child(node, c);
+      if (node == kNone) return false;
+      if (pos != std::string_view::npos && StartsAt(FText, pos, P(x).Kept, FRule.Mark)) {
+        const std::int32_t round = FTrie.RoundAfter(node, clock);
+        if (round != 0 && round <= target && (cut.Round == 0 || round < cut.Round)) cut = {round, x, pos};
+      }
+      return true;
+    });
+    return cut;
+  }
+
+  // The stretch at head cut at cut, joined to the next stretch, which has had
+  // the same rounds as far as cut's.
+  void Join(std::int32_t head, const Cut& cut) {
+    const std::int32_t last = P(head).RunEnd;
+    const std::int32_t next = P(last).Next;
+    NoteRemoved(cut.Piece, cut.Offset, last, cut.Round);
+    P(cut.Piece).Kept = cut.Offset;
+    P(cut.Piece).Next = next;
+    if (next != kNone) P(next).Prev = cut.Piece;
+    P(head).RunEnd = next != kNone ? P(next).RunEnd : cut.Piece;
+    P(head).Clock = cut.Round;
+  }
+
+  // Applies the rounds up to target to the stretch at head. A cut needs the
+  // next stretch brought to the cut's round first, which may need the one after
+  // it: a stack, not recursion, since such chains can be as long as the text.
+  void Advance(std::int32_t head, std::int32_t target) {
+    struct Frame {
+      std::int32_t Head;
+      std::int32_t Target;
+      Cut Pending;
+    };
+    std::vector<Frame> stack{{head, target, {}}};
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.Pending.Round != 0) {
+        Join(frame.Head, frame.Pending);
+        frame.Pending = {};
+      }
+      const std::int32_t clock = P(frame.Head).Clock;
+      const Cut cut = clock < frame.Target ? FindCut(frame.Head, clock, frame.Target) : Cut{};
+      if (cut.Round == 0) {
+        P(frame.Head).Clock = std::max(clock, frame.Target);
+        stack.pop_back();
+        continue;
+      }
+      frame.Pending = cut;
+      const std::int32_t next = P(P(frame.Head).RunEnd).Next;
+      if (next != kNone && P(next).Clock < cut.Round) stack.push_back({next, cut.Round, {}});
+    }
+  }
+
+  std::string_view FText;
+  const TagRule& FRule;
+  std::vector<Piece> FPieces;
+  TagTrie FTrie;
+  std::int32_t FRounds = 0;
+  std::int32_t FLastLowerCaseRound = 0;
+  bool FLowerCaseMarkLeft = false;
+};
 
 }  // namespace
 
 std::string ReplaceTags(std::string_view text, const TagRule& rule) {
-  // done holds no mark, so no later round changes it.
-  std::string done;
-  std::string rest(text);
-  for (;;) {
-    const TagPlan plan = PlanTags(rest, rule);
-    if (plan.FirstNestedRound == 0 || plan.FirstNestedRound > plan.Rounds) {
-      done += ApplyRounds(rest, plan, plan.Rounds, rule.Replacement);
-      return done;
-    }
-    rest = ApplyRounds(rest, plan, plan.FirstNestedRound - 1, rule.Replacement);
-    const std::string tag = TextBetween(rest, rule.Mark, std::string_view(&kTagEnd, 1), true);
-    const std::size_t at = Pos(LowerCase(rule.Mark), LowerCase(rest));
-    if (tag.empty() || at == 0) break;  // the plan said a closed tag is next; never loop on a wrong one
-    done.append(rest, 0, at - 1);
-    done.append(rule.Replacement);
-    rest = ReplaceAllText(std::string_view(rest).substr(at - 1 + tag.size()), tag, rule.Replacement);
-  }
-  done += rest;
-  return done;
+  constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+  if (!rule.WhileLowerCaseMark) return TagLoop(text, rule).Run(kNoLimit);
+  if (text.find(rule.Mark) == std::string_view::npos) return std::string(text);
+  // Round k runs only while a lower-case mark is left, that is while some
+  // lower-case mark goes in round k or later; the rounds themselves do not
+  // depend on the condition, so a first run tells how many there are.
+  TagLoop unlimited(text, rule);
+  std::string result = unlimited.Run(kNoLimit);
+  if (unlimited.LowerCaseMarkLeft() || unlimited.LastLowerCaseRound() == unlimited.Rounds()) return result;
+  return TagLoop(text, rule).Run(unlimited.LastLowerCaseRound());
 }
 
 }  // namespace state
