@@ -42,6 +42,7 @@ class TControl : public TComponent {
   void SetHeight(std::int32_t v) { SetBounds(FLeft, FTop, FWidth, v); }
 
   TWinControl* Parent() const { return FParent; }
+  // Throws std::invalid_argument for a parent that lies inside this control.
   void SetParent(TWinControl* parent);
 
   // Caption of labels, buttons, boxes and forms; the text of edits and memos.
@@ -60,7 +61,8 @@ class TControl : public TComponent {
   std::uint32_t FontColor = clWindowText;
   bool TabStop = false;
 
-  // Runs OnClick; a check box toggles its state instead (see TCheckBox).
+  // Runs OnClick; a check box toggles its state instead (see TCheckBox). An
+  // exception of the handler goes to the caller (the loop, for a posted click).
   virtual void Click();
   std::function<void()> OnClick;
 
@@ -69,6 +71,9 @@ class TControl : public TComponent {
   std::string FCaption;
   bool FVisible = true;
   TWinControl* FParent = nullptr;
+
+ private:
+  friend class TWinControl;  // unlinks its children when it goes
 };
 
 // A control with a window of its own; its children are drawn inside it. Once
@@ -76,7 +81,7 @@ class TControl : public TComponent {
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
-  ~TWinControl() override;  // destroys its window
+  ~TWinControl() override;  // destroys its window; its child controls lose their parent
 
   const std::vector<TControl*>& Controls() const { return FControls; }
   // The window, created on first use (with the bounds and visibility it has).
@@ -91,6 +96,11 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  // The window registry reports changes made through the window functions.
+  friend void ControlWindowChanged(HWND window);
+  friend void ControlWindowDestroyed(HWND window);
+  void DetachHandle();
+
   std::vector<TControl*> FControls;
   HWND FHandle = 0;
   HWND FParentWindow = 0;

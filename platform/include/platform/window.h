@@ -35,7 +35,9 @@ HWND SetParent(HWND window, HWND parent);  // returns the old parent
 bool SetWindowPos(HWND window, HWND insertAfter, std::int32_t x, std::int32_t y, std::int32_t cx,
                   std::int32_t cy, std::uint32_t flags);
 bool ShowWindow(HWND window, std::int32_t command);  // returns whether it was visible
+// As Windows has it: shown, and every window it lies in shown too.
 bool IsWindowVisible(HWND window);
+// Position inside the parent window, and size; all zero for no window.
 TWindowRect GetWindowRect(HWND window);
 bool DestroyWindow(HWND window);  // its child windows go with it
 
@@ -52,7 +54,8 @@ HWND CreateDialogParam(HMODULE module, const char* templateName, HWND parent, DL
 std::intptr_t SendMessage(HWND window, std::uint32_t message, std::uintptr_t wParam,
                           std::intptr_t lParam);
 
-// Bitmap resources, registered by name for a module and loaded by name.
+// Bitmap resources, registered by name for a module and loaded by name. Names
+// of templates and bitmaps compare without regard to ASCII case.
 struct TBitmapInfo {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
@@ -62,6 +65,7 @@ void RegisterBitmapResource(HMODULE module, const std::string& name, const TBitm
                             const std::string& pixels);
 HBITMAP LoadBitmapResource(HMODULE module, const char* name);  // 0 when missing
 bool GetBitmapInfo(HBITMAP bitmap, TBitmapInfo& info);
+bool GetBitmapPixels(HBITMAP bitmap, std::string& pixels);  // as registered
 void DeleteBitmap(HBITMAP bitmap);
 
 }  // namespace platform

@@ -1,0 +1,148 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/profile.h"
+
+namespace {
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pelmo-profile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    FDirectory = pattern;
+    FileName = FDirectory + "/PELMOTOC.INI";
+  }
+  void TearDown() override {
+    for (const std::string& name : Names()) std::remove((FDirectory + "/" + name).c_str());
+    rmdir(FDirectory.c_str());
+  }
+  void Store(const std::string& content) {
+    std::ofstream(FileName, std::ios::binary) << content;
+  }
+  std::string Stored() const {
+    std::ifstream in(FileName, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    if (DIR* directory = opendir(FDirectory.c_str())) {
+      while (dirent* entry = readdir(directory))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+      closedir(directory);
+    }
+    return names;
+  }
+
+  std::string FileName;
+  std::string FDirectory;
+};
+
+TEST_F(ProfileFile, ReadsAsWindowsReadsIt) {
+  const std::string settings = "[Settings]\r\nEdit1=toc.example.net\r\nEdit2=5190\r\nEdit3=\r\n";
+  const struct {
+    const char* What;
+    std::string Content;
+    const char* Section;
+    const char* Key;
+    const char* Default;
+    std::string Expected;
+  } cases[] = {
+      {"a key", settings, "Settings", "Edit1", "d", "toc.example.net"},
+      {"an empty value is a value", settings, "Settings", "Edit3", "6667", ""},
+      {"a missing key", settings, "Settings", "Checkbox1", "1", "1"},
+      {"a missing section", settings, "Other", "Edit1", "d", "d"},
+      {"names without regard to case, LF lines", "[sETTINGS]\nedit2=5191\n", "Settings", "EDIT2", "d", "5191"},
+      {"blanks around names and values", "[ Settings ]\n \tEdit2 =  5190 \t\n", "Settings", "Edit2", "d", "5190"},
+      {"inner blanks stay", "[Settings]\nEdit1= a b \n", "Settings", "Edit1", "d", "a b"},
+      {"quotes around a value go", "[Settings]\nEdit1=\" spaced \"\n", "Settings", "Edit1", "d", " spaced "},
+      {"8-bit text", "[Settings]\nEdit1=caf\xE9\xFF\n", "Settings", "Edit1", "d", "caf\xE9\xFF"},
+      {"a key of another section", "[Other]\nEdit1=no\n[Settings]\nEdit2=1\n", "Settings", "Edit1", "d", "d"},
+      {"a key before any section", "Edit1=no\n[Settings]\n", "Settings", "Edit1", "d", "d"},
+      {"a comment is no key", "[Settings]\n;Edit1=no\n", "Settings", ";Edit1", "d", "d"},
+      {"the first of two", "[Settings]\nEdit1=one\nEdit1=two\n", "Settings", "Edit1", "d", "one"},
+      {"a last line without a break", "[Settings]\r\nEdit1=last", "Settings", "Edit1", "d", "last"},
+      {"only the first '=' divides", "[Settings]\nEdit1=a=b\n", "Settings", "Edit1", "d", "a=b"},
+      {"trailing blanks of the default go", "", "Settings", "Edit1", "default  ", "default"},
+      {"binary bytes", std::string("\0\x01[Settings\0]\n\xFF=\0\n", 15), "Settings", "Edit1", "d", "d"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.What);
+    Store(row.Content);
+    EXPECT_EQ(platform::GetPrivateProfileString(row.Section, row.Key, row.Default, FileName), row.Expected);
+  }
+  std::remove(FileName.c_str());
+  EXPECT_EQ(platform::GetPrivateProfileString("Settings", "Edit1", "default", FileName), "default");
+  EXPECT_EQ(platform::GetPrivateProfileString("Settings", "Edit1", "default", FDirectory), "default");
+}
+
+TEST_F(ProfileFile, WritingChangesOneLineAndKeepsEveryOtherByteForByte) {
+  const struct {
+    const char* What;
+    bool Exists;
+    std::string Before;
+    const char* Key;
+    const char* Value;
+    std::string After;
+  } cases[] = {
+      {"a new file", false, "", "Edit1", "toc.example.net", "[Settings]\r\nEdit1=toc.example.net\r\n"},
+      {"a value replaced where it stands", true, "[Settings]\r\nEdit1=old\r\nEdit2=5190\r\n", "Edit1", "new",
+       "[Settings]\r\nEdit1=new\r\nEdit2=5190\r\n"},
+      {"other lines, the key's spelling and its indent kept", true,
+       "; mine\r\n[Other]\r\n Key = v \r\n\r\n[settings]\r\n  EDIT1 = old\r\nEdit2=5190\r\n", "Edit1", "new",
+       "; mine\r\n[Other]\r\n Key = v \r\n\r\n[settings]\r\n  EDIT1=new\r\nEdit2=5190\r\n"},
+      {"a new key after the section's last line", true, "[Settings]\r\nEdit1=a\r\n\r\n[Other]\r\nk=v\r\n", "Edit2",
+       "5190", "[Settings]\r\nEdit1=a\r\nEdit2=5190\r\n\r\n[Other]\r\nk=v\r\n"},
+      {"a new section in the file's own line breaks", true, "[Other]\nk=v\n", "Edit1", "x",
+       "[Other]\nk=v\n[Settings]\nEdit1=x\n"},
+      {"a last line without a break", true, "[Settings]\r\nEdit1=a", "Edit2", "b",
+       "[Settings]\r\nEdit1=a\r\nEdit2=b\r\n"},
+      {"an empty value", true, "[Settings]\r\nEdit2=5190\r\n", "Edit2", "", "[Settings]\r\nEdit2=\r\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.What);
+    std::remove(FileName.c_str());
+    if (row.Exists) Store(row.Before);
+    EXPECT_TRUE(platform::WritePrivateProfileString("Settings", row.Key, row.Value, FileName));
+    EXPECT_EQ(Stored(), row.After);
+    EXPECT_EQ(platform::GetPrivateProfileString("Settings", row.Key, "d", FileName), row.Value);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"PELMOTOC.INI"}));  // nothing left beside it
+  }
+}
+
+TEST_F(ProfileFile, AWriteThatCannotBeDoneReportsFalseAndChangesNothing) {
+  EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FDirectory + "/missing/PELMOTOC.INI"));
+  EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FDirectory));
+  Store("[Settings]\r\nEdit1=a\r\n");
+  // A line break in a value would write a line that nobody asked for.
+  EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x\r\n[Evil]\r\nk=v", FileName));
+  EXPECT_FALSE(platform::WritePrivateProfileString("Settings\n", "Edit1", "x", FileName));
+  EXPECT_EQ(Stored(), "[Settings]\r\nEdit1=a\r\n");
+  if (geteuid() != 0) {
+    chmod(FDirectory.c_str(), 0500);
+    std::remove(FileName.c_str());
+    EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FileName));
+    chmod(FDirectory.c_str(), 0700);
+  }
+}
+
+TEST_F(ProfileFile, AnExistingFileKeepsItsPermissions) {
+  Store("[Settings]\r\n");
+  chmod(FileName.c_str(), 0640);
+  ASSERT_TRUE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FileName));
+  struct stat info {};
+  ASSERT_EQ(stat(FileName.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace
