@@ -18,6 +18,8 @@ std::string Copy(std::string_view text, std::int64_t index, std::int64_t count);
 void Delete(std::string& text, std::int64_t index, std::int64_t count);
 
 // Only a-z and A-Z change; every other byte stays.
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case ignored

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/strings.h"
+
 // Why this is not the loop itself: each round of the loop searches the whole
 // text again, so a message of many different tags costs rounds times length.
 //
@@ -22,10 +24,11 @@ namespace state {
 
 namespace {
 
-constexpr char kTagEnd = '>';
-constexpr std::int32_t kNone = -1;
+// Pieces, trie nodes and rounds: 64 bits, so that no text that fits in memory overflows them.
+using Index = std::int64_t;
 
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char kTagEnd = '>';
+constexpr Index kNone = -1;
 
 // Whether text has mark at pos, ASCII case ignored, ending before end.
 bool StartsAt(std::string_view text, std::size_t pos, std::size_t end, std::string_view mark) {
@@ -42,33 +45,33 @@ class TagTrie {
  public:
   TagTrie() : FRounds(1) {}
 
-  std::int32_t Child(std::int32_t node, char c) const {
+  Index Child(Index node, char c) const {
     const auto found = FChildren.find(Key(node, c));
     return found == FChildren.end() ? kNone : found->second;
   }
 
-  std::int32_t AddChild(std::int32_t node, char c) {
-    const auto [entry, added] = FChildren.try_emplace(Key(node, c), static_cast<std::int32_t>(FRounds.size()));
+  Index AddChild(Index node, char c) {
+    const auto [entry, added] = FChildren.try_emplace(Key(node, c), static_cast<Index>(FRounds.size()));
     if (added) FRounds.emplace_back();
     return entry->second;
   }
 
-  void AddRound(std::int32_t node, std::int32_t round) { FRounds[static_cast<std::size_t>(node)].push_back(round); }
+  void AddRound(Index node, Index round) { FRounds[static_cast<std::size_t>(node)].push_back(round); }
 
   // The first round after clock that took the tag ending at node, or 0.
-  std::int32_t RoundAfter(std::int32_t node, std::int32_t clock) const {
-    const std::vector<std::int32_t>& rounds = FRounds[static_cast<std::size_t>(node)];
+  Index RoundAfter(Index node, Index clock) const {
+    const std::vector<Index>& rounds = FRounds[static_cast<std::size_t>(node)];
     const auto next = std::upper_bound(rounds.begin(), rounds.end(), clock);
     return next == rounds.end() ? 0 : *next;
   }
 
  private:
-  static std::uint64_t Key(std::int32_t node, char c) {
+  static std::uint64_t Key(Index node, char c) {
     return (static_cast<std::uint64_t>(node) << 8) | static_cast<unsigned char>(LowerChar(c));
   }
 
-  std::unordered_map<std::uint64_t, std::int32_t> FChildren;
-  std::vector<std::vector<std::int32_t>> FRounds;
+  std::unordered_map<std::uint64_t, Index> FChildren;
+  std::vector<std::vector<Index>> FRounds;
 };
 
 // The input between two ">", the second included. Only Kept shrinks, always to
@@ -78,16 +81,16 @@ struct Piece {
   std::size_t Kept = 0;
   std::size_t Full = 0;
   bool Closed = false;       // ends with ">" in the input
-  std::int32_t Next = kNone;
-  std::int32_t Prev = kNone;
-  std::int32_t RunEnd = 0;   // for the first piece of a stretch: its last piece
-  std::int32_t Clock = 0;    // for the first piece of a stretch: rounds applied to it
+  Index Next = kNone;
+  Index Prev = kNone;
+  Index RunEnd = 0;   // for the first piece of a stretch: its last piece
+  Index Clock = 0;    // for the first piece of a stretch: rounds applied to it
 };
 
 // A mark within a stretch, and the round that takes the tag starting there.
 struct Cut {
-  std::int32_t Round = 0;
-  std::int32_t Piece = kNone;
+  Index Round = 0;
+  Index Piece = kNone;
   std::size_t Offset = 0;
 };
 
@@ -101,7 +104,7 @@ class TagLoop {
       piece.Start = start;
       piece.Closed = end != std::string_view::npos;
       piece.Full = piece.Kept = piece.Closed ? end + 1 : text.size();
-      const auto index = static_cast<std::int32_t>(FPieces.size());
+      const auto index = static_cast<Index>(FPieces.size());
       piece.Prev = index - 1;
       piece.RunEnd = index;
       FPieces.push_back(piece);
@@ -111,15 +114,15 @@ class TagLoop {
   }
 
   // The loop's result when it runs at most limit rounds.
-  std::string Run(std::int32_t limit) {
+  std::string Run(Index limit) {
     std::string out;
     out.reserve(FText.size());
-    std::int32_t head = FPieces.empty() ? kNone : 0;
+    Index head = FPieces.empty() ? kNone : 0;
     while (head != kNone) {
       Advance(head, FRounds);
-      const std::int32_t last = P(head).RunEnd;
-      const std::int32_t next = P(last).Next;
-      std::int32_t at = head;
+      const Index last = P(head).RunEnd;
+      const Index next = P(last).Next;
+      Index at = head;
       std::size_t mark = FirstMark(at);
       while (mark == std::string_view::npos) {
         Append(out, at, P(at).Start, true);
@@ -133,7 +136,7 @@ class TagLoop {
           // at its end it is the last one, and the loop stops at its mark.
           if (!IsWhole(last)) FLowerCaseMarkLeft = HasLowerCaseMark(at, mark, last);
           Append(out, at, P(at).Start, true);
-          for (std::int32_t x = at; x != last;) {
+          for (Index x = at; x != last;) {
             x = P(x).Next;
             Append(out, x, P(x).Start, true);
           }
@@ -150,26 +153,26 @@ class TagLoop {
     return out;
   }
 
-  std::int32_t Rounds() const { return FRounds; }
+  Index Rounds() const { return FRounds; }
   // The round that removes the last lower-case mark; 0 when there is none.
-  std::int32_t LastLowerCaseRound() const { return FLastLowerCaseRound; }
+  Index LastLowerCaseRound() const { return FLastLowerCaseRound; }
   // A lower-case mark is left where the loop stopped, with no ">" after it.
   bool LowerCaseMarkLeft() const { return FLowerCaseMarkLeft; }
 
  private:
-  Piece& P(std::int32_t index) { return FPieces[static_cast<std::size_t>(index)]; }
-  const Piece& P(std::int32_t index) const { return FPieces[static_cast<std::size_t>(index)]; }
+  Piece& P(Index index) { return FPieces[static_cast<std::size_t>(index)]; }
+  const Piece& P(Index index) const { return FPieces[static_cast<std::size_t>(index)]; }
 
   // Still ends with its ">", so its stretch ends here.
-  bool IsWhole(std::int32_t index) const { return P(index).Closed && P(index).Kept == P(index).Full; }
-  bool IsShortened(std::int32_t index) const { return P(index).Kept < P(index).Full; }
+  bool IsWhole(Index index) const { return P(index).Closed && P(index).Kept == P(index).Full; }
+  bool IsShortened(Index index) const { return P(index).Kept < P(index).Full; }
 
-  void Append(std::string& out, std::int32_t index, std::size_t from, bool withReplacement) const {
+  void Append(std::string& out, Index index, std::size_t from, bool withReplacement) const {
     out.append(FText.substr(from, P(index).Kept - from));
     if (withReplacement && IsShortened(index)) out.append(FRule.Replacement);
   }
 
-  std::size_t FirstMark(std::int32_t index) const {
+  std::size_t FirstMark(Index index) const {
     const Piece& piece = P(index);
     for (std::size_t pos = piece.Start; pos < piece.Kept; ++pos) {
       if (StartsAt(FText, pos, piece.Kept, FRule.Mark)) return pos;
@@ -177,8 +180,8 @@ class TagLoop {
     return std::string_view::npos;
   }
 
-  bool HasLowerCaseMark(std::int32_t from, std::size_t offset, std::int32_t last) const {
-    for (std::int32_t x = from;; x = P(x).Next) {
+  bool HasLowerCaseMark(Index from, std::size_t offset, Index last) const {
+    for (Index x = from;; x = P(x).Next) {
       const Piece& piece = P(x);
       for (std::size_t pos = x == from ? offset : piece.Start; pos < piece.Kept; ++pos) {
         if (piece.Kept - pos >= FRule.Mark.size() && FText.substr(pos, FRule.Mark.size()) == FRule.Mark) return true;
@@ -188,7 +191,7 @@ class TagLoop {
   }
 
   // The stretch from the mark at (from, offset) through the ">" of last goes in round.
-  void NoteRemoved(std::int32_t from, std::size_t offset, std::int32_t last, std::int32_t round) {
+  void NoteRemoved(Index from, std::size_t offset, Index last, Index round) {
     if (FRule.WhileLowerCaseMark && HasLowerCaseMark(from, offset, last)) {
       FLastLowerCaseRound = std::max(FLastLowerCaseRound, round);
     }
@@ -198,8 +201,8 @@ class TagLoop {
   // (given the piece, the position or npos for a replacement byte, and the
   // byte) returns true.
   template <typename Visit>
-  void WalkBack(std::int32_t first, std::int32_t last, Visit&& visit) const {
-    for (std::int32_t x = last;; x = P(x).Prev) {
+  void WalkBack(Index first, Index last, Visit&& visit) const {
+    for (Index x = last;; x = P(x).Prev) {
       if (x != last) {
         // Every piece before the last of a stretch is shortened and so followed by the replacement.
         for (std::size_t i = FRule.Replacement.size(); i-- > 0;) {
@@ -214,9 +217,9 @@ class TagLoop {
     }
   }
 
-  void Register(std::int32_t from, std::size_t offset, std::int32_t last, std::int32_t round) {
-    std::int32_t node = 0;
-    WalkBack(from, last, [&](std::int32_t x, std::size_t pos, char c) {
+  void Register(Index from, std::size_t offset, Index last, Index round) {
+    Index node = 0;
+    WalkBack(from, last, [&](Index x, std::size_t pos, char c) {
       node = FTrie.AddChild(node, c);
       return !(x == from && pos == offset);
     });
@@ -224,16 +227,16 @@ class TagLoop {
   }
 
   // The earliest round in (clock, target] that takes a tag of the stretch at head.
-  Cut FindCut(std::int32_t head, std::int32_t clock, std::int32_t target) const {
+  Cut FindCut(Index head, Index clock, Index target) const {
     Cut cut;
-    const std::int32_t last = P(head).RunEnd;
+    const Index last = P(head).RunEnd;
     if (!IsWhole(last)) return cut;
-    std::int32_t node = 0;
-    WalkBack(head, last, [&](std::int32_t x, std::size_t pos, char c) {
+    Index node = 0;
+    WalkBack(head, last, [&](Index x, std::size_t pos, char c) {
       node = FTrie.Child(node, c);
       if (node == kNone) return false;
       if (pos != std::string_view::npos && StartsAt(FText, pos, P(x).Kept, FRule.Mark)) {
-        const std::int32_t round = FTrie.RoundAfter(node, clock);
+        const Index round = FTrie.RoundAfter(node, clock);
         if (round != 0 && round <= target && (cut.Round == 0 || round < cut.Round)) cut = {round, x, pos};
       }
       return true;
@@ -243,9 +246,9 @@ class TagLoop {
 
   // The stretch at head cut at cut, joined to the next stretch, which has had
   // the same rounds as far as cut's.
-  void Join(std::int32_t head, const Cut& cut) {
-    const std::int32_t last = P(head).RunEnd;
-    const std::int32_t next = P(last).Next;
+  void Join(Index head, const Cut& cut) {
+    const Index last = P(head).RunEnd;
+    const Index next = P(last).Next;
     NoteRemoved(cut.Piece, cut.Offset, last, cut.Round);
     P(cut.Piece).Kept = cut.Offset;
     P(cut.Piece).Next = next;
@@ -257,10 +260,10 @@ class TagLoop {
   // Applies the rounds up to target to the stretch at head. A cut needs the
   // next stretch brought to the cut's round first, which may need the one after
   // it: a stack, not recursion, since such chains can be as long as the text.
-  void Advance(std::int32_t head, std::int32_t target) {
+  void Advance(Index head, Index target) {
     struct Frame {
-      std::int32_t Head;
-      std::int32_t Target;
+      Index Head;
+      Index Target;
       Cut Pending;
     };
     std::vector<Frame> stack{{head, target, {}}};
@@ -270,7 +273,7 @@ class TagLoop {
         Join(frame.Head, frame.Pending);
         frame.Pending = {};
       }
-      const std::int32_t clock = P(frame.Head).Clock;
+      const Index clock = P(frame.Head).Clock;
       const Cut cut = clock < frame.Target ? FindCut(frame.Head, clock, frame.Target) : Cut{};
       if (cut.Round == 0) {
         P(frame.Head).Clock = std::max(clock, frame.Target);
@@ -278,7 +281,7 @@ class TagLoop {
         continue;
       }
       frame.Pending = cut;
-      const std::int32_t next = P(P(frame.Head).RunEnd).Next;
+      const Index next = P(P(frame.Head).RunEnd).Next;
       if (next != kNone && P(next).Clock < cut.Round) stack.push_back({next, cut.Round, {}});
     }
   }
@@ -287,15 +290,15 @@ class TagLoop {
   const TagRule& FRule;
   std::vector<Piece> FPieces;
   TagTrie FTrie;
-  std::int32_t FRounds = 0;
-  std::int32_t FLastLowerCaseRound = 0;
+  Index FRounds = 0;
+  Index FLastLowerCaseRound = 0;
   bool FLowerCaseMarkLeft = false;
 };
 
 }  // namespace
 
 std::string ReplaceTags(std::string_view text, const TagRule& rule) {
-  constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+  constexpr Index kNoLimit = std::numeric_limits<Index>::max();
   if (!rule.WhileLowerCaseMark) return TagLoop(text, rule).Run(kNoLimit);
   if (text.find(rule.Mark) == std::string_view::npos) return std::string(text);
   // Round k runs only while a lower-case mark is left, that is while some
