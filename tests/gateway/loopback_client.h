@@ -21,8 +21,11 @@ class TLoopbackClient {
     };
   }
 
-  // True once connected to 127.0.0.1:port.
+  // True once connected to 127.0.0.1:port; may be tried again after a refusal.
   bool Connect(std::int32_t port, std::uint32_t timeoutMs = 5000) {
+    FConnected = false;
+    FDisconnected = false;
+    FError = 0;
     FSocket.SetHost("127.0.0.1");
     FSocket.SetPort(port);
     FSocket.Open();
