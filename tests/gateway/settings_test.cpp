@@ -172,6 +172,29 @@ TEST(SaveSettings, FileThatCannotBeWrittenReportsItsPathOnce) {
   EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
 }
 
+TEST(SaveSettings, KeyThatCannotBeWrittenKeepsTheEarlierKeysAndSkipsTheRest) {
+  TGatewayOptions options;
+  options.ProxyEnabled = "0";
+  options.TocHost = "toc.example.net";
+  options.TocPort = "5190";
+  TGatewayHarness gateway(options);
+  gateway::TocHostEdit->SetText("toc.elsewhere.example");
+  // A line break in a value would smuggle a key of its own into the file.
+  gateway::TocPortEdit->SetText("1\r\nCheckbox1=1");
+  gateway::LocalPortEdit->SetText("7004");
+  gateway::ProxyCheckBox->Click();
+
+  gateway::SaveButton->Click();
+
+  ASSERT_EQ(gateway.ErrorBoxes().size(), 1u);
+  EXPECT_NE(gateway.ErrorBoxes()[0].find(gateway.SettingsPath()), std::string::npos);
+  EXPECT_EQ(ReadKey(gateway, "Edit1"), "toc.elsewhere.example");
+  EXPECT_EQ(ReadKey(gateway, "Edit2"), "5190");
+  EXPECT_EQ(ReadKey(gateway, "Edit3"), std::to_string(gateway.IrcPort()));
+  EXPECT_EQ(ReadKey(gateway, "Checkbox1"), "0");
+  EXPECT_EQ(ReadKey(gateway, "Checkbox2"), "<missing>");
+}
+
 TEST(ResetSettings, BringsBackTheFilePortAndKeepsAnAgreeingListenerAndItsClient) {
   TGatewayHarness gateway;
   ASSERT_TRUE(gateway::IrcServer->Active());
