@@ -63,7 +63,7 @@ int main() {
   }));
   TimeConversion("unclosed marks", std::string(kMessageSize, '<'));
   TimeConversion("entities", Repeat([](std::size_t) { return std::string("&amp;lt;&eacute;&nbsp;"); }));
-  // Every round cuts into a longer tag, so each runs over the rest of the text.
+  // Every round cuts into the longer tag that holds the next one.
   std::string head;
   std::string chain;
   for (std::size_t i = 0; head.size() + chain.size() < kMessageSize; ++i) {
