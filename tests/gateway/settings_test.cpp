@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "gateway/settings_page.h"
@@ -69,6 +70,8 @@ const TLoadCase LoadCases[] = {
      std::string("\x01\x02\xff\xfe\x00junk=\x80\x81\r\n", 14) + "[Settings]\r\n" + Off, "toc.oscar.aol.com",
      "5190", 5190, "6667", 6667, true},
 };
+
+void PrintTo(const TLoadCase& row, std::ostream* out) { *out << row.Name; }
 
 class LoadSettingsTable : public testing::TestWithParam<TLoadCase> {};
 
