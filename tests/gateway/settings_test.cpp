@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/scripted_toc_server.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ const TLoadCase LoadCases[] = {
      "5190", 5190, "6667", 6667, true},
     {"section name in small letters", "[settings]\r\nEdit3=7001\r\n" + Off, "toc.oscar.aol.com", "5190", 5190,
      "7001", 7001, true},
+    {"repeated key: the first counts", "[Settings]\r\nEdit3=7005\r\nEdit3=7006\r\n" + Off, "toc.oscar.aol.com",
+     "5190", 5190, "7005", 7005, true},
+    {"enormous file", std::string(4 << 20, 'x') + "\r\n[Settings]\r\nEdit3=7007\r\n" + Off, "toc.oscar.aol.com",
+     "5190", 5190, "7007", 7007, true},
     {"binary lines before the section",
      std::string("\x01\x02\xff\xfe\x00junk=\x80\x81\r\n", 14) + "[Settings]\r\n" + Off, "toc.oscar.aol.com",
      "5190", 5190, "6667", 6667, true},
@@ -216,21 +221,33 @@ TEST(ResetSettings, BringsBackTheFilePortAndKeepsAnAgreeingListenerAndItsClient)
   EXPECT_FALSE(gateway.RunUntil([&client] { return !client.Open(); }, 200));
 }
 
-TEST(ResetSettings, WhileListeningTakesTheNewPortForTheNextOpenAndRunsTheSwitchOnChange) {
-  TGatewayHarness gateway;
+TEST(ResetSettings, WhileConnectedGivesTheSocketsTheNewPortsForTheirNextOpen) {
+  support::TScriptedTocServer toc;
+  TGatewayOptions options;
+  options.TocHost = "127.0.0.1";
+  options.TocPort = std::to_string(toc.Port());
+  TGatewayHarness gateway(options);
   ASSERT_TRUE(gateway::IrcServer->Active());
+  gateway::TocSocket->Open();
+  ASSERT_TRUE(toc.WaitForConnection());
   const std::int32_t nextPort = TGatewayHarness::FreePort();
-  gateway.WriteSettingsFile("[Settings]\r\nEdit3=" + std::to_string(nextPort) + "\r\nCheckbox1=1\r\n");
+  const std::string moved = "[Settings]\r\nEdit1=127.0.0.1\r\nEdit2=5191\r\nEdit3=" + std::to_string(nextPort);
 
+  gateway.WriteSettingsFile(moved + "\r\nCheckbox1=1\r\n");
   gateway::ResetButton->Click();
   EXPECT_TRUE(gateway.ErrorBoxes().empty());
+  EXPECT_EQ(gateway::TocSocket->Port(), 5191);
   EXPECT_EQ(gateway::IrcServer->Port(), nextPort);
+  EXPECT_TRUE(gateway::TocSocket->Active());
   EXPECT_TRUE(gateway::IrcServer->Active());
 
-  gateway.WriteSettingsFile("[Settings]\r\nEdit3=" + std::to_string(nextPort) + "\r\nCheckbox1=0\r\n");
+  // The last step still runs: the box changes, and the switch closes both.
+  gateway.WriteSettingsFile(moved + "\r\nCheckbox1=0\r\n");
   gateway::ResetButton->Click();
   EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
   EXPECT_FALSE(gateway::IrcServer->Active());
+  EXPECT_FALSE(gateway::TocSocket->Active());
+  EXPECT_TRUE(toc.WaitForDisconnect());
 
   gateway::ProxyCheckBox->Click();
   ASSERT_TRUE(gateway::IrcServer->Active());
