@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,13 @@ constexpr char ConnectOperation[] = "connect";
 constexpr char SocketOperation[] = "socket";
 constexpr char RecvOperation[] = "recv";
 constexpr char SendOperation[] = "send";
+
+// Lines and frames go out as they are written: without this a small write
+// behind an unacknowledged one waits for the peer's delayed acknowledgement.
+void SendAtOnce(int fd) {
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 std::int32_t ClampCount(std::size_t count) {
   return count > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(count);
@@ -63,6 +71,7 @@ std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in
   stream->FPeer = peer;
   stream->FPeerKnown = true;
   stream->FState = TState::Connected;
+  SendAtOnce(fd);
   std::weak_ptr<TSocketStream> weak = stream;
   stream->FWatch = AddWatch(fd, true, false, [weak](unsigned ready) {
     if (auto held = weak.lock()) held->Service(ready);
@@ -103,6 +112,7 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(SocketErrorFromErrno(errno), SocketOperation);
     return;
   }
+  SendAtOnce(FFd);
   const int result = connect(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   // An interrupted connect goes on in the background, like one in progress.
   if (result != 0 && errno != EINPROGRESS && errno != EINTR) {
