@@ -147,6 +147,18 @@ TEST(StartUp, ShownPageCarriesItsTextsAndThePicture) {
   platform::DestroyWindow(show.Window);
 }
 
+TEST(StartUp, ScrambledTextsComeBackAsPlainPrintableText) {
+  EXPECT_EQ(gateway::PluginInfoText1(), "PelmoTOC");
+  EXPECT_EQ(gateway::PageNameText(), "PelmoTOC");
+  for (const std::string& text :
+       {gateway::PluginInfoText1(), gateway::PluginVersionText(), gateway::PluginInfoText2(), gateway::PluginInfoText3(),
+        gateway::PageNameText(), gateway::PageFirstText(), gateway::PageSecondTextStart(),
+        gateway::PageSecondTextVersion(), gateway::IrcServerVersionText()}) {
+    ASSERT_FALSE(text.empty());
+    for (const char c : text) ASSERT_TRUE(c >= ' ' && c <= '~') << text;
+  }
+}
+
 TEST(StartUp, TextsAreNotPlainInTheModule) {
   std::ifstream file(PELMO_MODULE_PATH, std::ios::binary);
   ASSERT_TRUE(file) << PELMO_MODULE_PATH;
