@@ -140,8 +140,7 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
   ConnectClient();
   Client->SendRaw("WHOIS half");  // a line the client never finishes
   ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ReceiveBuffer.empty(); }));
-  Client->SendLine("QUIT :bye");
-  ASSERT_TRUE(Client->WaitForDisconnect());
+  Client->Close();
   ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
   EXPECT_EQ(irc::ClientNick, Nick);  // kept until the next client is accepted
 

@@ -40,6 +40,7 @@ TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
   irc::AppendBuddy("bob", "0", "1700000000", "0", " O");
   irc::AppendBuddy("carol", "0", "1700000000", "0", " OU");
   irc::AppendBuddy("dave", "0", "0", "0", "");
+  ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
   Say({"PART #CONTACT_LIST"});
   const std::vector<std::string>& lines = Client->Lines();

@@ -1,5 +1,6 @@
 #include "tests/irc/gateway_fixture.h"
 
+#include "platform/clock.h"
 #include "state/gateway_state.h"
 
 namespace irctest {
@@ -17,6 +18,10 @@ std::string Notice(const std::string& text) { return ":PelmoTOC!PelmoTOC@localho
 std::string Topic(const std::string& text) { return ":PelmoTOC TOPIC #CONTACT_LIST :" + text; }
 
 void GatewayTest::SetUp() {
+  // The gateway writes each line at once, so a small line can sit in the
+  // kernel behind an unacknowledged one for a delayed ACK (up to 200 ms): the
+  // test clock waits that long in real time before it jumps.
+  platform::SetTestClockGrace(250);
   Toc = std::make_unique<support::TScriptedTocServer>();
   Options.TocHost = "127.0.0.1";
   Options.TocPort = std::to_string(Toc->Port());
@@ -57,8 +62,7 @@ void GatewayTest::BuddyOnline(const std::string& name, const std::string& userCl
 void GatewayTest::Say(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  Client->SendRaw(bytes);
-  ASSERT_TRUE(Client->Sync());
+  ASSERT_TRUE(Client->SendAndSync(bytes));
 }
 
 }  // namespace irctest

@@ -10,7 +10,10 @@
 namespace irctest {
 namespace {
 
-using LineFormsTest = GatewayTest;
+class LineFormsTest : public GatewayTest {
+ protected:
+  LineFormsTest() { Options.SystrayAlerts = "0"; }
+};
 
 struct TMessageCase {
   const char* Text;

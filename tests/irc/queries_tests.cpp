@@ -40,6 +40,7 @@ TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
   irc::AppendBuddy("dave", "0", "0", "0", " O");
   irc::AppendBuddy("erin", "0", "1700000000", "x", " OU");
   irc::AppendBuddy("fay", "0", "1700000000", "1", " O ");
+  ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
 
   const TWhoisCase cases[] = {
@@ -123,6 +124,12 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_TRUE(state::SignedOn);
   EXPECT_EQ(state::BuddyLast, 0);
   EXPECT_EQ(Toc->Disconnects(), 0);
+  // From now on the client's lines wait for the next one.
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  irc::PlaybackBuffer.clear();
+  Toc->SendUpdateBuddy("bob", false, "0", " O");
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::PlaybackBuffer.empty(); }));
+  EXPECT_EQ(irc::PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {

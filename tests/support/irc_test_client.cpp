@@ -53,14 +53,15 @@ void TIrcTestClient::SendRaw(const std::string& bytes) { FSocket->SendText(bytes
 void TIrcTestClient::SendLine(const std::string& line) { SendRaw(line + "\r\n"); }
 
 bool TIrcTestClient::Register(const std::string& nick, std::uint32_t timeoutMs) {
-  SendLine("NICK " + nick);
-  return Sync(timeoutMs);
+  return SendAndSync("NICK " + nick + "\r\n", timeoutMs);
 }
 
-bool TIrcTestClient::Sync(std::uint32_t timeoutMs) {
+bool TIrcTestClient::Sync(std::uint32_t timeoutMs) { return SendAndSync("", timeoutMs); }
+
+bool TIrcTestClient::SendAndSync(const std::string& bytes, std::uint32_t timeoutMs) {
   const std::string token = SyncToken + std::to_string(++FSyncCount);
   const std::string pong = PongPrefix + token;
-  SendLine("PING " + token);
+  SendRaw(bytes + "PING " + token + "\r\n");
   if (!WaitForLine(pong, timeoutMs)) return false;
   const auto at = std::find(FLines.begin(), FLines.end(), pong);
   FTicks.erase(FTicks.begin() + (at - FLines.begin()));

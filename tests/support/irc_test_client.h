@@ -39,11 +39,15 @@ class TIrcTestClient {
 
   void SendRaw(const std::string& bytes);
   void SendLine(const std::string& line);  // CR LF appended
-  // NICK, then Sync: the registration and the join sequence have been handled.
+  // NICK and a Sync: the registration and the join sequence have been handled.
   bool Register(const std::string& nick, std::uint32_t timeoutMs = 5000);
   // Sends a PING with a fresh token and waits for its PONG, so every line sent
   // before it has been handled; the PONG line is not kept in Lines().
   bool Sync(std::uint32_t timeoutMs = 5000);
+  // The bytes and the PING of a Sync in one write, so that they arrive in one
+  // read: a PING of its own could be read, and answered, during a wait that
+  // the lines before it started.
+  bool SendAndSync(const std::string& bytes, std::uint32_t timeoutMs = 5000);
 
   // Every complete line received, its CR LF (or LF) removed, in order.
   const std::vector<std::string>& Lines() const { return FLines; }
