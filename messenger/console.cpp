@@ -184,10 +184,13 @@ void TConsole::Dismiss(const std::vector<std::string>& words) {
 void TConsole::Quit(const std::vector<std::string>&) { platform::Quit(); }
 
 platform::TWinControl* TConsole::ShownPage() {
-  if (!FLookup) return nullptr;
+  FShownWindow = 0;
   const platform::HWND holder = FHost.PreferencesWindow();
   for (platform::HWND window : FHost.PageWindows()) {
-    if (platform::IsWindowVisible(window) && platform::GetParent(window) == holder) return FLookup(window);
+    if (platform::IsWindowVisible(window) && platform::GetParent(window) == holder) {
+      FShownWindow = window;
+      return FLookup ? FLookup(window) : nullptr;
+    }
   }
   return nullptr;
 }
@@ -195,7 +198,8 @@ platform::TWinControl* TConsole::ShownPage() {
 void TConsole::DrawShownPage() {
   platform::TWinControl* page = ShownPage();
   if (page == nullptr) {
-    FOutput("No page is shown.");
+    FOutput(FShownWindow != 0 ? "The shown page cannot be drawn: its window is no control the platform can name."
+                              : "No page is shown.");
     return;
   }
   FOutput("Page " + PrintableText(FHost.PageNames().empty() ? "" : FHost.PageNames().front()) + ":");

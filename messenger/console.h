@@ -51,6 +51,7 @@ class TConsole {
   std::deque<std::string> FPending;
   bool FRunning = false;
   std::string FRest;  // the command line after its command word
+  platform::HWND FShownWindow = 0;
 };
 
 }  // namespace messenger

@@ -64,8 +64,13 @@ bool THost::LoadModule(const std::string& path) {
   return true;
 }
 
+void THost::AttachExports(host::TPluginVersionProc version, host::TPluginMainProc main) {
+  FPluginVersion = version;
+  FPluginMain = main;
+}
+
 void THost::UnloadModule() {
-  if (FModule == nullptr) return;
+  if (FModule == nullptr && FPluginMain == nullptr) return;
   // The callbacks point into the module: none may be called once it is gone.
   for (auto& alert : FAlerts) alert->Timer.reset();
   FAlerts.clear();
@@ -75,7 +80,7 @@ void THost::UnloadModule() {
   FPluginMain = nullptr;
   void* module = FModule;
   FModule = nullptr;
-  dlclose(module);  // runs the module's release
+  if (module != nullptr) dlclose(module);  // runs the module's release
 }
 
 std::int32_t THost::PluginVersion() const { return FPluginVersion != nullptr ? FPluginVersion() : 0; }

@@ -59,6 +59,8 @@ class THost {
   // dlclose, which runs the module's release; the plugin's callbacks are forgotten first.
   void UnloadModule();
   bool ModuleLoaded() const { return FModule != nullptr; }
+  // The exports of a plugin linked into this process (tests), in place of a module.
+  void AttachExports(host::TPluginVersionProc version, host::TPluginMainProc main);
   const std::string& LastError() const { return FLastError; }
 
   std::int32_t PluginVersion() const;                      // 0 without a module

@@ -67,7 +67,7 @@ std::string Describe(const platform::TControl& control) {
     line += " [" + PrintableText(control.Text()) + "]";
   } else if (dynamic_cast<const platform::TButton*>(&control) != nullptr) {
     line += " <" + PrintableText(control.Caption()) + ">";
-  } else if (dynamic_cast<const platform::TMemo*>(&control) == nullptr) {
+  } else if (dynamic_cast<const platform::TMemo*>(&control) == nullptr && !control.Caption().empty()) {
     line += " " + Quoted(control.Caption());
   }
   return line;

@@ -138,10 +138,11 @@ class MessengerAlerts : public MessengerHost {
   MessengerAlerts() {
     platform::SetTestClock(5000);
     host::PluginObject = new host::TMyPlugin(hosttest::TestGuid, "", "", "", "", 1);
-    Host.SendLoad(Data.WithSlash());  // no module: the record is the host's all the same
-    host::PluginObject->HandleEvent("load", const_cast<host::LoadRecord*>(&Host.LastLoadRecord()));
+    Host.AttachExports(&plugin_version, &plugin_main);
+    Host.SendLoad(Data.WithSlash());
   }
   ~MessengerAlerts() override {
+    Host.UnloadModule();
     host::ReleasePluginObject();
     platform::ClearTestClock();
   }
@@ -165,7 +166,7 @@ TEST_F(MessengerAlerts, AnAlertIsShownAndEndsAfterItsTimeWithAlertDestroy) {
   EXPECT_FALSE(PluginAlert(0)->Active);
 
   // The next "start" shows it again.
-  host::PluginObject->HandleEvent("start", nullptr);
+  Host.SendEvent("start");
   EXPECT_EQ(Host.CountRequests("systraySetAlert"), 2u);
   EXPECT_TRUE(PluginAlert(0)->Active);
 }
@@ -183,11 +184,11 @@ TEST_F(MessengerAlerts, DismissingEndsOnlyThatAlert) {
 TEST_F(MessengerAlerts, BroadcastRegistrationsAreKeptUntilDisabled) {
   auto* broadcast = new host::TBroadcastAlert(host::PluginObject);
   host::PluginObject->Items.Add(broadcast);
-  host::PluginObject->HandleEvent("start", nullptr);
+  Host.SendEvent("start");
   ASSERT_EQ(Host.Broadcasts().size(), 1u);
   EXPECT_EQ(Host.Broadcasts().front().Id, broadcast->HostId);
   Host.Broadcast(1, 2, nullptr);
-  host::PluginObject->HandleEvent("stop", nullptr);
+  Host.SendEvent("stop");
   EXPECT_TRUE(Host.Broadcasts().empty());
   EXPECT_TRUE(host::PluginObject->EnableListRedraw(false));
   EXPECT_EQ(Host.Requests().back().Value, 1u);

@@ -76,6 +76,8 @@ class PrefPages : public ::testing::Test {
     Fixture.Plugin().Items.Add(Pref);
     HostWindow = platform::CreateWindowHandle(0);
     OtherWindow = platform::CreateWindowHandle(0);
+    platform::ShowWindow(HostWindow, platform::SW_SHOW);
+    platform::ShowWindow(OtherWindow, platform::SW_SHOW);
   }
   ~PrefPages() override {
     platform::DestroyWindow(HostWindow);
@@ -136,7 +138,8 @@ TEST_F(PrefPages, ThreePagesListTheSecondAndThirdInOrder) {
   plugin_main("start", nullptr);
   EXPECT_EQ(Fixture.Recorder.Last<host::PrefsInitRecord>("prefsInitialize").PageFlag, 0);
   EXPECT_EQ(names, (std::vector<std::string>{"Settings", "Second", "Third"}));
-  EXPECT_EQ(sizes, (std::vector<std::int32_t>{12, 12}));
+  const auto nodeSize = static_cast<std::int32_t>(sizeof(host::SubPageNode));  // 12 on a 32-bit build
+  EXPECT_EQ(sizes, (std::vector<std::int32_t>{nodeSize, nodeSize}));
 }
 
 TEST_F(PrefPages, ARefusedRegistrationKeepsThePageClosedUntilALaterStartSucceeds) {
