@@ -18,6 +18,8 @@ TWinControl* ControlOf(HWND window) {
 
 }  // namespace
 
+TWinControl* FindControl(HWND window) { return ControlOf(window); }
+
 void ControlWindowChanged(HWND window) {
   TWinControl* control = ControlOf(window);
   if (!control) return;

@@ -57,6 +57,8 @@ TEST(Controls, AControlAndItsWindowAgreeWhicheverIsChanged) {
 
   const platform::HWND window = box.Handle();
   EXPECT_TRUE(form.HandleAllocated());
+  EXPECT_EQ(platform::FindControl(window), &box);
+  EXPECT_EQ(platform::FindControl(form.Handle()), &form);
   EXPECT_EQ(platform::GetParent(window), form.Handle());
   EXPECT_EQ(platform::GetWindowRect(window).Top, 296);
   EXPECT_FALSE(platform::IsWindowVisible(window));
@@ -80,6 +82,7 @@ TEST(Controls, AControlAndItsWindowAgreeWhicheverIsChanged) {
   EXPECT_TRUE(platform::IsWindowVisible(window));
   form.SetParentWindow(0);
   EXPECT_EQ(platform::GetParent(form.Handle()), 0u);
+  EXPECT_EQ(platform::FindControl(host), nullptr);
   platform::DestroyWindow(host);
 }
 
@@ -91,6 +94,7 @@ TEST(Controls, AWindowDestroyedFromOutsideIsMadeAgainOnNextUse) {
   const platform::HWND first = edit.Handle();
   platform::DestroyWindow(form.Handle());
   EXPECT_FALSE(edit.HandleAllocated());
+  EXPECT_EQ(platform::FindControl(first), nullptr);
   EXPECT_FALSE(form.HandleAllocated());
   edit.SetLeft(96);  // no window to move, and no crash
   const platform::HWND second = edit.Handle();

@@ -106,6 +106,10 @@ class TWinControl : public TControl {
   HWND FParentWindow = 0;
 };
 
+// The control whose window this is, as the VCL's FindControl finds it; null
+// for a window that belongs to no control (the host's own, or a destroyed one).
+TWinControl* FindControl(HWND window);
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);  // hidden until shown
