@@ -62,6 +62,8 @@ std::uint32_t ConnectionCloseCount() { return CloseCount; }
 void SignOff() {
   state::SignedOn = false;
   state::FlapBuffer.clear();
+  // A sign-on that ends before its completion must not be told as connected later.
+  if (gateway::InitDoneTimer != nullptr) gateway::InitDoneTimer->SetEnabled(false);
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
   for (std::int32_t i = 0; i <= state::BuddyLast && i < static_cast<std::int32_t>(state::BuddyTable.size());

@@ -20,7 +20,7 @@ TEST(UpdateBuddy, TellsEachChangeOnceWithJoinAndPartAroundTheAwayActions) {
 
   server.SendUpdateBuddy("bob", true, "1700000000", " OU");  // configured, offline: joins, then is away
   server.SendUpdateBuddy("bob", true, "1700000000", " OU");  // nothing new
-  server.SendUpdateBuddy("bob", false, "0", " OU");          // leaves, still away
+  server.SendUpdateBuddy("bob", false, "0", "   ");          // leaves: PART, then back
   server.SendUpdateBuddy("carol", true, "1700000100", " O ");  // today's server: a blank is not away
   server.SendUpdateBuddy("dave", true, "1700000200", " OU");   // new and away: told before the JOIN
   server.SendUpdateBuddy("erin", false, "0", "");              // new: joins whatever the flag says
@@ -28,7 +28,8 @@ TEST(UpdateBuddy, TellsEachChangeOnceWithJoinAndPartAroundTheAwayActions) {
   ASSERT_TRUE(session.Sync());
 
   const std::vector<std::string> expected = {
-      BuddyJoin("bob"),  BuddyAction("bob", "is away."),  BuddyPart("bob"),  BuddyJoin("carol"),
+      BuddyJoin("bob"),  BuddyAction("bob", "is away."),  BuddyPart("bob"),  BuddyAction("bob", "is back."),
+      BuddyJoin("carol"),
       BuddyAction("dave", "is away."), BuddyJoin("dave"), BuddyJoin("erin"), BuddyPart("carol"),
   };
   EXPECT_EQ(WithoutSyncReports(session.Client().Lines()), expected);

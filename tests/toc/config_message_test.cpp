@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gateway/shell.h"
+#include "platform/message_loop.h"
 #include "state/gateway_state.h"
 #include "tests/toc/toc_session.h"
+#include "toc/flap.h"
 
 namespace toctest {
 namespace {
@@ -84,6 +88,28 @@ TEST(Config, NewConnectionReadsTheConfigurationAfresh) {
   ASSERT_TRUE(session.Server().WaitForCommand("toc_add_buddy"));
   EXPECT_EQ(session.Server().CommandsStartingWith("toc_add_buddy").back(), "toc_add_buddy zed  ");
   EXPECT_EQ(TableNames(), std::vector<std::string>{"zed"});
+}
+
+// Runs in the dispatch that follows the first configured buddy, as a
+// DISCONNECT typed at that moment would; gives up with the connection.
+void SignOffAfterFirstBuddy(std::shared_ptr<int> tries) {
+  if (state::BuddyLast == 0) {
+    toc::SignOff();
+  } else if (--*tries > 0 && gateway::TocSocket != nullptr && gateway::TocSocket->Active()) {
+    platform::PostCall([tries] { SignOffAfterFirstBuddy(tries); });
+  }
+}
+
+TEST(Config, SignOffWhileItsBuddiesAreEnteredStopsIt) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  platform::PostCall([] { SignOffAfterFirstBuddy(std::make_shared<int>(1000000)); });
+  session.Server().SendConfig("m 1\ng Buddies\nb bob\nb carol\nb dave\n");
+  ASSERT_TRUE(session.Server().WaitForDisconnect());
+  session.Client().Sync();
+  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_FALSE(state::BuddyListLoaded);
+  EXPECT_EQ(session.Client().CountContaining("Adding server buddies"), 0u);
 }
 
 }  // namespace

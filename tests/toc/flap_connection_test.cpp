@@ -190,6 +190,11 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
                                              Notice("Disconnected: " + host)};
   EXPECT_EQ(session.Client().Lines(), expected);
   EXPECT_EQ(state::BuddyLast, -1);
+
+  // The sign-on never completed: nothing later tells it as connected.
+  session.Gateway().RunUntil([] { return false; }, 8000);
+  EXPECT_EQ(session.Client().CountContaining("Connected to AIM as"), 0u);
+  EXPECT_EQ(session.Client().CountContaining("welcome to AIM"), 0u);
 }
 
 TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {

@@ -109,31 +109,32 @@ TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
   EXPECT_GT(TickOf(client, BuddyMessage("bob", "during the wait")) - readd, 1000u);
 }
 
-TEST(Pause, CloseDuringAReaddWaitEndsTheSignOn) {
-  for (const std::uint32_t closeAfterMs : {500u, 1500u}) {
+TEST(Pause, DisconnectDuringAReaddWaitEndsTheSignOn) {
+  for (const std::uint32_t disconnectAfterMs : {500u, 1500u}) {
     TTocSession session;
     ASSERT_TRUE(session.SignOn());
     auto& server = session.Server();
     auto& client = session.Client();
     server.SendPause();
     ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
-    ASSERT_TRUE(session.Server().WaitFor([] { return !gateway::InitDoneTimer->Enabled(); }, 10000));
 
-    platform::TTimer closer(nullptr);
-    closer.SetEnabled(false);
-    closer.SetInterval(closeAfterMs);
-    closer.OnTimer = [&] {
-      closer.SetEnabled(false);
-      server.CloseConnection();
+    // Typed while SIGN_ON waits: the first wait at 500 ms, the second at 1500 ms.
+    platform::TTimer typist(nullptr);
+    typist.SetEnabled(false);
+    typist.SetInterval(disconnectAfterMs);
+    typist.OnTimer = [&] {
+      typist.SetEnabled(false);
+      session.Type("DISCONNECT");
     };
     client.ClearLines();
     server.SendSignOn();
-    closer.SetEnabled(true);
-    ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << closeAfterMs;
-    session.Gateway().RunUntil([] { return false; }, 3000);
-    EXPECT_FALSE(state::SignedOn) << closeAfterMs;
-    EXPECT_FALSE(gateway::InitDoneTimer->Enabled()) << closeAfterMs;
-    EXPECT_EQ(client.CountLines(Notice(ReaddingNotice + state::ServerBuddyList)), closeAfterMs < 1000 ? 0u : 1u);
+    typist.SetEnabled(true);
+    ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << disconnectAfterMs;
+    session.Gateway().RunUntil([] { return false; }, 8000);
+    EXPECT_FALSE(state::SignedOn) << disconnectAfterMs;
+    EXPECT_FALSE(gateway::InitDoneTimer->Enabled()) << disconnectAfterMs;
+    EXPECT_EQ(client.CountLines(Notice(ReaddingNotice + state::ServerBuddyList)), disconnectAfterMs < 1000 ? 0u : 1u);
+    EXPECT_EQ(client.CountContaining("Connected to AIM as"), 0u) << disconnectAfterMs;
   }
 }
 
