@@ -1,0 +1,249 @@
+#include "tests/clients/client_session.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace clienttest {
+
+namespace fs = std::filesystem;
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+TTempDir::TTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pelmo-client-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) FPath = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ignored;
+  if (!FPath.empty()) fs::remove_all(FPath, ignored);
+}
+
+TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput,
+                             const std::vector<std::string>& environment) {
+  int out[2] = {-1, -1};
+  int in[2] = {-1, -1};
+  if (::pipe2(out, O_CLOEXEC) != 0) return;
+  if (withInput && ::pipe2(in, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return;
+  }
+  // Everything the child needs is built before the fork.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.insert(env.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+  FPid = ::fork();
+  if (FPid == 0) {
+    ::dup2(withInput ? in[0] : null, 0);
+    ::dup2(out[1], 1);
+    if (err >= 0) ::dup2(err, 2);
+    ::setpgid(0, 0);  // its own group, so that stopping it stops what it started
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  FOut = out[0];
+  ::fcntl(FOut, F_SETFL, ::fcntl(FOut, F_GETFL) | O_NONBLOCK);
+  if (withInput) {
+    ::close(in[0]);
+    FIn = in[1];
+  }
+  if (err >= 0) ::close(err);
+  if (null >= 0) ::close(null);
+  if (FPid < 0) Stop();
+}
+
+TChildProcess::~TChildProcess() {
+  Stop();
+  if (FOut >= 0) ::close(FOut);
+  if (FIn >= 0) ::close(FIn);
+}
+
+const std::string& TChildProcess::Output() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = FOut >= 0 ? ::read(FOut, buffer, sizeof buffer) : -1;
+    if (n <= 0) break;
+    FOutput.append(buffer, static_cast<std::size_t>(n));
+  }
+  return FOutput;
+}
+
+void TChildProcess::WriteInput(const std::string& text) {
+  if (FIn >= 0 && ::write(FIn, text.data(), text.size()) < 0) {
+    ::close(FIn);
+    FIn = -1;
+  }
+}
+
+bool TChildProcess::Running() {
+  if (FPid <= 0) return false;
+  int status = 0;
+  if (::waitpid(FPid, &status, WNOHANG) == FPid) {
+    FPid = -1;
+    return false;
+  }
+  return true;
+}
+
+void TChildProcess::Stop() {
+  if (!Running()) return;
+  ::kill(-FPid, SIGTERM);
+  ::kill(FPid, SIGTERM);
+  if (!WaitUntil([this] { return !Running(); }, 3s)) {
+    ::kill(-FPid, SIGKILL);
+    ::kill(FPid, SIGKILL);
+    int status = 0;
+    ::waitpid(FPid, &status, 0);
+    FPid = -1;
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string ReadFilesNamed(const std::string& dir, const std::string& part) {
+  std::string text;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (it->is_regular_file() && name.find(part) != std::string::npos) text += ReadFile(it->path().string());
+  }
+  return text;
+}
+
+bool LineWith(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::int32_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t size = sizeof address;
+  std::int32_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+bool Listening(std::int32_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return open;
+}
+
+TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy) : FDir(dir) {
+  FToc = std::make_unique<TChildProcess>(
+      std::vector<std::string>{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy}, dir + "/toc.err", true);
+  std::int32_t tocPort = 0;
+  if (!WaitUntil(
+          [&] {
+            const std::string& out = FToc->Output();
+            const std::size_t at = out.find("PORT ");
+            if (at == std::string::npos || out.find('\n', at) == std::string::npos) return false;
+            tocPort = std::atoi(out.c_str() + at + 5);
+            return true;
+          },
+          10s)) {
+    return;
+  }
+
+  FIrcPort = FreePort();
+  const std::string data = dir + "/data";
+  fs::create_directories(data);
+  WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
+                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n");
+  FMessenger = std::make_unique<TChildProcess>(
+      std::vector<std::string>{PELMO_MESSENGER_PATH, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
+  FReady = WaitUntil([this] { return Listening(FIrcPort) || !FMessenger->Running(); }, 10s) &&
+           FMessenger->Running();
+}
+
+TGatewayProcesses::~TGatewayProcesses() {
+  if (FToc) FToc->WriteInput("quit\n");
+  FMessenger.reset();
+  FToc.reset();
+}
+
+std::string TGatewayProcesses::Diagnostics() {
+  return "--- TOC server:\n" + FToc->Output() + "--- messenger:\n" +
+         (FMessenger ? FMessenger->Output() : std::string()) + ReadFile(FDir + "/messenger.err") +
+         ReadFile(FDir + "/toc.err");
+}
+
+}  // namespace clienttest

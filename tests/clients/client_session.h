@@ -1,0 +1,94 @@
+#pragma once
+// What a test with a real IRC client needs around it: a temporary directory,
+// child processes, the scripted TOC server and pelmo-messenger as programs, and
+// waits on wall-clock time (the clients are other processes).
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clienttest {
+
+using namespace std::chrono_literals;
+
+// A program found on PATH, or "" when it is not installed.
+std::string FindProgram(const std::string& name);
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+// A child process with its standard output read through a pipe (kept whole),
+// its standard error appended to a file, and optionally a pipe to its input.
+class TChildProcess {
+ public:
+  TChildProcess(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput = false,
+                const std::vector<std::string>& environment = {});
+  ~TChildProcess();  // SIGTERM, then SIGKILL after a moment; always reaped
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+
+  bool Started() const { return FPid > 0; }
+  // Reads what the child has written so far, without waiting.
+  const std::string& Output();
+  void WriteInput(const std::string& text);
+  bool Running();
+  void Stop();
+
+ private:
+  pid_t FPid = -1;
+  int FOut = -1;
+  int FIn = -1;
+  std::string FOutput;
+};
+
+// Checks done() every 50 ms until it holds or timeout passes.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+// The contents of every file under dir whose name, in lower case, contains part.
+std::string ReadFilesNamed(const std::string& dir, const std::string& part);
+// Whether one line of text holds every one of the parts.
+bool LineWith(const std::string& text, const std::vector<std::string>& parts);
+// A TCP port on 127.0.0.1 that nobody listens on right now.
+std::int32_t FreePort();
+// Whether something accepts connections on 127.0.0.1:port (the probe closes at once).
+bool Listening(std::int32_t port);
+
+// The scripted TOC server program with one online buddy, and pelmo-messenger
+// with a settings file that points the gateway at it and listens on a free port.
+class TGatewayProcesses {
+ public:
+  explicit TGatewayProcesses(const std::string& dir, const std::string& buddy);
+  ~TGatewayProcesses();
+  // Both programs run and the gateway's IRC listener accepts connections.
+  bool Ready() const { return FReady; }
+  std::int32_t IrcPort() const { return FIrcPort; }
+  // Everything the scripted TOC server reported ("COMMAND ...", "CONNECTED").
+  const std::string& TocOutput() { return FToc->Output(); }
+  std::string Diagnostics();
+
+ private:
+  std::string FDir;
+  std::unique_ptr<TChildProcess> FToc;
+  std::unique_ptr<TChildProcess> FMessenger;
+  std::int32_t FIrcPort = 0;
+  bool FReady = false;
+};
+
+}  // namespace clienttest

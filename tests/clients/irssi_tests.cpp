@@ -1,0 +1,98 @@
+// irssi against the gateway: run in a detached tmux session with a home of
+// its own, typed into with send-keys, and read back from its logs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/clients/client_session.h"
+
+namespace clienttest {
+namespace {
+
+std::string IrssiConfig(std::int32_t port, const std::string& logs) {
+  return "servers = (\n"
+         "  { address = \"127.0.0.1\"; chatnet = \"pelmo\"; port = \"" + std::to_string(port) + "\";\n"
+         "    use_tls = \"no\"; tls_verify = \"no\"; autoconnect = \"yes\"; }\n"
+         ");\n"
+         "chatnets = { pelmo = { type = \"IRC\"; }; };\n"
+         "settings = {\n"
+         "  core = { real_name = \"Alice\"; user_name = \"alice\"; nick = \"alice\"; settings_autosave = \"no\"; };\n"
+         "  \"fe-common/core\" = { autolog = \"yes\"; autolog_path = \"" + logs + "/$tag/$0.log\";\n"
+         "    autolog_level = \"all\"; };\n"
+         "};\n";
+}
+
+class TTmuxSession {
+ public:
+  TTmuxSession(const std::string& tmux, const std::string& socket) : FTmux(tmux), FSocket(socket) {}
+  ~TTmuxSession() { Run({"kill-server"}); }
+  TTmuxSession(const TTmuxSession&) = delete;
+  TTmuxSession& operator=(const TTmuxSession&) = delete;
+
+  bool Start(const std::string& command, const std::string& dir) {
+    return Run({"new-session", "-d", "-s", "irc", "-x", "200", "-y", "50", command}, dir);
+  }
+  void Type(const std::string& text) {
+    Run({"send-keys", "-t", "irc", "-l", text});
+    Run({"send-keys", "-t", "irc", "Enter"});
+  }
+  std::string Screen(const std::string& dir) {
+    Run({"capture-pane", "-t", "irc", "-p"}, dir, dir + "/screen.txt");
+    return ReadFile(dir + "/screen.txt");
+  }
+
+ private:
+  bool Run(std::vector<std::string> args, const std::string& dir = "/tmp", const std::string& out = "") {
+    args.insert(args.begin(), {FTmux, "-S", FSocket});
+    TChildProcess tmux(args, dir + "/tmux.err", false, {"TERM=xterm-256color"});
+    if (!WaitUntil([&] { return !tmux.Running(); }, 10s)) return false;
+    if (!out.empty()) WriteFile(out, tmux.Output());
+    return true;
+  }
+
+  std::string FTmux;
+  std::string FSocket;
+};
+
+TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
+  const std::string irssi = FindProgram("irssi");
+  const std::string tmux = FindProgram("tmux");
+  if (irssi.empty() || tmux.empty()) GTEST_SKIP() << "irssi or tmux is not installed";
+
+  TTempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  TGatewayProcesses gateway(dir.Path(), "bob");
+  ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();
+
+  const std::string home = dir.Path() + "/irssi";
+  const std::string logs = dir.Path() + "/logs";
+  std::filesystem::create_directories(home);
+  WriteFile(home + "/config", IrssiConfig(gateway.IrcPort(), logs));
+
+  TTmuxSession session(tmux, dir.Path() + "/tmux.sock");
+  ASSERT_TRUE(session.Start(irssi + " --home=" + home, dir.Path()));
+  const auto channelLog = [&] { return ReadFilesNamed(logs, "#contact_list"); };
+  const auto failure = [&] { return session.Screen(dir.Path()) + gateway.Diagnostics(); };
+
+  // Registered and joined: the channel shows the gateway's status as its topic.
+  ASSERT_TRUE(WaitUntil([&] { return channelLog().find("Not connected to AIM") != std::string::npos; }, 30s))
+      << failure();
+
+  session.Type("/msg #CONTACT_LIST CONNECT alice secret");
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(channelLog(), {"bob-AIM", "has joined"}); }, 30s)) << failure();
+
+  session.Type("/msg bob-AIM hello there");
+  ASSERT_TRUE(WaitUntil([&] { return gateway.TocOutput().find("COMMAND toc_send_im bob \"hello there\"") !=
+                                     std::string::npos; },
+                        30s))
+      << failure();
+  // The scripted server answers with the same text, which arrives from bob-AIM.
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFilesNamed(logs, "bob-aim"), {"bob-AIM", "hello there"}); }, 30s))
+      << failure() << ReadFilesNamed(logs, "bob-aim");
+}
+
+}  // namespace
+}  // namespace clienttest
