@@ -57,6 +57,32 @@ TEST_F(Console, LinesOfStandardInputArriveThroughTheLoopAndItsEndOnce) {
   EXPECT_EQ(ends, 1);
 }
 
+TEST_F(Console, NoInputAtAllEndsOnceAndIsKnownAsNone) {
+  const int saved = dup(0);
+  const struct {
+    const char* What;
+    bool Closed;
+  } cases[] = {{"/dev/null", false}, {"closed", true}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.What);
+    if (row.Closed) {
+      close(0);
+    } else {
+      const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      dup2(null, 0);
+      close(null);
+    }
+    EXPECT_EQ(platform::StandardInputKind(), platform::TInputKind::None);
+    int lines = 0, ends = 0;
+    platform::WatchStandardInput([&](const std::string&) { ++lines; }, [&] { ++ends; });
+    Until([] { return false; }, 30);
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(ends, 1);
+  }
+  dup2(saved, 0);
+  close(saved);
+}
+
 TEST_F(Console, UnwatchedInputIsLeftAlone) {
   TPipedInput input;
   int calls = 0;
