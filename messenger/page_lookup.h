@@ -6,9 +6,7 @@
 
 namespace messenger {
 
-// nullptr when the window is no control's, or when the platform cannot say.
+// nullptr when the window is no control's.
 platform::TWinControl* PageControl(platform::HWND window);
-// Whether the platform offers the lookup from a window to its control.
-bool PageLookupAvailable();
 
 }  // namespace messenger
