@@ -251,6 +251,23 @@ TEST_F(PrefPages, HidingDispatchesMessagesWhileTheFormIsHiddenButStillInTheHosts
   EXPECT_EQ(Form().ParentWindow(), 0u);
 }
 
+TEST_F(PrefPages, AShowOrCloseThatRunsInsideTheDispatchIsNotUndone) {
+  plugin_main("start", nullptr);
+  Show(HostWindow, 0, 0);
+  // A show handled while the hide dispatches: the form stays where it was shown.
+  platform::PostCall([&] { Show(OtherWindow, 0, 0); });
+  Hide();
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_EQ(Form().ParentWindow(), OtherWindow);
+
+  // A close handled while a close dispatches: "dialogRemove" goes once, for the window.
+  platform::PostCall([&] { Action(0); });
+  Action(0);
+  ASSERT_EQ(Fixture.Recorder.Count("dialogRemove"), 1u);
+  EXPECT_NE(Fixture.Recorder.Last<host::DialogRecord>("dialogRemove").Window, 0u);
+  EXPECT_EQ(Page->Handle, 0u);
+}
+
 TEST_F(PrefPages, OnlyTheExactNameOfTheMainPageShowsIt) {
   plugin_main("start", nullptr);
   struct TCase {
