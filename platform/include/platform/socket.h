@@ -71,9 +71,16 @@ class TClientSocket : public TComponent {
   // or 0 when not connected).
   std::int32_t SendText(const std::string& bytes);
 
-  std::string RemoteAddress() const;  // dotted form, empty when not connected
+  // The peer of the last connection, also inside and after its disconnect
+  // handler; empty before the first connection is made.
+  std::string RemoteAddress() const;  // dotted form
   std::string RemoteHost() const;     // reverse lookup now; empty when none
 
+  // Events, all from the loop. OnRead: bytes arrived (take them with
+  // ReceiveText). OnDisconnect runs once per connection, after the read
+  // handlers of the bytes that came before the end have returned. OnError on
+  // a connected socket is followed by OnDisconnect unless the handler closed
+  // it; a failed Open gives OnError alone, with Active already false.
   std::function<void()> OnConnect;
   std::function<void()> OnRead;
   std::function<void()> OnDisconnect;
@@ -94,7 +101,7 @@ class TServerClientSocket : public std::enable_shared_from_this<TServerClientSoc
   explicit TServerClientSocket(std::shared_ptr<TSocketStream> stream);
   ~TServerClientSocket();
 
-  std::string RemoteAddress() const;  // the peer's IPv4 address, dotted
+  std::string RemoteAddress() const;  // the peer's IPv4 address, dotted; kept after the close
   std::string ReceiveText();
   std::int32_t SendText(const std::string& bytes);  // never loses bytes, as above
   // Closes the connection; the server's OnClientDisconnect runs before it returns.
@@ -127,6 +134,8 @@ class TServerSocket : public TComponent {
   // The connections that are open now, oldest first.
   std::vector<std::shared_ptr<TServerClientSocket>> Connections() const;
 
+  // Events, as for TClientSocket. OnClientError without a handler, or left
+  // unhandled, raises ESocketError into the error box.
   std::function<void(TServerClientSocket& client)> OnAccept;
   std::function<void(TServerClientSocket& client)> OnClientRead;
   std::function<void(TServerClientSocket& client)> OnClientDisconnect;
