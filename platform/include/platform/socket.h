@@ -58,6 +58,8 @@ class TClientSocket : public TComponent {
   void Open();
   // Closes a connecting or connected socket; OnDisconnect runs before Close
   // returns (Active is already false then). Does nothing when not Active.
+  // Bytes still queued go out after the close, as a closed Windows socket
+  // still sends what it took (for at most 30 s).
   void Close();
   // True from Open until the socket is closed by either end or by an error.
   bool Active() const;
