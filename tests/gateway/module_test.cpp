@@ -1,5 +1,6 @@
 // The real plugin module in the stand-in host: its own start-up at load, its
-// first settings load, its IRC listener, and its release at unload.
+// first settings load, its IRC listener, its page as the host draws it, and
+// its release at unload.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,19 @@
 
 #include "gateway/shell.h"
 #include "messenger/host.h"
+#include "messenger/page_drawing.h"
+#include "messenger/page_lookup.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
 
 namespace {
+
+bool Drawn(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
 
 class TDataDirectory {
  public:
@@ -35,7 +45,7 @@ class TDataDirectory {
   std::string FPath;
 };
 
-TEST(Module, StartsInTheHostListensOnTheFilePortAndClosesAtUnload) {
+TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   TDataDirectory directory;
   ASSERT_FALSE(directory.Path().empty());
   const std::int32_t port = support::TGatewayHarness::FreePort();
@@ -56,6 +66,41 @@ TEST(Module, StartsInTheHostListensOnTheFilePortAndClosesAtUnload) {
   EXPECT_TRUE(platform::RunUntil(
       [&client, &versionLine] { return client.Received().find(versionLine) != std::string::npos; }, 5000))
       << client.Received();
+
+  // The host draws the page as the module laid it out, after the first load.
+  host.ShowPreferences(6, 6);
+  ASSERT_EQ(host.PageWindows().size(), 1u);
+  platform::TWinControl* page = messenger::PageControl(host.PageWindows()[0]);
+  ASSERT_NE(page, nullptr);
+  std::vector<std::string> drawing = messenger::DrawPage(*page);
+  const std::vector<std::string> parts = {
+      "[6,6 388x406] form SettingsForm",
+      "[11,12 363x280] group box InfoGroupBox \"Disclaimer\"",
+      "[12,15 336x242] memo InfoMemo",
+      "[314,260 34x12] label MoreLabel \"...more\"",
+      "[11,296 363x100] group box SettingsGroupBox \"Settings\"",
+      "ProxyCheckBox [x] \"Enable proxy service\"",
+      "SystrayCheckBox [x] \"Systray Alerts\"",
+      "label StatusLabel \"Not connected to AIM",
+      "[95,42 94x20] edit TocHostEdit [toc.oscar.aol.com]",
+      "[95,71 94x20] edit TocPortEdit [5190]",
+      "[258,42 90x20] edit LocalPortEdit [" + std::to_string(port) + "]",
+      "[277,71 70x22] button SaveButton <Save>",
+      "[198,71 70x22] button ResetButton <Reset>",
+  };
+  for (const std::string& part : parts) {
+    EXPECT_TRUE(Drawn(drawing, part)) << part;
+  }
+
+  platform::TControl* more = messenger::FindControlByName(*page, "MoreLabel");
+  ASSERT_NE(more, nullptr);
+  more->Click();
+  drawing = messenger::DrawPage(*page);
+  EXPECT_TRUE(Drawn(drawing, "[11,12 363x384] group box InfoGroupBox \"Information\""));
+  EXPECT_TRUE(Drawn(drawing, "[314,366 34x12] label MoreLabel \"...back\""));
+  EXPECT_FALSE(Drawn(drawing, "SettingsGroupBox"));
+  EXPECT_FALSE(Drawn(drawing, "SystrayCheckBox"));
+  host.HidePreferences();
 
   host.UnloadModule();
   EXPECT_EQ(host.PluginVersion(), 0);
