@@ -23,6 +23,17 @@ constexpr std::int64_t RemoveBuddyArgument = 36;
 constexpr std::int64_t PermitArgument = 31;
 constexpr std::int64_t DenyArgument = 29;
 
+constexpr char ConnectingText[] = "Connecting to ";
+constexpr char OnPortText[] = " on port ";
+constexpr char AddingText[] = "Temporarily adding buddy: ";
+constexpr char RemovingText[] = "Temporarily removing buddy: \"";
+constexpr char PermittingText[] = "Permitting buddy: ";
+constexpr char DenyingText[] = "Denying buddy: ";
+constexpr char AddBuddyCommand[] = "toc_add_buddy ";
+constexpr char RemoveBuddyCommand[] = "toc_remove_buddy ";
+constexpr char AddPermitCommand[] = "toc_add_permit ";
+constexpr char AddDenyCommand[] = "toc_add_deny ";
+
 constexpr const char* HelpLines[] = {
     "To hold a conversation double click on the name and open a query window.",
     "Other commands:",
@@ -54,8 +65,9 @@ void HandleConnect(const std::string& line) {
   state::RoastedPassword = toc::RoastPassword(password);
 
   if (!state::SignedOn && gateway::TocSocket != nullptr) {
-    SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :Connecting to " +
-                   gateway::TocSocket->Host() + " on port " + std::to_string(gateway::TocSocket->Port()) + "...");
+    // The topic line alone: the status label and the tray are left as they are.
+    SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :" + ConnectingText +
+                   gateway::TocSocket->Host() + OnPortText + std::to_string(gateway::TocSocket->Port()) + "...");
   }
   // Opening an open connection changes nothing; the sign-on follows its connect event.
   if (gateway::TocSocket != nullptr) gateway::TocSocket->Open();
@@ -65,13 +77,13 @@ void HandleDisconnect(const std::string&) { toc::SignOff(); }
 
 void HandleAddBuddy(const std::string& line) {
   const std::string names = Argument(line, AddBuddyArgument);
-  GatewayNotice("Temporarily adding buddy: " + names);
-  toc::SendTocCommand("toc_add_buddy " + names);
+  GatewayNotice(AddingText + names);
+  toc::SendTocCommand(AddBuddyCommand + names);
 }
 
 void HandleRemoveBuddy(const std::string& line) {
   const std::string names = Argument(line, RemoveBuddyArgument);
-  GatewayNotice("Temporarily removing buddy: \"" + names + "\"");
+  GatewayNotice(RemovingText + names + "\"");
   // A nick holds no blank: each removed buddy parts on a line of its own.
   std::size_t start = 0;
   while (start < names.size()) {
@@ -80,19 +92,19 @@ void HandleRemoveBuddy(const std::string& line) {
     if (blank > start) AnnounceBuddyPart(names.substr(start, blank - start));
     start = blank + 1;
   }
-  toc::SendTocCommand("toc_remove_buddy " + names);
+  toc::SendTocCommand(RemoveBuddyCommand + names);
 }
 
 void HandlePermit(const std::string& line) {
   const std::string names = Argument(line, PermitArgument);
-  GatewayNotice("Permitting buddy: " + names);
-  toc::SendTocCommand("toc_add_permit " + names);
+  GatewayNotice(PermittingText + names);
+  toc::SendTocCommand(AddPermitCommand + names);
 }
 
 void HandleDeny(const std::string& line) {
   const std::string names = Argument(line, DenyArgument);
-  GatewayNotice("Denying buddy: " + names);
-  toc::SendTocCommand("toc_add_deny " + names);
+  GatewayNotice(DenyingText + names);
+  toc::SendTocCommand(AddDenyCommand + names);
 }
 
 }  // namespace irc

@@ -26,6 +26,11 @@ constexpr char IdleText[] = " :seconds idle, signon time";
 constexpr char BackText[] = ":You have no longer marked as being away";
 constexpr char AwayText[] = ":You have been marked as being away";
 constexpr char SetAwayCommand[] = "toc_set_away";
+constexpr char InternetNetwork[] = "INTERNET";
+constexpr char AolNetwork[] = "AOL";
+constexpr char AwayState[] = "away";
+constexpr char HereState[] = "here";
+constexpr char CurrentlyText[] = ", and is currently ";
 
 // The text less its last n characters; empty when it is shorter.
 std::string WithoutLast(const std::string& text, std::int64_t n) {
@@ -62,13 +67,12 @@ void HandleWhois(const std::string& line) {
     SendNumeric("401", name + NoSuchNickText);
     return;
   }
-  const std::string network = state::StartsWith(buddy->UserClass, " ") ? "INTERNET" : "AOL";
-  const std::string presence = state::IsAwayClass(buddy->UserClass) ? "away" : "here";
-  const std::string idle = IdleSeconds(buddy->IdleTime);
-  const std::string signon = buddy->SignonTime;
+  // A blank first in the class marks an internet (non-AOL) user.
+  const std::string network = state::StartsWith(buddy->UserClass, " ") ? InternetNetwork : AolNetwork;
+  const std::string presence = state::IsAwayClass(buddy->UserClass) ? AwayState : HereState;
   SendNumeric("311", name + BuddySuffix + " " + name + " " + PseudoHost + AimBuddyText);
-  SendNumeric("312", name + " " + GatewayNick + ConnectedViaText + network + ", and is currently " + presence);
-  SendNumeric("317", name + " " + idle + " " + signon + IdleText);
+  SendNumeric("312", name + " " + GatewayNick + ConnectedViaText + network + CurrentlyText + presence);
+  SendNumeric("317", name + " " + IdleSeconds(buddy->IdleTime) + " " + buddy->SignonTime + IdleText);
   SendNumeric("318", name + " :End");
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "gateway/shell.h"
 #include "irc/irc_output.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
@@ -155,6 +156,18 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
   ASSERT_TRUE(Client->Register("carol"));
   EXPECT_TRUE(Client->HasLine(":PelmoTOC 003 carol :Welcome to the TOC gateway to AIM"));
   EXPECT_EQ(Client->CountContaining("while away [Recvd:"), 1u);
+}
+
+TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
+  ConnectClient();
+  const auto connections = gateway::IrcServer->Connections();
+  ASSERT_EQ(connections.size(), 1u);
+  bool handled = false;
+  irc::IrcClientError(*connections[0], platform::wsa::ConnectionReset, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(irc::ClientConnected());
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  EXPECT_EQ(irc::ClientNick, Nick);  // nothing else changes
 }
 
 }  // namespace
