@@ -258,5 +258,49 @@ TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
   EXPECT_TRUE(gateway::TocSocket->Connected());
 }
 
+TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
+  const struct {
+    std::size_t NameLength;
+    bool FrameSent;  // the sign-on frame holds the name and 8 bytes more
+  } cases[] = {{65527, true}, {65528, false}};
+  for (const auto& c : cases) {
+    TTocSession session;
+    const std::string name(c.NameLength, 'n');
+    session.Type("CONNECT " + name + " pw");
+    ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
+    const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
+                                " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";
+    ASSERT_TRUE(session.Client().WaitForLine(
+        Notice("Message too long for TOC (" + std::to_string(command.size() + 1) + " bytes), not sent.")))
+        << c.NameLength;
+    ASSERT_TRUE(session.Sync());
+    EXPECT_EQ(session.Client().HasLine(Notice("Sign-on name too long for TOC (65528 bytes), not sent.")), !c.FrameSent);
+    ASSERT_EQ(session.Server().Frames().size(), c.FrameSent ? 1u : 0u) << c.NameLength;
+    if (c.FrameSent) {
+      EXPECT_EQ(session.Server().Frames()[0].Data.size(), 65535u);
+    }
+    EXPECT_TRUE(session.Server().Commands().empty());
+  }
+}
+
+TEST(FlapConnection, OnlyAbortedAndResetConnectionsAreClosedOnAnError) {
+  const struct {
+    int Code;
+    bool Closes;
+  } cases[] = {{10053, true}, {10054, true}, {10060, false}, {10061, false}, {11001, false}};
+  for (const auto& c : cases) {
+    TTocSession session;
+    ASSERT_TRUE(session.Connect());
+    session.Client().ClearLines();
+    bool handled = false;
+    toc::TocSocketError(c.Code, handled);
+    EXPECT_TRUE(handled) << c.Code;
+    ASSERT_TRUE(session.Client().Sync());
+    EXPECT_EQ(session.Client().Lines().front(), Notice("Winsock Error: " + std::to_string(c.Code)));
+    EXPECT_EQ(gateway::TocSocket->Active(), !c.Closes) << c.Code;
+    EXPECT_EQ(session.Client().HasLine(Topic("Not connected to AIM")), c.Closes) << c.Code;
+  }
+}
+
 }  // namespace
 }  // namespace toctest
