@@ -76,7 +76,7 @@ void SendBuddyMessage(const std::string& name, const std::string& text) {
     // The character after the CR is the LF of the line break; it goes with it.
     start = cr + 2;
     if (state::StartsWithText(piece, MeCommand)) {
-      piece = ActionStart + piece.substr(3) + ActionEnd;
+      piece = ActionStart + piece.substr(sizeof MeCommand - 1) + ActionEnd;
     }
     SendClientLine(prefix + piece);
   }

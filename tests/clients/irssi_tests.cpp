@@ -25,36 +25,38 @@ std::string IrssiConfig(std::int32_t port, const std::string& logs) {
          "};\n";
 }
 
+// A tmux server of its own (its socket in dir), so tests never meet each other's.
 class TTmuxSession {
  public:
-  TTmuxSession(const std::string& tmux, const std::string& socket) : FTmux(tmux), FSocket(socket) {}
+  TTmuxSession(const std::string& tmux, const std::string& dir) : FTmux(tmux), FDir(dir) {}
   ~TTmuxSession() { Run({"kill-server"}); }
   TTmuxSession(const TTmuxSession&) = delete;
   TTmuxSession& operator=(const TTmuxSession&) = delete;
 
-  bool Start(const std::string& command, const std::string& dir) {
-    return Run({"new-session", "-d", "-s", "irc", "-x", "200", "-y", "50", command}, dir);
+  bool Start(const std::string& command) {
+    return Run({"new-session", "-d", "-s", "irc", "-x", "200", "-y", "50", command});
   }
   void Type(const std::string& text) {
     Run({"send-keys", "-t", "irc", "-l", text});
     Run({"send-keys", "-t", "irc", "Enter"});
   }
-  std::string Screen(const std::string& dir) {
-    Run({"capture-pane", "-t", "irc", "-p"}, dir, dir + "/screen.txt");
-    return ReadFile(dir + "/screen.txt");
+  std::string Screen() {
+    std::string screen;
+    Run({"capture-pane", "-t", "irc", "-p"}, &screen);
+    return screen;
   }
 
  private:
-  bool Run(std::vector<std::string> args, const std::string& dir = "/tmp", const std::string& out = "") {
-    args.insert(args.begin(), {FTmux, "-S", FSocket});
-    TChildProcess tmux(args, dir + "/tmux.err", false, {"TERM=xterm-256color"});
+  bool Run(std::vector<std::string> args, std::string* output = nullptr) {
+    args.insert(args.begin(), {FTmux, "-S", FDir + "/tmux.sock"});
+    TChildProcess tmux(args, FDir + "/tmux.err", false, {"TERM=xterm-256color"});
     if (!WaitUntil([&] { return !tmux.Running(); }, 10s)) return false;
-    if (!out.empty()) WriteFile(out, tmux.Output());
+    if (output != nullptr) *output = tmux.Output();
     return true;
   }
 
   std::string FTmux;
-  std::string FSocket;
+  std::string FDir;
 };
 
 TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
@@ -72,10 +74,10 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
   std::filesystem::create_directories(home);
   WriteFile(home + "/config", IrssiConfig(gateway.IrcPort(), logs));
 
-  TTmuxSession session(tmux, dir.Path() + "/tmux.sock");
-  ASSERT_TRUE(session.Start(irssi + " --home=" + home, dir.Path()));
+  TTmuxSession session(tmux, dir.Path());
+  ASSERT_TRUE(session.Start(irssi + " --home=" + home));
   const auto channelLog = [&] { return ReadFilesNamed(logs, "#contact_list"); };
-  const auto failure = [&] { return session.Screen(dir.Path()) + gateway.Diagnostics(); };
+  const auto failure = [&] { return session.Screen() + gateway.Diagnostics(); };
 
   // Registered and joined: the channel shows the gateway's status as its topic.
   ASSERT_TRUE(WaitUntil([&] { return channelLog().find("Not connected to AIM") != std::string::npos; }, 30s))
