@@ -1,6 +1,7 @@
 // CONFIG: the buddy list that the server stored for the account.
 
 #include <string>
+#include <string_view>
 
 #include "irc/contact_list.h"
 #include "irc/irc_output.h"
@@ -23,29 +24,29 @@ constexpr char BuddyMarker[] = "b ";
 constexpr char AddingText[] = "Adding server buddies: ";
 constexpr char AddBuddyCommand[] = "toc_add_buddy ";
 
-// The name runs to the first blank, less the line break and the code letter
-// of the next line in front of that blank.
-std::string TakeBuddyName(std::string& work) {
-  state::Delete(work, 1, static_cast<std::int64_t>(state::Pos(BuddyMarker, work)) + 1);
-  const std::size_t blank = state::Pos(" ", work);
-  const std::int64_t upTo = blank == 0 ? static_cast<std::int64_t>(work.size())
-                                       : static_cast<std::int64_t>(blank) - 1;
-  return state::Copy(work, 1, upTo - 2);
+// Takes what follows the next "b " in rest: the name runs to the first blank,
+// less the line break and the code letter of the next line in front of it.
+std::string TakeBuddyName(std::string_view& rest) {
+  rest.remove_prefix(rest.find(BuddyMarker) + std::string_view(BuddyMarker).size());
+  const std::string_view upToBlank = rest.substr(0, rest.find(' '));
+  return std::string(upToBlank.substr(0, upToBlank.size() < 2 ? 0 : upToBlank.size() - 2));
 }
 
 }  // namespace
 
 void HandleConfig(const std::string& message) {
   const auto size = static_cast<std::int64_t>(message.size());
-  std::string work = state::Copy(message, ConfigStart, size - ConfigStart) + ConfigTail;
+  const std::string work = state::Copy(message, ConfigStart, size - ConfigStart) + ConfigTail;
   std::string list;
 
   if (state::BuddyListLoaded) {
     list = state::ServerBuddyList;
   } else {
     const std::uint32_t closes = ConnectionCloseCount();
-    while (state::Pos(BuddyMarker, work) != 0) {
-      const std::string name = TakeBuddyName(work);
+    // A view that moves on, so a long configuration is read in linear time.
+    std::string_view rest = work;
+    while (rest.find(BuddyMarker) != std::string_view::npos) {
+      const std::string name = TakeBuddyName(rest);
       list += name + " ";
       if (!name.empty()) irc::AppendBuddy(name, "0", "0", "0", "");
       platform::ProcessMessages();

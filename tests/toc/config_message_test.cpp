@@ -90,6 +90,24 @@ TEST(Config, NewConnectionReadsTheConfigurationAfresh) {
   EXPECT_EQ(TableNames(), std::vector<std::string>{"zed"});
 }
 
+TEST(Config, LargestConfigurationIsReadWhole) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  std::string config = "m 1\ng Buddies\n";
+  std::string list;
+  std::size_t count = 0;
+  for (; config.size() + 10 < 65535 - 7; ++count) {
+    const std::string name = "n" + std::to_string(100000 + count);
+    config += "b " + name + "\n";
+    list += name + " ";
+  }
+  list += " ";
+  session.Server().SendConfig(config);
+  ASSERT_TRUE(session.Server().WaitForCommand("toc_add_buddy", 30000));
+  EXPECT_EQ(state::BuddyTable.size(), count);
+  EXPECT_EQ(session.Server().Commands().back(), "toc_add_buddy " + list);
+}
+
 // Runs in the dispatch that follows the first configured buddy, as a
 // DISCONNECT typed at that moment would; gives up with the connection.
 void SignOffAfterFirstBuddy(std::shared_ptr<int> tries) {
