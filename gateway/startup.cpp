@@ -74,6 +74,8 @@ void BuildShell(platform::HMODULE module) {
   IrcServer->OnClientRead = irc::IrcClientRead;
   IrcServer->OnClientDisconnect = irc::IrcClientDisconnected;
   IrcServer->OnAccept = irc::IrcClientAccepted;
+  // An error on the client's connection counts as its disconnect, not as an error box.
+  IrcServer->OnClientError = irc::IrcClientError;
 
   // 11: the page starts in its disclaimer state.
   SwitchDisclaimer();

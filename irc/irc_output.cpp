@@ -38,7 +38,14 @@ void CloseClient() {
 }
 
 void SendClientLine(const std::string& text) {
-  const std::string line = text + LineEnd;
+  // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
+  // inside one would end the line early and let the rest pass as a line of its own.
+  std::string line;
+  line.reserve(text.size() + 2);
+  for (const char c : text) {
+    if (c != '\r' && c != '\n' && c != '\0') line += c;
+  }
+  line += LineEnd;
   if (const auto client = ConnectedClient()) {
     client->SendText(line);
   } else {

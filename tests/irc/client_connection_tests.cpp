@@ -170,5 +170,16 @@ TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
   EXPECT_EQ(irc::ClientNick, Nick);  // nothing else changes
 }
 
+TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
+  support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
+  ASSERT_TRUE(peer.Started());
+  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
+  peer.Reset();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  EXPECT_TRUE(Gateway->ErrorBoxes().empty());
+  irc::GatewayNotice("after the reset");
+  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+}
+
 }  // namespace
 }  // namespace irctest

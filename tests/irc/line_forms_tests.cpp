@@ -99,6 +99,20 @@ TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForL
   EXPECT_EQ(Client->CountContaining(BuddyPrefix("bob") + " PRIVMSG"), 3u);
 }
 
+TEST_F(LineFormsTest, LineBreaksInTheServersNamesCannotForgeLines) {
+  ConnectClient();
+  SignOn();
+  // No colon in it, so the server's field reading keeps it inside the name.
+  const std::string forged = "NOTICE alice forged";
+  Toc->SendUpdateBuddy("bob\r\n" + forged + "\r\n", true, "1700000000", " O");
+  Toc->SendImIn(std::string("eve\n") + forged + '\0', false, "hi");
+  ASSERT_TRUE(Client->WaitForLineContaining(" :hi"));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_FALSE(Client->HasLine(forged));
+  EXPECT_EQ(Client->CountContaining(forged), 2u);  // inside the JOIN and the PRIVMSG, one line each
+  EXPECT_EQ(Client->Received().find('\0'), std::string::npos);
+}
+
 TEST_F(LineFormsTest, TheTopicGoesToTheChannelAndTheStatusLabel) {
   ConnectClient();
   Gateway->ClearRequests();

@@ -147,6 +147,15 @@ TForeignPeer::~TForeignPeer() {
   if (FSocket >= 0) ::close(FSocket);
 }
 
+void TForeignPeer::Reset() {
+  if (FSocket < 0) return;
+  const linger abort{1, 0};  // a zero linger time makes close send RST
+  ::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  ::close(FSocket);
+  FSocket = -1;
+  FClosed = true;
+}
+
 bool TForeignPeer::PollClosed() {
   if (FSocket < 0) return true;
   while (!FClosed) {

@@ -96,6 +96,8 @@ class TForeignPeer {
   bool WaitForClose(std::uint32_t timeoutMs = 5000);
   // Bytes the gateway sent (there should be none).
   const std::string& Received() const { return FReceived; }
+  // Ends the connection with a reset instead of a close.
+  void Reset();
 
  private:
   bool PollClosed();
