@@ -1,0 +1,91 @@
+// Times the gateway's two roads in process, without sockets: lines kept for
+// playback while no IRC client is connected, commands from the client, and the
+// TOC server's messages at the sizes a frame allows. Prints figures only.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "gateway/shell.h"
+#include "irc/commands.h"
+#include "irc/irc_output.h"
+#include "state/gateway_state.h"
+#include "toc/flap.h"
+#include "toc/messages.h"
+
+namespace {
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void TimeLinesAtPlaybackSize(std::size_t stored) {
+  irc::PlaybackBuffer.clear();
+  while (irc::PlaybackBuffer.size() < stored) irc::GatewayNotice("filler");
+  constexpr int kLines = 10000;
+  std::int32_t pacing = -2;
+  const double ms = Milliseconds([&] {
+    for (int i = 0; i < kLines; ++i) irc::HandleClientLine("PING :" + std::to_string(i), pacing);
+  });
+  std::printf("PING lines with %7zu stored for playback: %8.3f us per line\n", stored, ms * 1000 / kLines);
+}
+
+void TimeBuddyUpdates(std::int32_t buddies) {
+  state::DeleteAllBuddies();
+  irc::PlaybackBuffer.clear();
+  const double join = Milliseconds([&] {
+    for (std::int32_t i = 0; i < buddies; ++i) {
+      toc::HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
+    }
+  });
+  const double away = Milliseconds([&] {
+    for (std::int32_t i = 0; i < buddies; ++i) {
+      toc::HandleTocMessage("UPDATE_BUDDY:BUDDY" + std::to_string(i) + ":T:0:1700000000:5: OU", 0, 2, 0);
+    }
+  });
+  std::printf("UPDATE_BUDDY, %d new buddies: %8.3f ms; %d away updates: %8.3f ms\n", buddies, join, buddies,
+              away);
+}
+
+void TimeConfig() {
+  state::DeleteAllBuddies();
+  state::BuddyListLoaded = false;
+  std::string config = "CONFIG:m 1\ng Buddies\n";
+  std::int32_t names = 0;
+  while (config.size() < 64000) config += "b buddy" + std::to_string(names++) + "\n";
+  const double ms = Milliseconds([&] { toc::HandleTocMessage(config, 0, 2, 0); });
+  std::printf("CONFIG of %zu bytes, %d buddies: %8.3f ms (table %d)\n", config.size(), names, ms,
+              state::BuddyLast + 1);
+}
+
+void TimeFrames() {
+  constexpr int kFrames = 100000;
+  const std::string command = "toc_send_im bob \"hello there\"";
+  std::size_t bytes = 0;
+  const double ms = Milliseconds([&] {
+    for (int i = 0; i < kFrames; ++i) bytes += toc::BuildFlapFrame(toc::FlapData, command).size();
+  });
+  std::printf("BuildFlapFrame, %d frames (%zu bytes): %8.3f ms\n", kFrames, bytes, ms);
+}
+
+}  // namespace
+
+int main() {
+  static const int moduleAnchor = 0;
+  gateway::StartUp(&moduleAnchor);
+  // No host and no settings here: the first tick would read a settings file
+  // in the working directory and open the listener.
+  gateway::LoadTimer->SetEnabled(false);
+
+  for (std::size_t stored : {std::size_t{0}, std::size_t{100000}, std::size_t{300000}}) TimeLinesAtPlaybackSize(stored);
+  TimeBuddyUpdates(2000);
+  TimeConfig();
+  TimeFrames();
+
+  gateway::Release();
+  return 0;
+}
