@@ -2,6 +2,7 @@
 // ISON, PING and AWAY; and QUIT.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "irc/command_handlers.h"
@@ -31,6 +32,7 @@ constexpr char AolNetwork[] = "AOL";
 constexpr char AwayState[] = "away";
 constexpr char HereState[] = "here";
 constexpr char CurrentlyText[] = ", and is currently ";
+constexpr char HexMarks[] = "$xX";  // what sets a hexadecimal number apart from a decimal one
 
 // The text less its last n characters; empty when it is shorter.
 std::string WithoutLast(const std::string& text, std::int64_t n) {
@@ -46,8 +48,10 @@ const state::buddy_rec* OnlineBuddy(const std::string& name) {
 }
 
 std::string IdleSeconds(const std::string& idleMinutes) {
-  // Not a number: no idle time is known.
-  const auto minutes = state::TryStrToInt(idleMinutes);
+  // Minutes come in decimal: a hexadecimal form ("$A", "0x10") is no number
+  // here, and like any other non-number means no idle time is known.
+  const bool hexadecimal = idleMinutes.find_first_of(HexMarks) != std::string::npos;
+  const auto minutes = hexadecimal ? std::nullopt : state::TryStrToInt(idleMinutes);
   return std::to_string(minutes ? static_cast<std::int64_t>(*minutes) * 60 : 0);
 }
 

@@ -40,6 +40,8 @@ TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
   irc::AppendBuddy("dave", "0", "0", "0", " O");
   irc::AppendBuddy("erin", "0", "1700000000", "x", " OU");
   irc::AppendBuddy("fay", "0", "1700000000", "1", " O ");
+  irc::AppendBuddy("gus", "0", "1700000000", "0x10", " O");
+  irc::AppendBuddy("hal", "0", "1700000000", "$A", " O");
   ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
 
@@ -53,6 +55,9 @@ TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
       {"WHOIS carol-AIM", WhoisReply("carol", "AOL", "here", "0")},
       {"WHOIS erin-AIM", WhoisReply("erin", "INTERNET", "away", "0")},
       {"WHOIS fay-AIM", WhoisReply("fay", "INTERNET", "here", "60")},
+      // Idle minutes are decimal; a hexadecimal text is no number of minutes.
+      {"WHOIS gus-AIM", WhoisReply("gus", "INTERNET", "here", "0")},
+      {"WHOIS hal-AIM", WhoisReply("hal", "INTERNET", "here", "0")},
       {"WHOIS dave-AIM", NoSuchNick("dave")},  // in the table, but offline
       {"WHOIS nobody-AIM", NoSuchNick("nobody")},
   };
