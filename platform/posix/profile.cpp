@@ -184,6 +184,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   bool inSection = false;
   for (const TLine& line : SplitLines(content)) {
     if (auto name = SectionName(line.Text)) {
+      // Only the first section of the name counts, as a write only changes that one.
+      if (inSection) break;
       inSection = SameName(*name, section);
       continue;
     }

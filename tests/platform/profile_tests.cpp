@@ -71,6 +71,9 @@ TEST_F(ProfileFile, ReadsAsWindowsReadsIt) {
       {"a key before any section", "Edit1=no\n[Settings]\n", "Settings", "Edit1", "d", "d"},
       {"a comment is no key", "[Settings]\n;Edit1=no\n", "Settings", ";Edit1", "d", "d"},
       {"the first of two", "[Settings]\nEdit1=one\nEdit1=two\n", "Settings", "Edit1", "d", "one"},
+      {"the first of two sections", "[Settings]\nEdit1=one\n[SETTINGS]\nEdit1=two\n", "Settings", "Edit1", "d", "one"},
+      {"a second section of the name is not searched", "[Settings]\nEdit1=one\n[Other]\n[Settings]\nEdit2=two\n",
+       "Settings", "Edit2", "d", "d"},
       {"a last line without a break", "[Settings]\r\nEdit1=last", "Settings", "Edit1", "d", "last"},
       {"only the first '=' divides", "[Settings]\nEdit1=a=b\n", "Settings", "Edit1", "d", "a=b"},
       {"trailing blanks of the default go", "", "Settings", "Edit1", "default  ", "default"},
@@ -108,6 +111,14 @@ TEST_F(ProfileFile, WritingChangesOneLineAndKeepsEveryOtherByteForByte) {
       {"a last line without a break", true, "[Settings]\r\nEdit1=a", "Edit2", "b",
        "[Settings]\r\nEdit1=a\r\nEdit2=b\r\n"},
       {"an empty value", true, "[Settings]\r\nEdit2=5190\r\n", "Edit2", "", "[Settings]\r\nEdit2=\r\n"},
+      {"the first of two keys replaced", true, "[Settings]\r\nEdit1=a\r\nEdit1=b\r\n", "Edit1", "x",
+       "[Settings]\r\nEdit1=x\r\nEdit1=b\r\n"},
+      {"the first of two sections written", true, "[ Settings ]\r\nEdit1=a\r\n[Settings]\r\nEdit2=b\r\n", "Edit2", "x",
+       "[ Settings ]\r\nEdit1=a\r\nEdit2=x\r\n[Settings]\r\nEdit2=b\r\n"},
+      {"a key before any section is not the section's", true, "Edit1=a\r\n[Settings]\r\n", "Edit1", "x",
+       "Edit1=a\r\n[Settings]\r\nEdit1=x\r\n"},
+      {"a comment stays in its place", true, "[Settings]\r\n;Edit1=old\r\nEdit1=a\r\n", "Edit1", "x",
+       "[Settings]\r\n;Edit1=old\r\nEdit1=x\r\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.What);
