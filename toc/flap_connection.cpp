@@ -111,8 +111,10 @@ void TocDataArrived() {
     const std::string data = state::FlapBuffer.substr(FlapHeaderSize, header.Length);
     state::FlapBuffer.erase(0, frameSize);
 
+    const std::uint32_t closes = CloseCount;
     platform::ProcessMessages();
-    HandleFrame(header, data);
+    // A frame whose connection ended during that dispatch is not acted on.
+    if (CloseCount == closes) HandleFrame(header, data);
     platform::ProcessMessages();
     if (state::FlapBuffer.empty()) return;
   }

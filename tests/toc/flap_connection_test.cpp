@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gateway/shell.h"
 #include "irc/irc_output.h"
+#include "platform/message_loop.h"
 #include "state/gateway_state.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
@@ -173,6 +175,43 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   EXPECT_EQ(state::BuddyLast, -1);
   EXPECT_FALSE(state::SignedOn);
   EXPECT_TRUE(state::FlapBuffer.empty());
+}
+
+// Watches every dispatch: once a frame has been in FlapBuffer and has been
+// taken off it, signs off there, as a DISCONNECT typed at that moment would.
+struct TSignOffWatch {
+  bool SawFrame = false;
+  bool SignedOff = false;
+  int Tries = 1000000;
+};
+
+void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
+  if (!state::FlapBuffer.empty()) {
+    watch->SawFrame = true;
+  } else if (watch->SawFrame) {
+    watch->SignedOff = true;
+    toc::SignOff();
+    return;
+  }
+  if (--watch->Tries > 0) platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
+}
+
+TEST(FlapConnection, FrameTakenJustBeforeASignOffIsNotHandled) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto watch = std::make_shared<TSignOffWatch>();
+  platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
+  session.Server().SendSignOn();
+  ASSERT_TRUE(session.Server().WaitForDisconnect());
+  ASSERT_TRUE(watch->SignedOff);
+  // A sign-on of a connection that is gone must not be told as a success.
+  session.Gateway().RunUntil([] { return false; }, 8000);
+  ASSERT_TRUE(session.Client().Sync());
+  EXPECT_FALSE(state::SignedOn);
+  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
+  EXPECT_EQ(session.Client().CountContaining("Successfully logged into AIM"), 0u);
+  EXPECT_EQ(session.Client().CountContaining("Connected to AIM as"), 0u);
+  EXPECT_TRUE(session.Client().HasLine(Topic("Not connected to AIM")));
 }
 
 TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {

@@ -51,7 +51,8 @@ TEST(ImIn, MissingFieldsAndOddBytesDoNoHarm) {
   server.SendMessage("IM_IN:bob");
   server.SendMessage(std::string("IM_IN:bob:F:a\0b\xE9", 16));
   ASSERT_TRUE(session.Sync());
-  EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), (std::vector<std::string>{std::string("a\0b\xE9", 4)}));
+  // The IRC writer drops the NUL; the 8-bit byte passes.
+  EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), (std::vector<std::string>{"ab\xE9"}));
   // "IM_IN:bob" has no colon after the name: no sender, and "b" is what is left of the message.
   EXPECT_EQ(MessagesFrom(session.Client().Lines(), ""), (std::vector<std::string>{"", "b"}));
 }
