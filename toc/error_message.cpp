@@ -64,8 +64,8 @@ void TellNotAvailable(const std::string& message) {
   const std::size_t first = state::Pos(":", message);
   const std::size_t second = first == 0 ? 0 : state::PosFrom(static_cast<std::int64_t>(first) + 1, message, ":");
   const std::string name = second == 0 ? std::string() : state::CopyFrom(message, static_cast<std::int64_t>(second) + 1);
-  irc::SendClientLine(":" + name + irc::BuddySuffix + "!" + name + "@" + irc::PseudoHost + " PRIVMSG " +
-                      irc::ClientNick + " :" + irc::GatewayNick + NotAvailableLine);
+  irc::SendClientLine(irc::BuddyPrefix(name) + " PRIVMSG " + irc::ClientNick + " :" + irc::GatewayNick +
+                      NotAvailableLine);
 }
 
 }  // namespace
