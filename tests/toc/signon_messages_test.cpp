@@ -91,6 +91,23 @@ TEST(Pause, DropsWhatIsSentUntilSignOnThenGivesTheBuddiesAgain) {
   EXPECT_TRUE(state::SignedOn);
 }
 
+TEST(Pause, LastsPastTheCloseUntilTheNextConnectionClearsIt) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  server.SendPause();
+  ASSERT_TRUE(session.Client().WaitForLine(Notice(PauseNotice)));
+  server.CloseConnection();
+  ASSERT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: ")));
+  EXPECT_TRUE(state::TocPaused);
+
+  // Cleared before the opening text, or the new connection would say nothing.
+  server.ClearRecords();
+  ASSERT_TRUE(session.Connect());
+  EXPECT_TRUE(server.OpeningReceived());
+  EXPECT_FALSE(state::TocPaused);
+}
+
 TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
   TTocSession session;
   ASSERT_TRUE(session.SignOn());
