@@ -21,6 +21,13 @@ namespace clienttest {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A sanitizer build on a busy two-core machine can take its time to start a program.
+constexpr auto StartTimeout = 30s;
+
+}  // namespace
+
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
@@ -104,6 +111,10 @@ const std::string& TChildProcess::Output() {
 }
 
 void TChildProcess::WriteInput(const std::string& text) {
+  // A child that has gone must fail the write, not end the test by SIGPIPE
+  // before it can report what went wrong.
+  static const bool pipeSignalIgnored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  static_cast<void>(pipeSignalIgnored);
   if (FIn >= 0 && ::write(FIn, text.data(), text.size()) < 0) {
     ::close(FIn);
     FIn = -1;
@@ -219,7 +230,7 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
             tocPort = std::atoi(out.c_str() + at + 5);
             return true;
           },
-          10s)) {
+          StartTimeout)) {
     return;
   }
 
@@ -230,7 +241,7 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
                                         "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n");
   FMessenger = std::make_unique<TChildProcess>(
       std::vector<std::string>{PELMO_MESSENGER_PATH, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
-  FReady = WaitUntil([this] { return Listening(FIrcPort) || !FMessenger->Running(); }, 10s) &&
+  FReady = WaitUntil([this] { return Listening(FIrcPort) || !FMessenger->Running(); }, StartTimeout) &&
            FMessenger->Running();
 }
 

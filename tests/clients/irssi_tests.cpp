@@ -48,7 +48,8 @@ class TTmuxSession {
 
  private:
   bool Run(std::vector<std::string> args, std::string* output = nullptr) {
-    args.insert(args.begin(), {FTmux, "-S", FDir + "/tmux.sock"});
+    // No user's tmux.conf: the session looks the same on every machine.
+    args.insert(args.begin(), {FTmux, "-f", "/dev/null", "-S", FDir + "/tmux.sock"});
     TChildProcess tmux(args, FDir + "/tmux.err", false, {"TERM=xterm-256color"});
     if (!WaitUntil([&] { return !tmux.Running(); }, 10s)) return false;
     if (output != nullptr) *output = tmux.Output();
