@@ -76,6 +76,12 @@ std::shared_ptr<platform::TServerClientSocket> ConnectedClient() {
   return nullptr;
 }
 
+bool ClientConnected() { return ConnectedClient() != nullptr; }
+
+void CloseClient() {
+  if (const auto client = ConnectedClient()) client->Close();
+}
+
 void IrcClientAccepted(platform::TServerClientSocket& client) {
   const std::string address = client.RemoteAddress();
   if (address != LoopbackAddress) {

@@ -31,12 +31,6 @@ std::string ReceiveBuffer;
 std::string ClientNick;
 std::vector<std::string> PlaybackBuffer;
 
-bool ClientConnected() { return ConnectedClient() != nullptr; }
-
-void CloseClient() {
-  if (const auto client = ConnectedClient()) client->Close();
-}
-
 void SendClientLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
