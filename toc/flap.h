@@ -12,6 +12,9 @@ inline constexpr std::uint8_t FlapSignon = 1;
 inline constexpr std::uint8_t FlapData = 2;
 inline constexpr std::uint8_t FlapSignoff = 4;
 inline constexpr char FlapOpening[] = "FLAPON\r\n\r\n";
+inline constexpr std::size_t FlapHeaderSize = 6;
+// Version, tag and name length in front of the name in a sign-on frame.
+inline constexpr std::size_t FlapSignonFieldsSize = 8;
 // The 16-bit length field bounds the data of one frame.
 inline constexpr std::size_t FlapDataLimit = 65535;
 
@@ -25,7 +28,7 @@ struct TFlapHeader {
 std::string BuildFlapFrame(std::uint8_t type, const std::string& data);
 void SendToToc(const std::string& bytes);
 void SendTocCommand(const std::string& command);
-TFlapHeader ReadFlapHeader(const std::string& buffer);  // needs 6 bytes
+TFlapHeader ReadFlapHeader(const std::string& buffer);  // needs FlapHeaderSize bytes
 void SignOff();
 
 void TocConnected();

@@ -21,7 +21,6 @@ constexpr char ConnectedText[] = "Connected to: ";
 constexpr char DisconnectedText[] = "Disconnected: ";
 constexpr char NotConnectedTopic[] = "Not connected to AIM";
 constexpr char WinsockErrorText[] = "Winsock Error: ";
-constexpr std::size_t FlapHeaderSize = 6;
 constexpr std::int32_t SequenceSeedRange = 65534;
 
 // Set while TocDataArrived's loop runs: a nested read event only adds its

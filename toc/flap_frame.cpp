@@ -35,11 +35,11 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
   if (type == FlapSignon) {
     fields.assign(SignonFields, sizeof SignonFields);
     AppendWord(fields, dataLength);
-    length = dataLength + 8;
+    length = dataLength + FlapSignonFieldsSize;
   }
 
   std::string frame;
-  frame.reserve(6 + fields.size() + data.size());
+  frame.reserve(FlapHeaderSize + fields.size() + data.size());
   frame.push_back(FlapMarker);
   frame.push_back(static_cast<char>(type));
   AppendWord(frame, static_cast<std::uint32_t>(state::FlapSequence));
@@ -51,7 +51,7 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
 
 TFlapHeader ReadFlapHeader(const std::string& buffer) {
   TFlapHeader header;
-  if (buffer.size() < 6) return header;
+  if (buffer.size() < FlapHeaderSize) return header;
   // Byte 0, the marker, is not examined.
   header.Type = ByteAt(buffer, 1);
   header.Sequence = static_cast<std::uint16_t>((ByteAt(buffer, 2) << 8) | ByteAt(buffer, 3));

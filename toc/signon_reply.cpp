@@ -15,7 +15,6 @@ namespace {
 
 constexpr char SignonCommand[] = "toc_signon ";
 constexpr char SignonLanguageAndVersion[] = " english \"TAC:\\$Revision: 0.17 \\$\"";
-constexpr std::size_t SignonFieldsSize = 8;
 constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
 constexpr char NameTooLongEnd[] = " bytes), not sent.";
 
@@ -24,7 +23,7 @@ constexpr char NameTooLongEnd[] = " bytes), not sent.";
 void SendSignonReply() {
   const std::string& name = state::SignonName;
   // Same limit as for commands: the length field must tell the whole frame.
-  if (name.size() + SignonFieldsSize > FlapDataLimit) {
+  if (name.size() + FlapSignonFieldsSize > FlapDataLimit) {
     irc::GatewayNotice(NameTooLongText + std::to_string(name.size()) + NameTooLongEnd);
   } else {
     SendToToc(BuildFlapFrame(FlapSignon, name));
