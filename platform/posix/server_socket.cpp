@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 constexpr int MaxAcceptsPerEvent = 64;
-// Out of descriptors: the listener rests this long instead of spinning.
+// After a failed accept the listener rests this long instead of spinning.
 constexpr std::uint32_t AcceptPauseMs = 100;
 
 }  // namespace
@@ -131,7 +131,10 @@ void TListener::AcceptPending() {
     if (fd < 0) {
       // A connection that died in the backlog is simply gone; try the next.
       if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) PauseAccepting();
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or memory, or any other failure that leaves the
+      // connection waiting: rest, or poll would report it again at once.
+      PauseAccepting();
       return;
     }
     auto sink = std::make_shared<TServerClientSink>(weak_from_this());
