@@ -40,6 +40,21 @@ TEST(UpdateBuddy, TellsEachChangeOnceWithJoinAndPartAroundTheAwayActions) {
   EXPECT_EQ(state::BuddyLast, 3);
 }
 
+TEST(UpdateBuddy, OnlineFlagIsTheFirstCharacterOfItsField) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn("m 1\ng Buddies\nb bob\nb carol\n"));
+  auto& server = session.Server();
+  session.Client().ClearLines();
+  server.SendMessage("UPDATE_BUDDY:bob:Tx:0:1700000000:0: O");   // "T" counts, its field goes
+  server.SendMessage("UPDATE_BUDDY:carol:true:0:1700000000:0: O");  // "t" is not "T"
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(WithoutSyncReports(session.Client().Lines()), std::vector<std::string>{BuddyJoin("bob")});
+  const state::buddy_rec& bob = state::BuddyTable[static_cast<std::size_t>(state::FindBuddy("bob"))];
+  EXPECT_EQ(bob.SignonTime, "1700000000");
+  EXPECT_EQ(bob.UserClass, " O");
+  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(state::FindBuddy("carol"))].SignonTime, "1700000000");
+}
+
 TEST(UpdateBuddy, MissingFieldsAreEmptyAndNothingBreaks) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
