@@ -32,9 +32,12 @@ TEST_F(MessageLoop, NestedDispatchRunsTheRemainingCallsInsideTheHandler) {
     trace.push_back("outer ends");
   });
   platform::PostCall([&] { trace.push_back("second"); });
+  // Escapes a nested handler: ends that one only, not the handler it runs in.
+  platform::PostCall([] { throw std::runtime_error("nested"); });
   platform::PostCall([&] { trace.push_back("third"); });
   platform::ProcessMessages();
   EXPECT_EQ(trace, (std::vector<std::string>{"outer begins", "second", "third", "outer ends"}));
+  EXPECT_EQ(Errors, (std::vector<std::string>{"nested"}));
 }
 
 TEST_F(MessageLoop, AnEscapingExceptionEndsOnlyItsHandlerAndReachesTheErrorBox) {

@@ -134,4 +134,32 @@ TEST_F(ServerSocket, AClientResetWithoutAnErrorHandlerReachesTheErrorBox) {
   EXPECT_NE(Errors[0].find("10054"), std::string::npos) << Errors[0];
 }
 
+TEST_F(ServerSocket, AConnectionClosedByAnotherHandlerOfTheSamePassGetsNoLaterEvent) {
+  platform::TServerSocket server(nullptr);
+  std::vector<std::shared_ptr<platform::TServerClientSocket>> clients;
+  Events events;
+  server.OnAccept = [&](platform::TServerClientSocket& client) { clients.push_back(client.shared_from_this()); };
+  server.OnClientRead = [&](platform::TServerClientSocket& client) {
+    events.push_back("read " + client.ReceiveText());
+    for (auto& other : clients)
+      if (other.get() != &client) other->Close();
+  };
+  server.OnClientDisconnect = [&](platform::TServerClientSocket& client) {
+    events.push_back(std::string("disconnect ") + (&client == clients[0].get() ? "first" : "second"));
+  };
+  server.Open();
+  TConnectedClient first(server.LocalPort()), second(server.LocalPort());
+  ASSERT_TRUE(Until([&] { return first.Socket.Connected() && second.Socket.Connected() && clients.size() == 2; }));
+  first.Socket.SendText("a");
+  second.Socket.SendText("b");
+  // Both are readable before the pass that handles them.
+  Until([] { return false; }, 50);
+  ASSERT_EQ(events.size(), 2u);
+  Until([] { return false; }, 50);
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_TRUE(events[0] == "read a" || events[0] == "read b") << events[0];
+  EXPECT_EQ(events[1], events[0] == "read a" ? "disconnect second" : "disconnect first");
+  EXPECT_TRUE(Errors.empty());
+}
+
 }  // namespace

@@ -47,12 +47,27 @@ TEST_F(Timer, EnablingAnEnabledTimerDoesNotRestartItsInterval) {
   Until([&] { return !ticks.empty(); }, 10000);
   EXPECT_EQ(ticks, (std::vector<std::uint32_t>{7000}));
 
-  // A new interval, by contrast, counts from now.
+  // A new interval, by contrast, counts from now; the same one changes nothing.
   timer.SetEnabled(true);
   Until([] { return false; }, 1000);
   timer.SetInterval(500);
   Until([&] { return ticks.size() == 2; }, 10000);
   EXPECT_EQ(ticks.back(), 8500u);
+  timer.SetEnabled(true);
+  Until([] { return false; }, 400);
+  timer.SetInterval(500);
+  Until([&] { return ticks.size() == 3; }, 10000);
+  EXPECT_EQ(ticks.back(), 9000u);
+
+  // Interval 0 stops the ticks and leaves the timer enabled; a new interval starts it again.
+  timer.SetEnabled(true);
+  timer.SetInterval(0);
+  Until([] { return false; }, 2000);
+  EXPECT_EQ(ticks.size(), 3u);
+  EXPECT_TRUE(timer.Enabled());
+  timer.SetInterval(100);
+  Until([&] { return ticks.size() == 4; }, 10000);
+  EXPECT_EQ(ticks.back(), 11100u);
 }
 
 TEST_F(Timer, DisabledOrFreedTimersNeverTickAndAnOwnerFreesItsTimers) {
