@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "messenger/page_drawing.h"
+#include "messenger/page_picture.h"
 #include "platform/message_loop.h"
 #include "state/strings.h"
 
@@ -49,6 +50,7 @@ const TConsole::TCommandRow TConsole::TCommandRow::Table[] = {
     {"help", &TConsole::Help, "help                 this list"},
     {"show", &TConsole::Show, "show [X Y]           show the preference page at X,Y and draw it"},
     {"page", &TConsole::Page, "page                 draw the shown page again"},
+    {"controls", &TConsole::Controls, "controls             list the shown page's controls with their places"},
     {"type", &TConsole::Type, "type NAME TEXT       put TEXT into the edit NAME"},
     {"click", &TConsole::Click, "click NAME           click the control NAME"},
     {"action", &TConsole::Action, "action 0|1|2         cancel and close, apply, apply and close the page"},
@@ -123,6 +125,15 @@ void TConsole::Hide(const std::vector<std::string>&) {
 }
 
 void TConsole::Page(const std::vector<std::string>&) { DrawShownPage(); }
+
+void TConsole::Controls(const std::vector<std::string>&) {
+  platform::TWinControl* page = ShownPage();
+  if (page == nullptr) {
+    FOutput("No page is shown.");
+    return;
+  }
+  for (const std::string& line : DrawPage(*page)) FOutput(line);
+}
 
 void TConsole::Type(const std::vector<std::string>& words) {
   if (words.size() < 2) {
@@ -203,7 +214,8 @@ void TConsole::DrawShownPage() {
     return;
   }
   FOutput("Page " + PrintableText(FHost.PageNames().empty() ? "" : FHost.PageNames().front()) + ":");
-  for (const std::string& line : DrawPage(*page)) FOutput(line);
+  for (const std::string& line : DrawPagePicture(*page)) FOutput(line);
+  FOutput(PageControlNames(*page));
 }
 
 }  // namespace messenger

@@ -35,6 +35,7 @@ class TConsole {
   void Show(const std::vector<std::string>& words);
   void Hide(const std::vector<std::string>& words);
   void Page(const std::vector<std::string>& words);
+  void Controls(const std::vector<std::string>& words);
   void Type(const std::vector<std::string>& words);
   void Click(const std::vector<std::string>& words);
   void Action(const std::vector<std::string>& words);

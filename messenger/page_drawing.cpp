@@ -33,29 +33,6 @@ std::string KindOf(const platform::TControl& control) {
 
 std::string Quoted(const std::string& text) { return "\"" + PrintableText(text) + "\""; }
 
-// The memo's lines (CR LF or LF), word-wrapped to its width when it wraps.
-std::vector<std::string> MemoLines(const platform::TMemo& memo) {
-  std::vector<std::string> lines;
-  const std::string text = state::ReplaceAll(memo.Text(), "\r\n", "\n");
-  std::size_t columns = static_cast<std::size_t>(std::max<std::int32_t>(0, memo.Width() / platform::FontCharWidth));
-  columns = std::max(columns, MinimumMemoColumns);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    while (memo.WordWrap && line.size() > columns) {
-      std::size_t cut = line.rfind(' ', columns);
-      if (cut == std::string::npos || cut == 0) cut = columns;
-      lines.push_back(line.substr(0, cut));
-      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
-    }
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string Describe(const platform::TControl& control) {
   std::string line = "[" + std::to_string(control.Left()) + "," + std::to_string(control.Top()) + " " +
                      std::to_string(control.Width()) + "x" + std::to_string(control.Height()) + "] " +
@@ -83,7 +60,12 @@ void DrawControls(const platform::TWinControl& parent, const std::string& indent
     if (!child->Visible()) continue;
     out.push_back(indent + Describe(*child));
     if (const auto* memo = dynamic_cast<const platform::TMemo*>(child)) {
-      for (const std::string& line : MemoLines(*memo)) out.push_back(indent + Indent + MemoLinePrefix + PrintableText(line));
+      const std::size_t columns = std::max<std::size_t>(
+          static_cast<std::size_t>(std::max<std::int32_t>(0, memo->Width() / platform::FontCharWidth)),
+          MinimumMemoColumns);
+      for (const std::string& line : MemoLines(*memo, columns)) {
+        out.push_back(indent + Indent + MemoLinePrefix + PrintableText(line));
+      }
     }
     if (const auto* container = dynamic_cast<const platform::TWinControl*>(child)) {
       DrawControls(*container, indent + Indent, out);
@@ -108,6 +90,27 @@ std::vector<std::string> DrawPage(platform::TWinControl& page) {
   out.push_back(Describe(page));
   DrawControls(page, Indent, out);
   return out;
+}
+
+std::vector<std::string> MemoLines(const platform::TMemo& memo, std::size_t columns) {
+  std::vector<std::string> lines;
+  const std::string text = state::ReplaceAll(memo.Text(), "\r\n", "\n");
+  columns = std::max<std::size_t>(columns, 1);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (memo.WordWrap && line.size() > columns) {
+      std::size_t cut = line.rfind(' ', columns);
+      if (cut == std::string::npos || cut == 0) cut = columns;
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 platform::TControl* FindControlByName(platform::TWinControl& page, const std::string& name) {

@@ -15,10 +15,29 @@
 #include "messenger/host.h"
 #include "messenger/page_drawing.h"
 #include "messenger/page_lookup.h"
+#include "messenger/page_picture.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
 
 namespace {
+
+// True when one row holds every part, each to the right of the one before.
+bool OnOneRow(const std::vector<std::string>& rows, const std::vector<std::string>& parts) {
+  for (const std::string& row : rows) {
+    std::size_t at = 0;
+    bool all = true;
+    for (const std::string& part : parts) {
+      at = row.find(part, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += part.size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
 
 bool Drawn(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines) {
@@ -90,6 +109,23 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   };
   for (const std::string& part : parts) {
     EXPECT_TRUE(Drawn(drawing, part)) << part;
+  }
+
+  // The picture that the console shows: labels beside their edits, the
+  // buttons on the row of the TOC port, the status beside the proxy switch.
+  const std::vector<std::string> picture = messenger::DrawPagePicture(*page);
+  const std::string portEdit = "[" + std::to_string(port);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Systray Alerts [x]"},
+      {"+- Disclaimer -"},
+      {"...more"},
+      {"+- Settings -"},
+      {"[x] Enable proxy service", "Not connected to AIM"},
+      {"TOC hostname:", "[toc.oscar.aol.com]", "Local port:", portEdit},
+      {"TOC port:", "[5190", "[   Reset    ]", "[    Save    ]"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_TRUE(OnOneRow(picture, row)) << row.front() << "\n" << ::testing::PrintToString(picture);
   }
 
   platform::TControl* more = messenger::FindControlByName(*page, "MoreLabel");

@@ -1,5 +1,5 @@
 // The stand-in host's console over a page of the framework in this process:
-// the page drawn by position, typing, clicking, actions, and commands that
+// the page drawn where its controls stand, typing, clicking, actions, and commands that
 // arrive while another one runs.
 
 #include <gtest/gtest.h>
@@ -91,10 +91,44 @@ class MessengerConsole : public ::testing::Test {
   messenger::TConsole Console;
 };
 
-TEST_F(MessengerConsole, ShowDrawsEachVisibleControlByPositionAndNesting) {
+TEST_F(MessengerConsole, ShowDrawsThePageWhereItsControlsStand) {
   Console.HandleLine("show 3 4");
+  // Five pixels a column; rows follow the page's lines of text and frames,
+  // so the check box and the button beside it share one.
   const std::vector<std::string> expected = {
       "Page Test page:",
+      "+-----------------------------------------------------------+",
+      "| +-----------------------+                                 |",
+      "| | one two three four    |                                 |",
+      "| | five six              |                                 |",
+      "| |                       |                                 |",
+      "| | last                  |                                 |",
+      "| |                       |                                 |",
+      "| |                       |                                 |",
+      "| +-----------------------+                                 |",
+      "| +- Settings --------------------------------------------+ |",
+      "| |                                                       | |",
+      "| |                 [toc.example       ]                  | |",
+      "| |                                                       | |",
+      "| | Enable proxy service [ ]              [    Save    ]  | |",
+      "| |                                                       | |",
+      "| |                                                       | |",
+      "| +-------------------------------------------------------+ |",
+      "+-----------------------------------------------------------+",
+      "Edits: HostEdit. Click: SaveButton, ProxyBox.",
+  };
+
+  const std::size_t start = Find(expected.front());
+  ASSERT_LT(start, Output.size()) << ::testing::PrintToString(Output);
+  ASSERT_GE(Output.size(), start + expected.size());
+  EXPECT_EQ(std::vector<std::string>(Output.begin() + static_cast<std::ptrdiff_t>(start),
+                                     Output.begin() + static_cast<std::ptrdiff_t>(start + expected.size())),
+            expected);
+  EXPECT_EQ(Host.CountRequests("dialogAdd"), 1u);
+
+  Output.clear();
+  Console.HandleLine("controls");
+  const std::vector<std::string> places = {
       "[3,4 300x200] form TestPage",
       "  [10,10 120x80] memo Memo",
       "    | one two three four",
@@ -106,13 +140,7 @@ TEST_F(MessengerConsole, ShowDrawsEachVisibleControlByPositionAndNesting) {
       "    [10,50 120x17] check box ProxyBox [ ] \"Enable proxy service\"",
       "    [200,50 70x22] button SaveButton <Save>",
   };
-  const std::size_t start = Find(expected.front());
-  ASSERT_LT(start, Output.size()) << ::testing::PrintToString(Output);
-  ASSERT_GE(Output.size(), start + expected.size());
-  EXPECT_EQ(std::vector<std::string>(Output.begin() + static_cast<std::ptrdiff_t>(start),
-                                     Output.begin() + static_cast<std::ptrdiff_t>(start + expected.size())),
-            expected);
-  EXPECT_EQ(Host.CountRequests("dialogAdd"), 1u);
+  EXPECT_EQ(Output, places);
 }
 
 TEST_F(MessengerConsole, TypeClickAndActionWorkOnTheShownPageByName) {
@@ -124,7 +152,7 @@ TEST_F(MessengerConsole, TypeClickAndActionWorkOnTheShownPageByName) {
   Console.HandleLine("click savebutton");
   EXPECT_EQ(Saves, 1);
   Console.HandleLine("CLICK ProxyBox");
-  EXPECT_TRUE(Has("    [10,50 120x17] check box ProxyBox [x] \"Enable proxy service\""));
+  EXPECT_TRUE(Has("| | Enable proxy service [x]              [    Save    ]  | |"));
   Console.HandleLine("click Hidden");
   EXPECT_TRUE(Has("No visible control named Hidden on the shown page."));
   Console.HandleLine("type SaveButton text");
@@ -147,8 +175,8 @@ TEST_F(MessengerConsole, ALineThatArrivesWhileACommandRunsWaitsForIt) {
   platform::PostCall([this] { Console.HandleLine("show 1 1"); });
   Console.HandleLine("hide");
   ASSERT_TRUE(Has("Page hidden."));
-  ASSERT_TRUE(Has("[6,6 300x200] form TestPage"));
-  EXPECT_LT(Find("Page hidden."), Find("[6,6 300x200] form TestPage"));
+  ASSERT_TRUE(Has("Page Test page:"));
+  EXPECT_LT(Find("Page hidden."), Find("Page Test page:"));
   EXPECT_TRUE(Form->Visible());
   EXPECT_EQ(Form->ParentWindow(), Host.PreferencesWindow());
 }

@@ -122,9 +122,12 @@ TEST(MessengerProgram, RunsShowsThePageOnItsConsoleAndStopsOnSigterm) {
   ASSERT_TRUE(messenger.WaitFor("Preference page registered")) << messenger.Output;
 
   messenger.Send("show 4 5");
-  ASSERT_TRUE(messenger.WaitFor("form SettingsForm")) << messenger.Output;
+  ASSERT_TRUE(messenger.WaitFor("+- Settings -")) << messenger.Output;
+  EXPECT_TRUE(messenger.WaitFor("[ ] Enable proxy service")) << messenger.Output;
+  EXPECT_TRUE(messenger.WaitFor("Local port: [")) << messenger.Output;
+  EXPECT_TRUE(messenger.WaitFor("Edits: LocalPortEdit, TocPortEdit, TocHostEdit.")) << messenger.Output;
+  messenger.Send("controls");
   EXPECT_TRUE(messenger.WaitFor("check box ProxyCheckBox [ ] \"Enable proxy service\"")) << messenger.Output;
-  EXPECT_TRUE(messenger.WaitFor("edit LocalPortEdit [")) << messenger.Output;
 
   messenger.Send("type TocHostEdit toc.example.net");
   EXPECT_TRUE(messenger.WaitFor("TocHostEdit now holds [toc.example.net]")) << messenger.Output;
