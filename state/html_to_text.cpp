@@ -11,25 +11,25 @@ namespace state {
 
 namespace {
 
-constexpr std::string_view kBodyStart = "<body";
-constexpr std::string_view kBodyEnd = "</body>";
-constexpr char kTagEnd = '>';
-constexpr std::string_view kLineBreakTag = "<br>";
-constexpr std::string_view kDivEnd = "</div>";
-constexpr std::string_view kLineBreak = "\r\n";
-constexpr std::string_view kParagraphBreak = "\r\n\r\n";
+constexpr std::string_view BodyStart = "<body";
+constexpr std::string_view BodyEnd = "</body>";
+constexpr char TagEnd = '>';
+constexpr std::string_view LineBreakTag = "<br>";
+constexpr std::string_view DivEnd = "</div>";
+constexpr std::string_view LineBreak = "\r\n";
+constexpr std::string_view ParagraphBreak = "\r\n\r\n";
 
-constexpr TagRule kParagraphTags{"<p", kParagraphBreak, true};
-constexpr TagRule kOtherTags{"<", "", false};
+constexpr TTagRule ParagraphTags{"<p", ParagraphBreak, true};
+constexpr TTagRule OtherTags{"<", "", false};
 
-struct Entity {
+struct TEntity {
   std::string_view Name;
   char Character;
 };
 
 // Decoded one entry after the other, in this order: "&amp;lt;" thus becomes "<"
 // while "&amp;eacute;" stays "&eacute;".
-constexpr Entity kEntities[] = {
+constexpr TEntity Entities[] = {
     {"&#36;", '\x24'},     {"&#37;", '\x25'},     {"&#187;", '\xBB'},    {"&aacute;", '\xE1'},
     {"&atilde;", '\xE3'},  {"&ccedil;", '\xE7'},  {"&eacute;", '\xE9'},  {"&ecirc;", '\xEA'},
     {"&iacute;", '\xED'},  {"&oacute;", '\xF3'},  {"&ocirc;", '\xF4'},   {"&otilde;", '\xF5'},
@@ -43,13 +43,13 @@ constexpr Entity kEntities[] = {
 // Only what lies inside the body; the rest of the page goes.
 std::string TakeBody(std::string_view html) {
   const std::string lower = LowerCase(html);
-  const std::size_t bodyStart = lower.find(kBodyStart);
+  const std::size_t bodyStart = lower.find(BodyStart);
   if (bodyStart == std::string::npos) return std::string(html);
   std::size_t start = bodyStart;
   // A body tag without its ">" stays, for the tag step to deal with.
-  const std::size_t tagEnd = lower.find(kTagEnd, bodyStart);
+  const std::size_t tagEnd = lower.find(TagEnd, bodyStart);
   if (tagEnd != std::string::npos) start = tagEnd + 1;
-  std::size_t end = lower.find(kBodyEnd, start);
+  std::size_t end = lower.find(BodyEnd, start);
   if (end == std::string::npos) end = html.size();
   return std::string(html.substr(start, end - start));
 }
@@ -76,7 +76,7 @@ std::string CollapseSpaces(std::string_view text) {
 
 std::string DecodeEntities(std::string text) {
   if (text.find('&') == std::string::npos) return text;
-  for (const Entity& entity : kEntities) {
+  for (const TEntity& entity : Entities) {
     if (text.find(entity.Name) != std::string::npos) text = ReplaceAll(text, entity.Name, std::string_view(&entity.Character, 1));
   }
   return text;
@@ -101,10 +101,10 @@ std::string HtmlToText(std::string_view html) {
   std::string text = TakeBody(html);
   text = RemoveLineBreaks(text);
   text = CollapseSpaces(text);
-  text = ReplaceAllText(text, kLineBreakTag, kLineBreak);
-  text = ReplaceAllText(text, kDivEnd, kParagraphBreak);
-  text = ReplaceTags(text, kParagraphTags);
-  text = ReplaceTags(text, kOtherTags);
+  text = ReplaceAllText(text, LineBreakTag, LineBreak);
+  text = ReplaceAllText(text, DivEnd, ParagraphBreak);
+  text = ReplaceTags(text, ParagraphTags);
+  text = ReplaceTags(text, OtherTags);
   return DecodeEntities(std::move(text));
 }
 

@@ -27,8 +27,8 @@ namespace {
 // Pieces, trie nodes and rounds: 64 bits, so that no text that fits in memory overflows them.
 using Index = std::int64_t;
 
-constexpr char kTagEnd = '>';
-constexpr Index kNone = -1;
+constexpr char TagEnd = '>';
+constexpr Index NoIndex = -1;
 
 // Whether text has mark at pos, ASCII case ignored, ending before end.
 bool StartsAt(std::string_view text, std::size_t pos, std::size_t end, std::string_view mark) {
@@ -41,13 +41,13 @@ bool StartsAt(std::string_view text, std::size_t pos, std::size_t end, std::stri
 
 // The rounds' tag texts, lower-cased and read backwards; a node where a tag ends
 // lists the rounds that took it, in rising order.
-class TagTrie {
+class TTagTrie {
  public:
-  TagTrie() : FRounds(1) {}
+  TTagTrie() : FRounds(1) {}
 
   Index Child(Index node, char c) const {
     const auto found = FChildren.find(Key(node, c));
-    return found == FChildren.end() ? kNone : found->second;
+    return found == FChildren.end() ? NoIndex : found->second;
   }
 
   Index AddChild(Index node, char c) {
@@ -76,31 +76,31 @@ class TagTrie {
 
 // The input between two ">", the second included. Only Kept shrinks, always to
 // a mark; a shortened piece is followed by the replacement.
-struct Piece {
+struct TPiece {
   std::size_t Start = 0;
   std::size_t Kept = 0;
   std::size_t Full = 0;
   bool Closed = false;       // ends with ">" in the input
-  Index Next = kNone;
-  Index Prev = kNone;
+  Index Next = NoIndex;
+  Index Prev = NoIndex;
   Index RunEnd = 0;   // for the first piece of a stretch: its last piece
   Index Clock = 0;    // for the first piece of a stretch: rounds applied to it
 };
 
 // A mark within a stretch, and the round that takes the tag starting there.
-struct Cut {
+struct TCut {
   Index Round = 0;
-  Index Piece = kNone;
+  Index Piece = NoIndex;
   std::size_t Offset = 0;
 };
 
-class TagLoop {
+class TTagLoop {
  public:
-  TagLoop(std::string_view text, const TagRule& rule) : FText(text), FRule(rule) {
+  TTagLoop(std::string_view text, const TTagRule& rule) : FText(text), FRule(rule) {
     std::size_t start = 0;
     while (start < text.size()) {
-      const std::size_t end = text.find(kTagEnd, start);
-      Piece piece;
+      const std::size_t end = text.find(TagEnd, start);
+      TPiece piece;
       piece.Start = start;
       piece.Closed = end != std::string_view::npos;
       piece.Full = piece.Kept = piece.Closed ? end + 1 : text.size();
@@ -117,8 +117,8 @@ class TagLoop {
   std::string Run(Index limit) {
     std::string out;
     out.reserve(FText.size());
-    Index head = FPieces.empty() ? kNone : 0;
-    while (head != kNone) {
+    Index head = FPieces.empty() ? NoIndex : 0;
+    while (head != NoIndex) {
       Advance(head, FRounds);
       const Index last = P(head).RunEnd;
       const Index next = P(last).Next;
@@ -160,8 +160,8 @@ class TagLoop {
   bool LowerCaseMarkLeft() const { return FLowerCaseMarkLeft; }
 
  private:
-  Piece& P(Index index) { return FPieces[static_cast<std::size_t>(index)]; }
-  const Piece& P(Index index) const { return FPieces[static_cast<std::size_t>(index)]; }
+  TPiece& P(Index index) { return FPieces[static_cast<std::size_t>(index)]; }
+  const TPiece& P(Index index) const { return FPieces[static_cast<std::size_t>(index)]; }
 
   // Still ends with its ">", so its stretch ends here.
   bool IsWhole(Index index) const { return P(index).Closed && P(index).Kept == P(index).Full; }
@@ -173,7 +173,7 @@ class TagLoop {
   }
 
   std::size_t FirstMark(Index index) const {
-    const Piece& piece = P(index);
+    const TPiece& piece = P(index);
     for (std::size_t pos = piece.Start; pos < piece.Kept; ++pos) {
       if (StartsAt(FText, pos, piece.Kept, FRule.Mark)) return pos;
     }
@@ -182,7 +182,7 @@ class TagLoop {
 
   bool HasLowerCaseMark(Index from, std::size_t offset, Index last) const {
     for (Index x = from;; x = P(x).Next) {
-      const Piece& piece = P(x);
+      const TPiece& piece = P(x);
       for (std::size_t pos = x == from ? offset : piece.Start; pos < piece.Kept; ++pos) {
         if (piece.Kept - pos >= FRule.Mark.size() && FText.substr(pos, FRule.Mark.size()) == FRule.Mark) return true;
       }
@@ -209,7 +209,7 @@ class TagLoop {
           if (!visit(x, std::string_view::npos, FRule.Replacement[i])) return;
         }
       }
-      const Piece& piece = P(x);
+      const TPiece& piece = P(x);
       for (std::size_t pos = piece.Kept; pos-- > piece.Start;) {
         if (!visit(x, pos, FText[pos])) return;
       }
@@ -227,14 +227,14 @@ class TagLoop {
   }
 
   // The earliest round in (clock, target] that takes a tag of the stretch at head.
-  Cut FindCut(Index head, Index clock, Index target) const {
-    Cut cut;
+  TCut FindCut(Index head, Index clock, Index target) const {
+    TCut cut;
     const Index last = P(head).RunEnd;
     if (!IsWhole(last)) return cut;
     Index node = 0;
     WalkBack(head, last, [&](Index x, std::size_t pos, char c) {
       node = FTrie.Child(node, c);
-      if (node == kNone) return false;
+      if (node == NoIndex) return false;
       if (pos != std::string_view::npos && StartsAt(FText, pos, P(x).Kept, FRule.Mark)) {
         const Index round = FTrie.RoundAfter(node, clock);
         if (round != 0 && round <= target && (cut.Round == 0 || round < cut.Round)) cut = {round, x, pos};
@@ -246,14 +246,14 @@ class TagLoop {
 
   // The stretch at head cut at cut, joined to the next stretch, which has had
   // the same rounds as far as cut's.
-  void Join(Index head, const Cut& cut) {
+  void Join(Index head, const TCut& cut) {
     const Index last = P(head).RunEnd;
     const Index next = P(last).Next;
     NoteRemoved(cut.Piece, cut.Offset, last, cut.Round);
     P(cut.Piece).Kept = cut.Offset;
     P(cut.Piece).Next = next;
-    if (next != kNone) P(next).Prev = cut.Piece;
-    P(head).RunEnd = next != kNone ? P(next).RunEnd : cut.Piece;
+    if (next != NoIndex) P(next).Prev = cut.Piece;
+    P(head).RunEnd = next != NoIndex ? P(next).RunEnd : cut.Piece;
     P(head).Clock = cut.Round;
   }
 
@@ -261,20 +261,20 @@ class TagLoop {
   // next stretch brought to the cut's round first, which may need the one after
   // it: a stack, not recursion, since such chains can be as long as the text.
   void Advance(Index head, Index target) {
-    struct Frame {
+    struct TFrame {
       Index Head;
       Index Target;
-      Cut Pending;
+      TCut Pending;
     };
-    std::vector<Frame> stack{{head, target, {}}};
+    std::vector<TFrame> stack{{head, target, {}}};
     while (!stack.empty()) {
-      Frame& frame = stack.back();
+      TFrame& frame = stack.back();
       if (frame.Pending.Round != 0) {
         Join(frame.Head, frame.Pending);
         frame.Pending = {};
       }
       const Index clock = P(frame.Head).Clock;
-      const Cut cut = clock < frame.Target ? FindCut(frame.Head, clock, frame.Target) : Cut{};
+      const TCut cut = clock < frame.Target ? FindCut(frame.Head, clock, frame.Target) : TCut{};
       if (cut.Round == 0) {
         P(frame.Head).Clock = std::max(clock, frame.Target);
         stack.pop_back();
@@ -282,14 +282,14 @@ class TagLoop {
       }
       frame.Pending = cut;
       const Index next = P(P(frame.Head).RunEnd).Next;
-      if (next != kNone && P(next).Clock < cut.Round) stack.push_back({next, cut.Round, {}});
+      if (next != NoIndex && P(next).Clock < cut.Round) stack.push_back({next, cut.Round, {}});
     }
   }
 
   std::string_view FText;
-  const TagRule& FRule;
-  std::vector<Piece> FPieces;
-  TagTrie FTrie;
+  const TTagRule& FRule;
+  std::vector<TPiece> FPieces;
+  TTagTrie FTrie;
   Index FRounds = 0;
   Index FLastLowerCaseRound = 0;
   bool FLowerCaseMarkLeft = false;
@@ -297,17 +297,17 @@ class TagLoop {
 
 }  // namespace
 
-std::string ReplaceTags(std::string_view text, const TagRule& rule) {
-  constexpr Index kNoLimit = std::numeric_limits<Index>::max();
-  if (!rule.WhileLowerCaseMark) return TagLoop(text, rule).Run(kNoLimit);
+std::string ReplaceTags(std::string_view text, const TTagRule& rule) {
+  constexpr Index NoLimit = std::numeric_limits<Index>::max();
+  if (!rule.WhileLowerCaseMark) return TTagLoop(text, rule).Run(NoLimit);
   if (text.find(rule.Mark) == std::string_view::npos) return std::string(text);
   // Round k runs only while a lower-case mark is left, that is while some
   // lower-case mark goes in round k or later; the rounds themselves do not
   // depend on the condition, so a first run tells how many there are.
-  TagLoop unlimited(text, rule);
-  std::string result = unlimited.Run(kNoLimit);
+  TTagLoop unlimited(text, rule);
+  std::string result = unlimited.Run(NoLimit);
   if (unlimited.LowerCaseMarkLeft() || unlimited.LastLowerCaseRound() == unlimited.Rounds()) return result;
-  return TagLoop(text, rule).Run(unlimited.LastLowerCaseRound());
+  return TTagLoop(text, rule).Run(unlimited.LastLowerCaseRound());
 }
 
 }  // namespace state

@@ -10,7 +10,7 @@
 
 namespace state {
 
-struct TagRule {
+struct TTagRule {
   // "<" followed by at most one letter: such a mark never overlaps itself.
   std::string_view Mark;
   // Holds neither "<" nor ">" nor a letter, so no replacement forms a new mark.
@@ -20,6 +20,6 @@ struct TagRule {
   bool WhileLowerCaseMark = false;
 };
 
-std::string ReplaceTags(std::string_view text, const TagRule& rule);
+std::string ReplaceTags(std::string_view text, const TTagRule& rule);
 
 }  // namespace state

@@ -142,14 +142,14 @@ TEST(HtmlToText, OddInputGivesADefinedResult) {
 // Pieces that make the steps meet one another: marks of every step, nested and
 // unclosed ones, entities, spaces and line breaks.
 std::string RandomHtml(std::mt19937& random, std::size_t pieces) {
-  static const char* const kPieces[] = {
+  static const char* const Pieces[] = {
       "<", ">", "p", "P", "<p", "<P", "<p>", "<P>", "</p>", "<b>", "<B>", "</b>", "<br>", "<BR>", "<br/>",
       "</div>", "<body", "<BODY x>", "</body>", " ", "  ", "\r\n", "x", "y", "&amp;", "lt;", "&lt;",
       "&gt;", "&nbsp;", "eacute;", "\xE9", "=\">\"", "<i", "</i>",
   };
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(Pieces) - 1);
   std::string html;
-  for (std::size_t i = 0; i < pieces; ++i) html += kPieces[pick(random)];
+  for (std::size_t i = 0; i < pieces; ++i) html += Pieces[pick(random)];
   return html;
 }
 

@@ -61,7 +61,7 @@ inline std::string HtmlToText(std::string text) {
   text = ReplaceEvery(text, "</div>", "\r\n\r\n", true);
   text = TagLoop(text, "<p", "\r\n\r\n", true);
   text = TagLoop(text, "<", "", false);
-  static const char* const kEntities[][2] = {
+  static const char* const Entities[][2] = {
       {"&#36;", "$"},         {"&#37;", "%"},         {"&#187;", "\xBB"},     {"&aacute;", "\xE1"},
       {"&atilde;", "\xE3"},   {"&ccedil;", "\xE7"},   {"&eacute;", "\xE9"},   {"&ecirc;", "\xEA"},
       {"&iacute;", "\xED"},   {"&oacute;", "\xF3"},   {"&ocirc;", "\xF4"},    {"&otilde;", "\xF5"},
@@ -71,7 +71,7 @@ inline std::string HtmlToText(std::string text) {
       {"&gt;", ">"},          {"&nbsp;", " "},        {"&copy;", "\xA9"},     {"&reg;", "\xAE"},
       {"&raquo;", "\xBB"},    {"&Uacute;", "\xDA"},   {"&uacute;", "\xFA"},   {"&uuml;", "\xFC"},
   };
-  for (const auto& entity : kEntities) text = ReplaceEvery(text, entity[0], entity[1], false);
+  for (const auto& entity : Entities) text = ReplaceEvery(text, entity[0], entity[1], false);
   return text;
 }
 

@@ -10,8 +10,8 @@
 namespace state {
 namespace {
 
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
 
 TEST(Strings, PosCountsFromOneAndGivesZeroWhenAbsent) {
   struct Case { const char* needle; const char* text; std::size_t expected; };
@@ -26,8 +26,8 @@ TEST(Strings, CopyForgivesOutOfRangeIndexAndCount) {
   struct Case { std::int64_t index; std::int64_t count; const char* expected; };
   const Case cases[] = {
       {1, 2, "ab"},   {2, 100, "bc"}, {3, 1, "c"},     {4, 1, ""},      {0, 2, "ab"},
-      {-7, 1, "a"},   {2, 0, ""},     {2, -1, ""},     {kMin, kMax, "abc"}, {3, kMax, "c"},
-      {kMax, kMax, ""},
+      {-7, 1, "a"},   {2, 0, ""},     {2, -1, ""},     {Min, Max, "abc"}, {3, Max, "c"},
+      {Max, Max, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Copy("abc", c.index, c.count), c.expected) << c.index << "," << c.count;
   EXPECT_EQ(Copy("", 1, 1), "");
@@ -36,8 +36,8 @@ TEST(Strings, CopyForgivesOutOfRangeIndexAndCount) {
 TEST(Strings, DeleteDoesNothingOutOfRange) {
   struct Case { std::int64_t index; std::int64_t count; const char* expected; };
   const Case cases[] = {
-      {2, 1, "ac"}, {1, 3, ""},     {2, 100, "a"},  {3, kMax, "ab"}, {0, 1, "abc"},
-      {4, 1, "abc"}, {kMin, 2, "abc"}, {1, 0, "abc"}, {1, -1, "abc"},
+      {2, 1, "ac"}, {1, 3, ""},     {2, 100, "a"},  {3, Max, "ab"}, {0, 1, "abc"},
+      {4, 1, "abc"}, {Min, 2, "abc"}, {1, 0, "abc"}, {1, -1, "abc"},
   };
   for (const Case& c : cases) {
     std::string text = "abc";

@@ -10,12 +10,12 @@
 namespace state {
 namespace {
 
-constexpr TagRule kParagraphs{"<p", "\r\n\r\n", true};
-constexpr TagRule kTags{"<", "", false};
+constexpr TTagRule Paragraphs{"<p", "\r\n\r\n", true};
+constexpr TTagRule Tags{"<", "", false};
 
 void ExpectLikeTheLoop(const std::string& text) {
-  ASSERT_EQ(ReplaceTags(text, kParagraphs), literal::TagLoop(text, "<p", "\r\n\r\n", true)) << '"' << text << '"';
-  ASSERT_EQ(ReplaceTags(text, kTags), literal::TagLoop(text, "<", "", false)) << '"' << text << '"';
+  ASSERT_EQ(ReplaceTags(text, Paragraphs), literal::TagLoop(text, "<p", "\r\n\r\n", true)) << '"' << text << '"';
+  ASSERT_EQ(ReplaceTags(text, Tags), literal::TagLoop(text, "<", "", false)) << '"' << text << '"';
 }
 
 // Every text of up to seven characters over the bytes that matter to the loops:
@@ -37,13 +37,13 @@ TEST(ReplaceTags, AgreesWithTheLoopOnEveryShortText) {
 }
 
 TEST(ReplaceTags, AgreesWithTheLoopOnLongerTexts) {
-  static const char* const kPieces[] = {"<", ">", "p", "P", "a", "b", "<a>", "<b>", "<p>", "<P>", "<a", "<p a>"};
+  static const char* const Pieces[] = {"<", ">", "p", "P", "a", "b", "<a>", "<b>", "<p>", "<P>", "<a", "<p a>"};
   std::mt19937 random(7);
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(Pieces) - 1);
   std::uniform_int_distribution<std::size_t> length(8, 60);
   for (int i = 0; i < 20000; ++i) {
     std::string text;
-    for (std::size_t n = length(random); n > 0; --n) text += kPieces[pick(random)];
+    for (std::size_t n = length(random); n > 0; --n) text += Pieces[pick(random)];
     ExpectLikeTheLoop(text);
   }
 }
