@@ -42,8 +42,8 @@ std::int32_t TPrefForm::HandleAction(PrefsActionRecord* record) {
 void TPrefForm::CloseForm() {
   Form->Hide();
   platform::ProcessMessages();
-  // The page may have been closed by a call that ran inside the dispatch.
-  if (Handle == 0) return;
+  // A close or a show that ran inside the dispatch has the last word.
+  if (Handle == 0 || Form->Visible()) return;
   Form->SetParentWindow(0);
   SendDialogRequest(RequestDialogRemove, Handle);
   Handle = 0;

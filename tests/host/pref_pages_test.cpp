@@ -260,6 +260,14 @@ TEST_F(PrefPages, AShowOrCloseThatRunsInsideTheDispatchIsNotUndone) {
   EXPECT_TRUE(Form().Visible());
   EXPECT_EQ(Form().ParentWindow(), OtherWindow);
 
+  // A show handled while a close dispatches: the page stays open where it was shown.
+  platform::PostCall([&] { Show(HostWindow, 0, 0); });
+  Action(0);
+  EXPECT_TRUE(Form().Visible());
+  EXPECT_EQ(Form().ParentWindow(), HostWindow);
+  EXPECT_EQ(Fixture.Recorder.Count("dialogRemove"), 0u);
+  EXPECT_NE(Page->Handle, 0u);
+
   // A close handled while a close dispatches: "dialogRemove" goes once, for the window.
   platform::PostCall([&] { Action(0); });
   Action(0);
