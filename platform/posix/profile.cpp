@@ -207,10 +207,10 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   try {
     const std::vector<TLine> lines = SplitLines(content);
     // New lines end as the file's lines already do; a new file gets CR LF.
-    std::string lineBreak = CrLf;
-    if (!lines.empty() && lines.front().End > 0 && content[lines.front().End - 1] == '\n' &&
-        (lines.front().End < 2 || content[lines.front().End - 2] != '\r'))
-      lineBreak = "\n";
+    const bool bareLineFeeds = !lines.empty() && lines.front().End > 0 &&
+                               content[lines.front().End - 1] == '\n' &&
+                               (lines.front().End < 2 || content[lines.front().End - 2] != '\r');
+    const std::string_view lineBreak = bareLineFeeds ? std::string_view(CrLf).substr(1) : std::string_view(CrLf);
 
     std::optional<std::size_t> sectionLine, keyLine, lastInSection;
     bool inSection = false;
