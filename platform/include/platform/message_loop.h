@@ -20,8 +20,8 @@ void PostCall(TPostedCall call);
 // (lowest, as WM_TIMER is). Handlers may call it again.
 void ProcessMessages();
 
-// Sleeps in poll until a message is pending or timeoutMs have passed on the
-// tick count; dispatches nothing. Under the test clock with nothing pending,
+// Sleeps, without spinning, until a message is pending or timeoutMs have
+// passed on the tick count; dispatches nothing. Under the test clock with nothing pending,
 // the clock jumps forward instead (to the earlier of the timeout and the next
 // timer deadline), so timed waits run instantly and deterministically; see
 // SetTestClockGrace for the sockets. INFINITE waits without a time limit.

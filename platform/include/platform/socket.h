@@ -73,8 +73,8 @@ class TClientSocket : public TComponent {
   // or 0 when not connected).
   std::int32_t SendText(const std::string& bytes);
 
-  // The peer of the last connection, also inside and after its disconnect
-  // handler; empty before the first connection is made.
+  // The peer of the connection that the last Open made, also inside and after
+  // its disconnect handler; empty until that Open has connected.
   std::string RemoteAddress() const;  // dotted form
   std::string RemoteHost() const;     // reverse lookup now; empty when none
 
