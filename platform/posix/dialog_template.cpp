@@ -26,17 +26,6 @@ const TDialogTemplate* FindTemplate(const void* module, const std::string& name)
 
 }  // namespace
 
-bool SameResourceName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void RegisterDialogTemplate(HMODULE module, const std::string& name, std::int32_t width, std::int32_t height) {
   const void* base = ModuleBase(module);
   for (TDialogTemplate& entry : Templates())
