@@ -1,6 +1,5 @@
 // Who may connect, and how the client's bytes become lines.
 
-#include <regex>
 #include <string>
 
 #include "gateway/shell.h"
@@ -122,9 +121,8 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
   ASSERT_EQ(irc::PlaybackBuffer.size(), 1u);
-  const std::regex stamped(
-      R"(:PelmoTOC!PelmoTOC@localhost PRIVMSG #CONTACT_LIST :NOTE: Unauthorized IRC server connection attempt from: 127\.0\.0\.2 \[Recvd:\d\d:\d\d:\d\d\]\r\n)");
-  EXPECT_TRUE(std::regex_match(irc::PlaybackBuffer[0], stamped)) << irc::PlaybackBuffer[0];
+  EXPECT_EQ(WithoutStampTimes(irc::PlaybackBuffer[0]),
+            Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
   const std::string stored = irc::PlaybackBuffer[0];
   ConnectClient("");

@@ -1,5 +1,7 @@
 #include "tests/irc/gateway_fixture.h"
 
+#include <cctype>
+
 #include "platform/clock.h"
 #include "state/gateway_state.h"
 
@@ -16,6 +18,24 @@ std::string BuddyAction(const std::string& name, const std::string& action) {
 }
 std::string Notice(const std::string& text) { return ":PelmoTOC!PelmoTOC@localhost PRIVMSG #CONTACT_LIST :" + text; }
 std::string Topic(const std::string& text) { return ":PelmoTOC TOPIC #CONTACT_LIST :" + text; }
+
+std::string WithoutStampTimes(const std::string& line) {
+  // By hand, not with std::regex: an optimised sanitizer build of it trips a
+  // false maybe-uninitialized warning in the standard library.
+  static const std::string Start = " [Recvd:";
+  std::string result = line;
+  for (std::size_t at = result.find(Start); at != std::string::npos; at = result.find(Start, at + 1)) {
+    const std::size_t time = at + Start.size();
+    if (result.size() < time + 9 || result[time + 8] != ']') continue;
+    bool wellFormed = true;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const char c = result[time + i];
+      wellFormed = wellFormed && (i % 3 == 2 ? c == ':' : std::isdigit(static_cast<unsigned char>(c)) != 0);
+    }
+    if (wellFormed) result.replace(time, 8, "T");
+  }
+  return result;
+}
 
 void GatewayTest::SetUp() {
   // The gateway writes each line at once, so a small line can sit in the

@@ -25,6 +25,9 @@ std::string BuddyPrivmsg(const std::string& name, const std::string& text);
 std::string BuddyAction(const std::string& name, const std::string& action);
 std::string Notice(const std::string& text);
 std::string Topic(const std::string& text);
+// The line with the time of every well-formed " [Recvd:HH:MM:SS]" stamp written
+// as "T", so that stored entries compare exactly.
+std::string WithoutStampTimes(const std::string& line);
 
 class GatewayTest : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 // receive-time stamp, and the replay at the next join.
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ class PlaybackTest : public GatewayTest {
   static std::vector<std::string> StoredWithoutTimes() {
     std::vector<std::string> entries;
     for (const std::string& entry : irc::PlaybackBuffer) {
-      entries.push_back(std::regex_replace(entry, std::regex(R"(\[Recvd:\d\d:\d\d:\d\d\])"), "[Recvd:T]"));
+      entries.push_back(WithoutStampTimes(entry));
     }
     return entries;
   }
