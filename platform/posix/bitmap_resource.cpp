@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/window.h"
+#include "ascii_text.h"
 #include "window_internal.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ void RegisterBitmapResource(HMODULE module, const std::string& name, const TBitm
   const void* base = ModuleBase(module);
   auto data = std::make_shared<const TBitmapData>(TBitmapData{info, pixels});
   for (TBitmapResource& resource : Bitmaps().Resources)
-    if (resource.Module == base && SameResourceName(resource.Name, name)) {
+    if (resource.Module == base && SameAsciiText(resource.Name, name)) {
       resource.Data = data;
       return;
     }
@@ -51,7 +52,7 @@ HBITMAP LoadBitmapResource(HMODULE module, const char* name) {
   if (!name) return 0;
   const void* base = ModuleBase(module);
   for (const TBitmapResource& resource : Bitmaps().Resources)
-    if (resource.Module == base && SameResourceName(resource.Name, name)) {
+    if (resource.Module == base && SameAsciiText(resource.Name, name)) {
       const HBITMAP bitmap = Bitmaps().Next++;
       Bitmaps().Loaded[bitmap] = resource.Data;
       return bitmap;

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "ascii_text.h"
 #include "window_internal.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ std::vector<TDialogTemplate>& Templates() {
 
 const TDialogTemplate* FindTemplate(const void* module, const std::string& name) {
   for (const TDialogTemplate& entry : Templates())
-    if (entry.Module == module && SameResourceName(entry.Name, name)) return &entry;
+    if (entry.Module == module && SameAsciiText(entry.Name, name)) return &entry;
   return nullptr;
 }
 
@@ -29,7 +30,7 @@ const TDialogTemplate* FindTemplate(const void* module, const std::string& name)
 void RegisterDialogTemplate(HMODULE module, const std::string& name, std::int32_t width, std::int32_t height) {
   const void* base = ModuleBase(module);
   for (TDialogTemplate& entry : Templates())
-    if (entry.Module == base && SameResourceName(entry.Name, name)) {
+    if (entry.Module == base && SameAsciiText(entry.Name, name)) {
       entry.Width = width;
       entry.Height = height;
       return;

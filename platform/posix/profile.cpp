@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_text.h"
+
 namespace platform {
 namespace {
 
@@ -47,15 +49,6 @@ std::string_view Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(Blanks);
   return text.substr(first, last - first + 1);
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
 }
 
 // The name of a section header line, or nothing for any other line.
@@ -186,12 +179,12 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     if (auto name = SectionName(line.Text)) {
       // Only the first section of the name counts, as a write only changes that one.
       if (inSection) break;
-      inSection = SameName(*name, section);
+      inSection = SameAsciiText(*name, section);
       continue;
     }
     if (!inSection) continue;
     const auto entry = EntryOf(line.Text);
-    if (entry && SameName(entry->Key, key)) return std::string(Unquote(entry->Value));
+    if (entry && SameAsciiText(entry->Key, key)) return std::string(Unquote(entry->Value));
   }
   return fallback;
 }
@@ -217,7 +210,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (auto name = SectionName(lines[i].Text)) {
         if (inSection) break;
-        if (SameName(*name, section)) {
+        if (SameAsciiText(*name, section)) {
           inSection = true;
           sectionLine = lastInSection = i;
         }
@@ -226,7 +219,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
       if (!inSection) continue;
       if (!Trim(lines[i].Text).empty()) lastInSection = i;
       const auto entry = EntryOf(lines[i].Text);
-      if (entry && SameName(entry->Key, key)) {
+      if (entry && SameAsciiText(entry->Key, key)) {
         keyLine = i;
         break;
       }

@@ -1,8 +1,6 @@
 #pragma once
 // What the controls need of the window registry. Private to the backend.
 
-#include <string>
-
 #include "platform/window.h"
 
 namespace platform {
@@ -12,9 +10,6 @@ bool WindowShownFlag(HWND window);
 
 // The procedure that SendMessage calls for a dialog's window.
 void SetDialogProc(HWND window, DLGPROC proc);
-
-// Resource names compare as Windows compares them: without regard to ASCII case.
-bool SameResourceName(const std::string& a, const std::string& b);
 
 // Implemented by the controls: the registry reports every change of a window,
 // so that a control and its window agree however either was changed.
