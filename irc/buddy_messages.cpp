@@ -23,12 +23,16 @@ constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
 constexpr char SendImCommand[] = "toc_send_im ";
+// A wait near the tick count's wrap (2^32 ms) could never see that much time
+// pass and would not return, so pacing holds to the signed 32-bit range.
+constexpr std::int64_t PacingWaitLimit = std::numeric_limits<std::int32_t>::max();
 
 // k x k x 500 + 500 ms: 1000, 500, 1000, 2500, ... for k = -1, 0, 1, 2, ...
 std::uint32_t PacingWait(std::int32_t k) {
-  const std::int64_t ms = static_cast<std::int64_t>(k) * k * 500 + 500;
-  const std::int64_t limit = std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(ms < limit ? ms : limit);
+  // k x k fits in 64 bits for any k; times 500 it may not.
+  const std::int64_t square = static_cast<std::int64_t>(k) * k;
+  if (square > (PacingWaitLimit - 500) / 500) return static_cast<std::uint32_t>(PacingWaitLimit);
+  return static_cast<std::uint32_t>(square * 500 + 500);
 }
 
 }  // namespace

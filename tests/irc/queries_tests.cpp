@@ -1,8 +1,11 @@
 // WHOIS, ISON, PING, AWAY, QUIT and messages to buddies.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "irc/commands.h"
 #include "irc/contact_list.h"
 #include "irc/irc_output.h"
 #include "platform/clock.h"
@@ -167,6 +170,20 @@ TEST_F(QueriesTest, MessagesInOneReadArePacedAt1000And500And1000Ms) {
     EXPECT_LT(waits[i], expected[i] + 50) << i;
   }
   Toc->OnCommand = nullptr;
+}
+
+TEST_F(QueriesTest, APacingWaitPastTheTickCountsRangeStillEnds) {
+  ConnectClient();
+  // Thousands of messages in one read: the wait would reach 2^32 ms, which a
+  // wrapping tick count can never see pass. It is held under 2^31 ms instead.
+  for (const std::int32_t count : {5000, std::numeric_limits<std::int32_t>::max()}) {
+    std::int32_t pacingCount = count;
+    const std::uint32_t start = platform::GetTickCount();
+    irc::HandleClientLine("PRIVMSG bob-AIM :hi", pacingCount);
+    const std::uint32_t waited = platform::GetTickCount() - start;
+    EXPECT_GT(waited, 2147483647u) << count;
+    EXPECT_LT(waited, 2147483647u + 1000u) << count;
+  }
 }
 
 }  // namespace
