@@ -28,6 +28,7 @@ void Release();
 
 // Returns after strictly more than ms on the wrapping tick count, dispatching
 // the thread's messages meanwhile and sleeping in the loop's poll between checks.
+// The wrapping count measures less than 2^32 ms, so callers keep ms below 2^31.
 void WaitWithMessages(std::uint32_t ms);
 
 // The one version text (load record, page, IRC 004) and the 004's second text.
