@@ -13,7 +13,7 @@ TEST(ChildProcess, WritingToAChildThatHasEndedFailsQuietly) {
   // The TOC server is told "quit" at the end of every test, also after it has died.
   const std::string program = FindProgram("true");
   ASSERT_FALSE(program.empty());
-  TTempDir dir;
+  support::TTempDirectory dir("pelmo-client");
   TChildProcess child({program}, dir.Path() + "/child.err", true);
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(WaitUntil([&] { return !child.Running(); }, 10s));

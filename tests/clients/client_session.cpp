@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/free_port.h"
+
 namespace clienttest {
 
 namespace fs = std::filesystem;
@@ -37,17 +39,6 @@ std::string FindProgram(const std::string& name) {
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
-}
-
-TTempDir::TTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pelmo-client-XXXXXX";
-  if (::mkdtemp(pattern.data()) != nullptr) FPath = pattern;
-}
-
-TTempDir::~TTempDir() {
-  std::error_code ignored;
-  if (!FPath.empty()) fs::remove_all(FPath, ignored);
 }
 
 TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput,
@@ -190,22 +181,6 @@ bool LineWith(const std::string& text, const std::vector<std::string>& parts) {
   return false;
 }
 
-std::int32_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  socklen_t size = sizeof address;
-  std::int32_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 bool Listening(std::int32_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -234,7 +209,7 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
     return;
   }
 
-  FIrcPort = FreePort();
+  FIrcPort = support::FreePort();
   const std::string data = dir + "/data";
   fs::create_directories(data);
   WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +

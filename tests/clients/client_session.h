@@ -12,25 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_directory.h"
+
 namespace clienttest {
 
 using namespace std::chrono_literals;
 
 // A program found on PATH, or "" when it is not installed.
 std::string FindProgram(const std::string& name);
-
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 // A child process with its standard output read through a pipe (kept whole),
 // its standard error appended to a file, and optionally a pipe to its input.
@@ -66,7 +55,6 @@ std::string ReadFilesNamed(const std::string& dir, const std::string& part);
 // Whether one line of text holds every one of the parts.
 bool LineWith(const std::string& text, const std::vector<std::string>& parts);
 // A TCP port on 127.0.0.1 that nobody listens on right now.
-std::int32_t FreePort();
 // Whether something accepts connections on 127.0.0.1:port (the probe closes at once).
 bool Listening(std::int32_t port);
 

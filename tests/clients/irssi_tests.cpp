@@ -65,7 +65,7 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
   const std::string tmux = FindProgram("tmux");
   if (irssi.empty() || tmux.empty()) GTEST_SKIP() << "irssi or tmux is not installed";
 
-  TTempDir dir;
+  support::TTempDirectory dir("pelmo-client");
   ASSERT_FALSE(dir.Path().empty());
   TGatewayProcesses gateway(dir.Path(), "bob");
   ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();

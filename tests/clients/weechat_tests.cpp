@@ -31,7 +31,7 @@ TEST(WeechatClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) 
   const std::string weechat = FindProgram("weechat-headless");
   if (weechat.empty()) GTEST_SKIP() << "weechat-headless is not installed";
 
-  TTempDir dir;
+  support::TTempDirectory dir("pelmo-client");
   ASSERT_FALSE(dir.Path().empty());
   TGatewayProcesses gateway(dir.Path(), "bob");
   ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,7 +14,9 @@
 #include "messenger/page_lookup.h"
 #include "messenger/page_picture.h"
 #include "tests/gateway/loopback_client.h"
+#include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -46,34 +45,17 @@ bool Drawn(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
-class TDataDirectory {
- public:
-  TDataDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-module-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr) FPath = std::string(buffer.data()) + "/";
-  }
-  ~TDataDirectory() {
-    std::error_code error;
-    if (!FPath.empty()) std::filesystem::remove_all(FPath, error);
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
-
 TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
-  TDataDirectory directory;
-  ASSERT_FALSE(directory.Path().empty());
-  const std::int32_t port = support::TGatewayHarness::FreePort();
-  std::ofstream(directory.Path() + "PELMOTOC.INI") << "[Settings]\r\nEdit3=" << port << "\r\n";
+  support::TTempDirectory temp("pelmo-module");
+  ASSERT_FALSE(temp.Path().empty());
+  const std::string directory = temp.WithSlash();
+  const std::int32_t port = support::FreePort();
+  std::ofstream(directory + "PELMOTOC.INI") << "[Settings]\r\nEdit3=" << port << "\r\n";
 
   messenger::THost host([](const std::string&) {});
   ASSERT_TRUE(host.LoadModule(PELMO_MODULE_PATH)) << host.LastError();
   EXPECT_EQ(host.PluginVersion(), 1);
-  host.SendLoad(directory.Path());
+  host.SendLoad(directory);
   host.SendEvent("start");
   EXPECT_EQ(host.PageNames().size(), 1u);
 

@@ -12,6 +12,7 @@
 #include "gateway/shell.h"
 #include "platform/profile.h"
 #include "tests/gateway/loopback_client.h"
+#include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/scripted_toc_server.h"
 
@@ -230,7 +231,7 @@ TEST(ResetSettings, WhileConnectedGivesTheSocketsTheNewPortsForTheirNextOpen) {
   ASSERT_TRUE(gateway::IrcServer->Active());
   gateway::TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
-  const std::int32_t nextPort = TGatewayHarness::FreePort();
+  const std::int32_t nextPort = support::FreePort();
   const std::string moved = "[Settings]\r\nEdit1=127.0.0.1\r\nEdit2=5191\r\nEdit3=" + std::to_string(nextPort);
 
   gateway.WriteSettingsFile(moved + "\r\nCheckbox1=1\r\n");

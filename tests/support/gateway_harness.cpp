@@ -1,12 +1,6 @@
 #include "tests/support/gateway_harness.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
+#include "tests/support/free_port.h"
 
 namespace support {
 
@@ -35,23 +30,6 @@ constexpr std::uint32_t FirstTickTimeoutMs = 5000;
 const int HarnessModuleAnchor = 0;
 
 TGatewayHarness* CurrentHarness = nullptr;
-
-std::string MakeDataDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pelmo-gateway-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot make a temporary data directory");
-  return std::string(buffer.data()) + "/";
-}
-
-void RemoveDirectory(const std::string& directory) {
-  std::error_code error;
-  // A test may have made it read-only; give it back before removing it.
-  std::filesystem::permissions(directory, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               error);
-  std::filesystem::remove_all(directory, error);
-}
 
 std::string ReplaceToken(std::string text, const std::string& token, const std::string& value) {
   for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
@@ -76,7 +54,9 @@ TGatewayHarness::TGatewayHarness(TGatewayOptions options) : FOptions(std::move(o
   FOldSink = platform::SetErrorSink([this](const std::string& text) { FErrorBoxes.push_back(text); });
   if (FOptions.TestClock) platform::SetTestClock(FOptions.StartTick);
   try {
-    FDataDirectory = MakeDataDirectory();
+    FDataDirectoryOwner = std::make_unique<TTempDirectory>("pelmo-gateway");
+    if (FDataDirectoryOwner->Path().empty()) throw std::runtime_error("cannot make a temporary data directory");
+    FDataDirectory = FDataDirectoryOwner->WithSlash();
     StartWithFreePort();
   } catch (...) {
     Cleanup();
@@ -89,7 +69,7 @@ void TGatewayHarness::StartWithFreePort() {
       FOptions.WriteSettings && (FOptions.RawSettings ? FOptions.RawSettings->find(PortToken) != std::string::npos
                                                       : !FOptions.LocalPort.has_value());
   for (int attempt = 1;; ++attempt) {
-    if (choosePort) FIrcPort = FreePort();
+    if (choosePort) FIrcPort = support::FreePort();
     if (FOptions.WriteSettings) WriteOptionsFile();
     Start();
     if (!FOptions.RunFirstTick) return;
@@ -110,7 +90,7 @@ TGatewayHarness::~TGatewayHarness() { Cleanup(); }
 
 void TGatewayHarness::Cleanup() {
   gateway::Release();
-  if (!FDataDirectory.empty()) RemoveDirectory(FDataDirectory);
+  FDataDirectoryOwner.reset();
   if (FOptions.TestClock) platform::ClearTestClock();
   platform::SetErrorSink(FOldSink);
   CurrentHarness = nullptr;
@@ -181,24 +161,6 @@ void TGatewayHarness::RunFirstTick() {
 
 bool TGatewayHarness::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
   return platform::RunUntil(done, timeoutMs);
-}
-
-std::int32_t TGatewayHarness::FreePort() {
-  // Bound as the listener binds (every interface), so that the port is free there.
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = 0;
-  std::int32_t port = 0;
-  socklen_t size = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
 }
 
 std::int32_t PELMO_CDECL TGatewayHarness::HostCallback(const char* identifier, const char* request, void* data) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "host/plug_in.h"
 #include "platform/error_box.h"
 #include "platform/window.h"
+#include "tests/support/temp_directory.h"
 
 namespace support {
 
@@ -90,9 +92,6 @@ class TGatewayHarness {
   // Dispatches and waits until done() or timeoutMs pass on the tick count.
   bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs = 5000);
 
-  // A TCP port that nobody listens on right now.
-  static std::int32_t FreePort();
-
  private:
   static std::int32_t PELMO_CDECL HostCallback(const char* identifier, const char* request, void* data);
   void StartWithFreePort();
@@ -102,7 +101,8 @@ class TGatewayHarness {
   bool ListenerExpected() const;
 
   TGatewayOptions FOptions;
-  std::string FDataDirectory;
+  std::unique_ptr<TTempDirectory> FDataDirectoryOwner;
+  std::string FDataDirectory;  // with its final slash, as the load record names it
   std::int32_t FIrcPort = 0;
   host::LoadRecord FLoadRecord{};
   std::vector<THostRequest> FRequests;

@@ -13,6 +13,7 @@
 #include "irc/irc_output.h"
 #include "platform/message_loop.h"
 #include "state/gateway_state.h"
+#include "tests/support/free_port.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
@@ -260,7 +261,7 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
 }
 
 TEST(FlapConnection, RefusedConnectionGivesTheErrorAloneAndConnectTriesAgain) {
-  TTocSession session(true, support::TGatewayHarness::FreePort());
+  TTocSession session(true, support::FreePort());
   session.Type("CONNECT joe pw");
   ASSERT_TRUE(session.Client().WaitForLine(Notice("Winsock Error: 10061")));
   ASSERT_TRUE(session.Client().Sync());
