@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/plugin_objs.h"
+#include "host/same_name.h"
 
 namespace host {
 
@@ -11,23 +12,21 @@ TPlugin* PluginObject = nullptr;
 
 namespace {
 
-// Row of the event table: the name with its zero byte (so the comparison is
-// exact) and the handler.
+// Row of the event table: the name, compared exactly, and the handler.
 struct TEventRow {
   const char* Name;
-  std::size_t Length;
   std::int32_t (*Handler)(TPlugin& plugin, void* data);
 };
 
 // The order is the host's: the first name that matches decides.
 constexpr TEventRow EventTable[] = {
-    {EventPrefsShow, sizeof EventPrefsShow, [](TPlugin& p, void* d) { return p.PrefsShow(d); }},
-    {EventPrefsAction, sizeof EventPrefsAction, [](TPlugin& p, void* d) { return p.PrefsAction(d); }},
-    {EventStop, sizeof EventStop, [](TPlugin& p, void*) { return p.Stop(); }},
-    {EventLoad, sizeof EventLoad, [](TPlugin& p, void* d) { return p.Load(d); }},
-    {EventInitialLoad, sizeof EventInitialLoad, [](TPlugin& p, void*) { return p.InitialLoad(); }},
-    {EventStart, sizeof EventStart, [](TPlugin& p, void*) { return p.Start(); }},
-    {EventUnload, sizeof EventUnload, [](TPlugin& p, void*) { return p.Unload(); }},
+    {EventPrefsShow, [](TPlugin& p, void* d) { return p.PrefsShow(d); }},
+    {EventPrefsAction, [](TPlugin& p, void* d) { return p.PrefsAction(d); }},
+    {EventStop, [](TPlugin& p, void*) { return p.Stop(); }},
+    {EventLoad, [](TPlugin& p, void* d) { return p.Load(d); }},
+    {EventInitialLoad, [](TPlugin& p, void*) { return p.InitialLoad(); }},
+    {EventStart, [](TPlugin& p, void*) { return p.Start(); }},
+    {EventUnload, [](TPlugin& p, void*) { return p.Unload(); }},
 };
 
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
@@ -50,10 +49,8 @@ TPlugin::~TPlugin() {
 }
 
 std::int32_t TPlugin::HandleEvent(const char* event, void* data) {
-  if (event != nullptr) {
-    for (const TEventRow& row : EventTable) {
-      if (std::strncmp(event, row.Name, row.Length) == 0) return row.Handler(*this, data);
-    }
+  for (const TEventRow& row : EventTable) {
+    if (SameName(event, row.Name)) return row.Handler(*this, data);
   }
   return OtherEvent(event, data);
 }

@@ -1,10 +1,9 @@
 // The plugin object's side of alerts and broadcasts: the host's callbacks are
 // matched to the items that made them.
 
-#include <cstring>
-
 #include "host/abi_guard.h"
 #include "host/plugin_objs.h"
+#include "host/same_name.h"
 
 namespace host {
 
@@ -15,18 +14,13 @@ constexpr char AlertTextSeparator[] = " - ";
 
 struct TAlertEventRow {
   const char* Name;
-  std::size_t Length;
   std::int32_t (TPlugin::*Handler)(std::int32_t first, std::int32_t second, void* data, void* userData);
 };
 
 constexpr TAlertEventRow AlertEventTable[] = {
-    {CallbackAlertDestroy, sizeof CallbackAlertDestroy, &TPlugin::AlertDestroyed},
-    {CallbackAlertCreate, sizeof CallbackAlertCreate, &TPlugin::AlertCreated},
+    {CallbackAlertDestroy, &TPlugin::AlertDestroyed},
+    {CallbackAlertCreate, &TPlugin::AlertCreated},
 };
-
-bool SameText(const char* text, const char* name, std::size_t length) {
-  return text != nullptr && std::strncmp(text, name, length) == 0;
-}
 
 // A data pointer of 0 reads as an empty text.
 bool Matches(const TSystrayAlert& alert, void* data, void* userData) {
@@ -38,9 +32,9 @@ bool Matches(const TSystrayAlert& alert, void* data, void* userData) {
 
 std::int32_t TPlugin::HandleAlertEvent(const char* sourceName, std::int32_t first, std::int32_t second,
                                        const char* event, void* data, void* userData) {
-  if (!SameText(sourceName, SystraySource, sizeof SystraySource)) return 0;
+  if (!SameName(sourceName, SystraySource)) return 0;
   for (const TAlertEventRow& row : AlertEventTable) {
-    if (SameText(event, row.Name, row.Length)) return (this->*row.Handler)(first, second, data, userData);
+    if (SameName(event, row.Name)) return (this->*row.Handler)(first, second, data, userData);
   }
   return 0;
 }
@@ -88,7 +82,7 @@ std::int32_t PELMO_CDECL AlertCallback(std::int32_t first, std::int32_t second, 
 std::int32_t PELMO_CDECL BroadcastCallback(std::int32_t first, std::int32_t second, const char* event,
                                            void* data, void* userData) {
   if (PluginObject == nullptr) return 0;
-  if (SameText(event, CallbackMessageBroadcast, sizeof CallbackMessageBroadcast)) {
+  if (SameName(event, CallbackMessageBroadcast)) {
     GuardedCall<std::int32_t>([&] { return PluginObject->HandleBroadcast(first, second, data, userData); });
   }
   return 0;

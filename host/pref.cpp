@@ -1,18 +1,11 @@
 // The preference item: registers its pages with the host and routes the host's
 // show, action and dialog messages to them.
 
-#include <cstring>
-
 #include "host/plugin_objs.h"
+#include "host/same_name.h"
 #include "host/sub_page_nodes.h"
 
 namespace host {
-
-namespace {
-
-bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
-
-}  // namespace
 
 TPref::TPref(bool pageFlag, TPlugin* plugin) : TPIItem(plugin), PageFlag(pageFlag) {}
 
