@@ -21,10 +21,10 @@ double Milliseconds(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void FillTable() {
-  state::DeleteAllBuddies();
+void FillTable(state::TBuddyList& table) {
+  table.DeleteAllBuddies();
   for (std::int32_t i = 0; i < kBuddies; ++i) {
-    state::AppendBuddyEntry("buddy" + std::to_string(i), "0", "1700000000", "0", " O", false);
+    table.AppendBuddyEntry("buddy" + std::to_string(i), "0", "1700000000", "0", " O", false);
   }
 }
 
@@ -43,13 +43,14 @@ void TimeConversion(const char* name, const std::string& html) {
 }  // namespace
 
 int main() {
-  FillTable();
+  state::TBuddyList table;
+  FillTable(table);
   std::int32_t found = 0;
-  const double findLast = Milliseconds([&] { found = state::FindBuddy("BUDDY99999"); });
+  const double findLast = Milliseconds([&] { found = table.FindBuddy("BUDDY99999"); });
   std::printf("FindBuddy, last of %d entries (index %d): %9.3f ms\n", kBuddies, found, findLast);
-  const double findNone = Milliseconds([&] { found = state::FindBuddy("nobody"); });
+  const double findNone = Milliseconds([&] { found = table.FindBuddy("nobody"); });
   std::printf("FindBuddy, missing name among %d (%d):     %9.3f ms\n", kBuddies, found, findNone);
-  const double empty = Milliseconds([] { state::DeleteAllBuddies(); });
+  const double empty = Milliseconds([&] { table.DeleteAllBuddies(); });
   std::printf("Emptying %d entries:                        %9.3f ms\n", kBuddies, empty);
 
   TimeConversion("formatted text", "<HTML><BODY BGCOLOR=\"#ffffff\">" + Repeat([](std::size_t) {
@@ -73,6 +74,6 @@ int main() {
   const std::string nested = head + chain;
   TimeConversion("tags inside tags, worst case", nested);
 
-  state::ReleaseGatewayState();
+  table.DeleteAllBuddies();
   return 0;
 }

@@ -53,12 +53,12 @@ std::int32_t PortOrDefault(const std::string& text, std::int32_t defaultPort) {
 
 }  // namespace
 
-std::string SettingsFilePath() {
+std::string TGateway::SettingsFilePath() const {
   const std::string directory = host::PluginObject != nullptr ? host::PluginObject->Info.DataDirectory : "";
   return directory + SettingsFileName;
 }
 
-void LoadSettings() {
+void TGateway::LoadSettings() {
   const std::string path = SettingsFilePath();
   SystrayCheckBox->SetChecked(ReadSwitch(path, SystrayKey));
   TocHostEdit->SetText(ReadKey(path, TocHostKey, DefaultTocHost));
@@ -72,7 +72,7 @@ void LoadSettings() {
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }
 
-void SaveSettings() {
+void TGateway::SaveSettings() {
   const std::string path = SettingsFilePath();
   const std::pair<const char*, std::string> values[] = {
       {TocHostKey, TocHostEdit->Text()},

@@ -1,16 +1,13 @@
-// A PRIVMSG from the user to a buddy: an instant message over TOC, paced so
-// that a burst of lines does not trip the server's rate limit.
+// A PRIVMSG from the user to a buddy, handed on as a message for the buddy and
+// paced so that a burst of lines does not trip the server's rate limit.
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/command_handlers.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
+#include "platform/message_loop.h"
 #include "state/strings.h"
-#include "toc/commands.h"
-#include "toc/flap.h"
 
 namespace irc {
 
@@ -22,7 +19,6 @@ constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colo
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
-constexpr char SendImCommand[] = "toc_send_im ";
 // A wait near the tick count's wrap (2^32 ms) could never see that much time
 // pass and would not return, so pacing holds to the signed 32-bit range.
 constexpr std::int64_t PacingWaitLimit = std::numeric_limits<std::int32_t>::max();
@@ -37,7 +33,7 @@ std::uint32_t PacingWait(std::int32_t k) {
 
 }  // namespace
 
-void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
   // A channel text that is no gateway command is for nobody.
   if (state::StartsWithText(line, ChannelPrefix)) return;
 
@@ -54,10 +50,10 @@ void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
     state::Delete(text, 1, ActionWordLength);
     text = MeCommand + text;
   }
-  toc::SendTocCommand(SendImCommand + target + " " + toc::TocQuote(text));
+  if (Events != nullptr) Events->OnMessageToBuddy(target, text);
 
   if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;
-  gateway::WaitWithMessages(PacingWait(pacingCount));
+  platform::WaitWithMessages(PacingWait(pacingCount));
 }
 
 }  // namespace irc

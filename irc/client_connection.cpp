@@ -1,15 +1,11 @@
 // The IRC client's connection: who may connect, and how its bytes become the
 // lines that HandleClientLine gets.
 
-#include "irc/client_connection.h"
-
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "irc/command_handlers.h"
-#include "irc/commands.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "platform/message_loop.h"
 
 namespace irc {
@@ -23,24 +19,38 @@ constexpr std::int32_t PacingStart = -2;
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
 
-std::weak_ptr<platform::TServerClientSocket> Client;
-// ReceiveBuffer's first ReceiveTaken bytes are lines already taken out; up to
-// ReceiveScanned it holds no LF, so no byte is searched twice.
-std::size_t ReceiveTaken = 0;
-std::size_t ReceiveScanned = 0;
+}  // namespace
 
-bool IsClient(const platform::TServerClientSocket& socket) {
+TIrcSession::TIrcSession(platform::TServerSocket& server) : Server(server) {
+  Server.OnClientRead = [this](platform::TServerClientSocket& client) { IrcClientRead(client); };
+  Server.OnClientDisconnect = [this](platform::TServerClientSocket& client) { IrcClientDisconnected(client); };
+  Server.OnAccept = [this](platform::TServerClientSocket& client) { IrcClientAccepted(client); };
+  // An error on the client's connection counts as its disconnect, not as an error box.
+  Server.OnClientError = [this](platform::TServerClientSocket& client, int errorCode, bool& handled) {
+    IrcClientError(client, errorCode, handled);
+  };
+}
+
+TIrcSession::~TIrcSession() {
+  // The listener may outlive this object (its owner frees it later): no handler of ours may run then.
+  Server.OnAccept = nullptr;
+  Server.OnClientRead = nullptr;
+  Server.OnClientDisconnect = nullptr;
+  Server.OnClientError = nullptr;
+}
+
+bool TIrcSession::IsClient(const platform::TServerClientSocket& socket) const {
   const auto client = Client.lock();
   return client != nullptr && client.get() == &socket;
 }
 
-void ClearReceiveBuffer() {
+void TIrcSession::ClearReceiveBuffer() {
   ReceiveBuffer.clear();
   ReceiveTaken = 0;
   ReceiveScanned = 0;
 }
 
-void CompactReceiveBuffer() {
+void TIrcSession::CompactReceiveBuffer() {
   if (ReceiveTaken == 0) return;
   ReceiveBuffer.erase(0, ReceiveTaken);
   ReceiveScanned = ReceiveScanned > ReceiveTaken ? ReceiveScanned - ReceiveTaken : 0;
@@ -48,7 +58,7 @@ void CompactReceiveBuffer() {
 }
 
 // Position of the first LF that waits, or npos; remembers how far it looked.
-std::size_t NextLineEnd() {
+std::size_t TIrcSession::NextLineEnd() {
   const std::size_t from = std::max(ReceiveTaken, ReceiveScanned);
   const std::size_t lf = ReceiveBuffer.find('\n', from);
   ReceiveScanned = lf == std::string::npos ? ReceiveBuffer.size() : lf;
@@ -56,7 +66,7 @@ std::size_t NextLineEnd() {
 }
 
 // Takes the text through the first LF out of the buffer, every CR and LF removed.
-bool TakeLine(std::string& line) {
+bool TIrcSession::TakeLine(std::string& line) {
   const std::size_t lf = NextLineEnd();
   if (lf == std::string::npos) return false;
   line.assign(ReceiveBuffer, ReceiveTaken, lf + 1 - ReceiveTaken);
@@ -68,21 +78,19 @@ bool TakeLine(std::string& line) {
   return true;
 }
 
-}  // namespace
-
-std::shared_ptr<platform::TServerClientSocket> ConnectedClient() {
+std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() const {
   auto client = Client.lock();
   if (client != nullptr && client->Connected()) return client;
   return nullptr;
 }
 
-bool ClientConnected() { return ConnectedClient() != nullptr; }
+bool TIrcSession::ClientConnected() const { return ConnectedClient() != nullptr; }
 
-void CloseClient() {
+void TIrcSession::CloseClient() {
   if (const auto client = ConnectedClient()) client->Close();
 }
 
-void IrcClientAccepted(platform::TServerClientSocket& client) {
+void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   const std::string address = client.RemoteAddress();
   if (address != LoopbackAddress) {
     // The user hears of it; the refused peer is sent nothing.
@@ -98,10 +106,10 @@ void IrcClientAccepted(platform::TServerClientSocket& client) {
   ClientNick.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
-  ForgetNegotiation();
+  Negotiated = false;
 }
 
-void IrcClientRead(platform::TServerClientSocket& client) {
+void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   const std::string bytes = client.ReceiveText();
   // Bytes of a refused connection are nobody's lines.
   if (!IsClient(client)) return;
@@ -119,26 +127,16 @@ void IrcClientRead(platform::TServerClientSocket& client) {
   CompactReceiveBuffer();
 }
 
-void IrcClientDisconnected(platform::TServerClientSocket& client) {
+void TIrcSession::IrcClientDisconnected(platform::TServerClientSocket& client) {
   // The TOC side and the gateway state stay as they are; lines go to playback.
   if (IsClient(client)) Client.reset();
 }
 
-void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled) {
+void TIrcSession::IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled) {
   static_cast<void>(errorCode);
   handled = true;
   client.Close();
   if (IsClient(client)) Client.reset();
-}
-
-void ReleaseIrcState() {
-  Client.reset();
-  ClearReceiveBuffer();
-  ReceiveBuffer.shrink_to_fit();
-  ClientNick.clear();
-  PlaybackBuffer.clear();
-  PlaybackBuffer.shrink_to_fit();
-  ForgetNegotiation();
 }
 
 }  // namespace irc

@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "gateway/settings_page.h"
-#include "host/plugin_objs.h"
-#include "irc/client_connection.h"
+#include "irc/irc_session.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -16,7 +14,6 @@ namespace irc {
 namespace {
 
 constexpr char LineEnd[] = "\r\n";
-constexpr char AlertTitle[] = "Pelmo-TOC";
 constexpr char MeCommand[] = "/me";
 constexpr char ActionStart[] = "\001ACTION";
 constexpr char ActionEnd[] = "\001";
@@ -27,11 +24,7 @@ std::string BuddyPrefix(const std::string& name) {
   return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
 }
 
-std::string ReceiveBuffer;
-std::string ClientNick;
-std::vector<std::string> PlaybackBuffer;
-
-void SendClientLine(const std::string& text) {
+void TIrcSession::SendClientLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   std::string line;
@@ -47,24 +40,20 @@ void SendClientLine(const std::string& text) {
   }
 }
 
-void SendNumeric(const std::string& code, const std::string& text) {
+void TIrcSession::SendNumeric(const std::string& code, const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + " " + code + " " + ClientNick + " " + text);
 }
 
-void GatewayNotice(const std::string& text) {
+void TIrcSession::GatewayNotice(const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + "!" + GatewayNick + "@localhost PRIVMSG " + ChannelName +
                  " :" + text);
 }
 
-void SetChannelTopic(const std::string& text) {
+void TIrcSession::SetChannelTopic(const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :" + text);
-  if (gateway::StatusLabel != nullptr) gateway::StatusLabel->SetCaption(text);
-  if (gateway::SystrayCheckBox != nullptr && gateway::SystrayCheckBox->Checked()) {
-    host::RaiseSystrayAlert(AlertTitle, text);
-  }
 }
 
-void SendBuddyMessage(const std::string& name, const std::string& text) {
+void TIrcSession::SendBuddyMessage(const std::string& name, const std::string& text) {
   // The text of an instant message already ends in a line break; the one added
   // here only closes a last line that has none, so n lines give n messages.
   std::string rest = text;
@@ -83,11 +72,11 @@ void SendBuddyMessage(const std::string& name, const std::string& text) {
   }
 }
 
-void AnnounceBuddyJoin(const std::string& name) {
+void TIrcSession::AnnounceBuddyJoin(const std::string& name) {
   SendClientLine(BuddyPrefix(name) + " JOIN " + ChannelName);
 }
 
-void AnnounceBuddyPart(const std::string& name) {
+void TIrcSession::AnnounceBuddyPart(const std::string& name) {
   SendClientLine(BuddyPrefix(name) + " PART " + ChannelName);
 }
 

@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "irc/client_connection.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "platform/clock.h"
 
 namespace irc {
@@ -31,7 +30,7 @@ bool IsPrivmsgLine(const std::string& line) {
 
 }  // namespace
 
-void StorePlayback(const std::string& line) {
+void TIrcSession::StorePlayback(const std::string& line) {
   std::string entry = line;
   if (IsPrivmsgLine(entry)) {
     std::size_t at = entry.find('\r');
@@ -48,7 +47,7 @@ void StorePlayback(const std::string& line) {
   PlaybackBuffer.push_back(std::move(entry));
 }
 
-void ReplayPlayback() {
+void TIrcSession::ReplayPlayback() {
   if (PlaybackBuffer.empty()) return;
   // With no client to take them (it left during a wait), the lines stay kept.
   const auto client = ConnectedClient();

@@ -3,13 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "irc/contact_list.h"
-#include "irc/irc_output.h"
 #include "platform/message_loop.h"
-#include "state/gateway_state.h"
 #include "state/strings.h"
-#include "toc/flap.h"
-#include "toc/message_handlers.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
@@ -22,7 +18,6 @@ constexpr std::int64_t ConfigStart = 16;
 constexpr char ConfigTail[] = "\nb  ";
 constexpr char BuddyMarker[] = "b ";
 constexpr char AddingText[] = "Adding server buddies: ";
-constexpr char AddBuddyCommand[] = "toc_add_buddy ";
 
 // Takes what follows the next "b " in rest: the name runs to the first blank,
 // less the line break and the code letter of the next line in front of it.
@@ -34,31 +29,31 @@ std::string TakeBuddyName(std::string_view& rest) {
 
 }  // namespace
 
-void HandleConfig(const std::string& message) {
+void TTocConnection::HandleConfig(const std::string& message) {
   const auto size = static_cast<std::int64_t>(message.size());
   const std::string work = state::Copy(message, ConfigStart, size - ConfigStart) + ConfigTail;
   std::string list;
 
-  if (state::BuddyListLoaded) {
-    list = state::ServerBuddyList;
+  if (BuddyListLoaded) {
+    list = ServerBuddyList;
   } else {
-    const std::uint32_t closes = ConnectionCloseCount();
+    const std::uint32_t closes = CloseCount;
     // A view that moves on, so a long configuration is read in linear time.
     std::string_view rest = work;
     while (rest.find(BuddyMarker) != std::string_view::npos) {
       const std::string name = TakeBuddyName(rest);
       list += name + " ";
-      if (!name.empty()) irc::AppendBuddy(name, "0", "0", "0", "");
+      if (!name.empty() && Events != nullptr) Events->OnServerBuddy(name);
       platform::ProcessMessages();
       // A sign-off during the dispatch emptied the table: add nothing after it.
-      if (ConnectionCloseCount() != closes) return;
+      if (CloseCount != closes) return;
     }
-    state::ServerBuddyList = list;
+    ServerBuddyList = list;
   }
 
-  irc::GatewayNotice(AddingText + list);
-  state::BuddyListLoaded = true;
-  SendTocCommand(AddBuddyCommand + list);
+  Notice(AddingText + list);
+  BuddyListLoaded = true;
+  AddBuddies(list);
 }
 
 }  // namespace toc

@@ -3,15 +3,12 @@
 
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
-#include "state/gateway_state.h"
 #include "toc/commands.h"
 #include "toc/flap.h"
-#include "toc/messages.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
@@ -19,34 +16,50 @@ namespace {
 
 constexpr char ConnectedText[] = "Connected to: ";
 constexpr char DisconnectedText[] = "Disconnected: ";
-constexpr char NotConnectedTopic[] = "Not connected to AIM";
 constexpr char WinsockErrorText[] = "Winsock Error: ";
 constexpr std::int32_t SequenceSeedRange = 65534;
 
-// Set while TocDataArrived's loop runs: a nested read event only adds its
-// bytes, so that every frame is handled once and in order.
-bool ReadLoopRunning = false;
-std::uint32_t CloseCount = 0;
-
 class TReadLoopGuard {
  public:
-  TReadLoopGuard() { ReadLoopRunning = true; }
-  ~TReadLoopGuard() { ReadLoopRunning = false; }
+  explicit TReadLoopGuard(bool& running) : Running(running) { Running = true; }
+  ~TReadLoopGuard() { Running = false; }
   TReadLoopGuard(const TReadLoopGuard&) = delete;
   TReadLoopGuard& operator=(const TReadLoopGuard&) = delete;
+
+ private:
+  bool& Running;
 };
 
-bool SocketOpen() { return gateway::TocSocket != nullptr && gateway::TocSocket->Active(); }
+}  // namespace
 
-std::string PeerHostName() {
-  return gateway::TocSocket != nullptr ? gateway::TocSocket->RemoteHost() : std::string();
+TTocConnection::TTocConnection(platform::TClientSocket& socket) : Socket(socket) {
+  Socket.OnRead = [this] { TocDataArrived(); };
+  Socket.OnConnect = [this] { TocConnected(); };
+  Socket.OnDisconnect = [this] { TocDisconnected(); };
+  Socket.OnError = [this](int errorCode, bool& handled) { TocSocketError(errorCode, handled); };
 }
 
-void CloseSocket() {
-  if (SocketOpen()) gateway::TocSocket->Close();
+TTocConnection::~TTocConnection() {
+  // The socket may outlive this object (its owner frees it later): no handler of ours may run then.
+  Socket.OnRead = nullptr;
+  Socket.OnConnect = nullptr;
+  Socket.OnDisconnect = nullptr;
+  Socket.OnError = nullptr;
 }
 
-void HandleFrame(const TFlapHeader& header, const std::string& data) {
+bool TTocConnection::SocketOpen() const { return Socket.Active(); }
+
+std::string TTocConnection::PeerHostName() const { return Socket.RemoteHost(); }
+
+void TTocConnection::CloseSocket() {
+  if (SocketOpen()) Socket.Close();
+}
+
+void TTocConnection::Notice(const std::string& text) {
+  if (Events != nullptr) Events->OnNotice(text);
+}
+
+void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
   } else if (header.Type == FlapData) {
@@ -54,84 +67,80 @@ void HandleFrame(const TFlapHeader& header, const std::string& data) {
   }
 }
 
-}  // namespace
-
-std::uint32_t ConnectionCloseCount() { return CloseCount; }
-
-void SignOff() {
-  state::SignedOn = false;
-  state::FlapBuffer.clear();
+void TTocConnection::SignOff() {
+  SignedOn = false;
+  FlapBuffer.clear();
   // A sign-on that ends before its completion must not be told as connected later.
-  if (gateway::InitDoneTimer != nullptr) gateway::InitDoneTimer->SetEnabled(false);
+  if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
-  for (std::int32_t i = 0; i <= state::BuddyLast && i < static_cast<std::int32_t>(state::BuddyTable.size());
-       ++i) {
-    if (state::IsOnline(state::BuddyTable[static_cast<std::size_t>(i)])) {
-      irc::AnnounceBuddyPart(state::BuddyTable[static_cast<std::size_t>(i)].BuddyName);
-    }
-  }
-  state::DeleteAllBuddies();
+  if (Events != nullptr) Events->OnSignedOff();
 }
 
-void TocConnected() {
-  state::ServerBuddyList.clear();
-  state::BuddyListLoaded = false;
-  state::TocPaused = false;
-  irc::GatewayNotice(ConnectedText + PeerHostName());
-  state::FlapBuffer.clear();
+void TTocConnection::TocConnected() {
+  ServerBuddyList.clear();
+  BuddyListLoaded = false;
+  TocPaused = false;
+  Notice(ConnectedText + PeerHostName());
+  FlapBuffer.clear();
   platform::Randomize();
-  state::FlapSequence = 1 + platform::Random(SequenceSeedRange);
+  FlapSequence = 1 + platform::Random(SequenceSeedRange);
   SendToToc(FlapOpening);
 }
 
-void TocDataArrived() {
-  if (gateway::TocSocket != nullptr) state::FlapBuffer += gateway::TocSocket->ReceiveText();
+void TTocConnection::TocDataArrived() {
+  FlapBuffer += Socket.ReceiveText();
   if (ReadLoopRunning) return;
-  TReadLoopGuard guard;
+  TReadLoopGuard guard(ReadLoopRunning);
 
   // Every dispatch may run other handlers (a DISCONNECT, a nested read), so
   // FlapBuffer is looked at afresh after each one.
   for (;;) {
     platform::ProcessMessages();
-    if (state::FlapBuffer.size() < FlapHeaderSize) return;
-    const TFlapHeader header = ReadFlapHeader(state::FlapBuffer);
+    if (FlapBuffer.size() < FlapHeaderSize) return;
+    const TFlapHeader header = ReadFlapHeader(FlapBuffer);
 
     if (header.Type == FlapSignoff) {
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
-      state::FlapBuffer.clear();
+      FlapBuffer.clear();
       platform::ProcessMessages();
       return;
     }
 
     const std::size_t frameSize = FlapHeaderSize + header.Length;
-    if (state::FlapBuffer.size() < frameSize) return;
-    const std::string data = state::FlapBuffer.substr(FlapHeaderSize, header.Length);
-    state::FlapBuffer.erase(0, frameSize);
+    if (FlapBuffer.size() < frameSize) return;
+    const std::string data = FlapBuffer.substr(FlapHeaderSize, header.Length);
+    FlapBuffer.erase(0, frameSize);
 
     const std::uint32_t closes = CloseCount;
     platform::ProcessMessages();
     // A frame whose connection ended during that dispatch is not acted on.
     if (CloseCount == closes) HandleFrame(header, data);
     platform::ProcessMessages();
-    if (state::FlapBuffer.empty()) return;
+    if (FlapBuffer.empty()) return;
   }
 }
 
-void TocDisconnected() {
+void TTocConnection::TocDisconnected() {
   ++CloseCount;
   SignOff();
-  irc::SetChannelTopic(NotConnectedTopic);
-  irc::GatewayNotice(DisconnectedText + PeerHostName());
+  if (Events != nullptr) Events->OnConnectionClosed();
+  Notice(DisconnectedText + PeerHostName());
 }
 
-void TocSocketError(int errorCode, bool& handled) {
-  irc::GatewayNotice(WinsockErrorText + std::to_string(errorCode));
+void TTocConnection::TocSocketError(int errorCode, bool& handled) {
+  Notice(WinsockErrorText + std::to_string(errorCode));
   if (errorCode == platform::wsa::ConnectionAborted || errorCode == platform::wsa::ConnectionReset) {
     CloseSocket();
   }
   handled = true;
 }
+
+std::string TTocConnection::ConnectedName() const { return ScreenName.empty() ? SignonName : ScreenName; }
+
+std::string TTocConnection::Host() const { return Socket.Host(); }
+
+std::int32_t TTocConnection::Port() const { return Socket.Port(); }
 
 }  // namespace toc

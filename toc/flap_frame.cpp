@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "state/gateway_state.h"
 #include "toc/flap.h"
 
 namespace toc {
@@ -25,9 +24,9 @@ std::uint8_t ByteAt(const std::string& buffer, std::size_t index) {
 
 }  // namespace
 
-std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
-  state::FlapSequence += 1;
-  if (state::FlapSequence > SequenceLimit) state::FlapSequence = 0;
+std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence) {
+  sequence += 1;
+  if (sequence > SequenceLimit) sequence = 0;
 
   const auto dataLength = static_cast<std::uint32_t>(data.size());
   std::string fields;
@@ -42,7 +41,7 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
   frame.reserve(FlapHeaderSize + fields.size() + data.size());
   frame.push_back(FlapMarker);
   frame.push_back(static_cast<char>(type));
-  AppendWord(frame, static_cast<std::uint32_t>(state::FlapSequence));
+  AppendWord(frame, static_cast<std::uint32_t>(sequence));
   AppendWord(frame, length);
   frame += fields;
   frame += data;

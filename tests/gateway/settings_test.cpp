@@ -15,6 +15,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/scripted_toc_server.h"
+#include "tests/support/gateway_objects.h"
 
 namespace {
 
@@ -85,16 +86,16 @@ TEST_P(LoadSettingsTable, FillsTheEditsAndGivesTheSocketsTheirPorts) {
   const TLoadCase& row = GetParam();
   TGatewayHarness gateway(WithFile(row.File));
 
-  EXPECT_EQ(gateway::TocHostEdit->Text(), row.TocHostEdit);
-  EXPECT_EQ(gateway::TocPortEdit->Text(), row.TocPortEdit);
-  EXPECT_EQ(gateway::LocalPortEdit->Text(), row.LocalPortEdit);
-  EXPECT_EQ(gateway::TocSocket->Host(), row.TocHostEdit);
-  EXPECT_EQ(gateway::TocSocket->Port(), row.TocPort);
-  EXPECT_EQ(gateway::IrcServer->Port(), row.IrcPort);
-  EXPECT_EQ(gateway::SystrayCheckBox->Checked(), row.Systray);
-  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  EXPECT_FALSE(gateway::TocSocket->Active());
+  EXPECT_EQ(support::Shell().TocHostEdit->Text(), row.TocHostEdit);
+  EXPECT_EQ(support::Shell().TocPortEdit->Text(), row.TocPortEdit);
+  EXPECT_EQ(support::Shell().LocalPortEdit->Text(), row.LocalPortEdit);
+  EXPECT_EQ(support::Shell().TocSocket->Host(), row.TocHostEdit);
+  EXPECT_EQ(support::Shell().TocSocket->Port(), row.TocPort);
+  EXPECT_EQ(support::Shell().IrcServer->Port(), row.IrcPort);
+  EXPECT_EQ(support::Shell().SystrayCheckBox->Checked(), row.Systray);
+  EXPECT_FALSE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  EXPECT_FALSE(support::Shell().TocSocket->Active());
   EXPECT_TRUE(gateway.ErrorBoxes().empty());
 }
 
@@ -114,21 +115,21 @@ TEST(LoadSettings, MissingFileGivesTheDefaultsAndRunsTheProxySwitchOnce) {
   TGatewayHarness gateway(options);
   // The default would bind 6667 for real; count the switch instead of running it.
   int switches = 0;
-  gateway::ProxyCheckBox->OnClick = [&switches] { ++switches; };
+  support::Shell().ProxyCheckBox->OnClick = [&switches] { ++switches; };
   gateway.RunFirstTick();
 
   EXPECT_EQ(switches, 1);
-  EXPECT_TRUE(gateway::ProxyCheckBox->Checked());
-  EXPECT_TRUE(gateway::SystrayCheckBox->Checked());
-  EXPECT_EQ(gateway::TocHostEdit->Text(), "toc.oscar.aol.com");
-  EXPECT_EQ(gateway::TocPortEdit->Text(), "5190");
-  EXPECT_EQ(gateway::LocalPortEdit->Text(), "6667");
-  EXPECT_EQ(gateway::TocSocket->Host(), "toc.oscar.aol.com");
-  EXPECT_EQ(gateway::TocSocket->Port(), 5190);
-  EXPECT_EQ(gateway::IrcServer->Port(), 6667);
+  EXPECT_TRUE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_TRUE(support::Shell().SystrayCheckBox->Checked());
+  EXPECT_EQ(support::Shell().TocHostEdit->Text(), "toc.oscar.aol.com");
+  EXPECT_EQ(support::Shell().TocPortEdit->Text(), "5190");
+  EXPECT_EQ(support::Shell().LocalPortEdit->Text(), "6667");
+  EXPECT_EQ(support::Shell().TocSocket->Host(), "toc.oscar.aol.com");
+  EXPECT_EQ(support::Shell().TocSocket->Port(), 5190);
+  EXPECT_EQ(support::Shell().IrcServer->Port(), 6667);
   EXPECT_FALSE(gateway.SettingsFileExists());
 
-  gateway::SaveButton->Click();
+  support::Shell().SaveButton->Click();
   ASSERT_TRUE(gateway.SettingsFileExists());
   EXPECT_EQ(ReadKey(gateway, "Edit1"), "toc.oscar.aol.com");
   EXPECT_EQ(ReadKey(gateway, "Edit2"), "5190");
@@ -143,11 +144,11 @@ TEST(SaveSettings, WritesTheControlsAsTheyStandAndChangesNothingRunning) {
   options.TocHost = "toc.example.net";
   TGatewayHarness gateway(options);
 
-  gateway::TocHostEdit->SetText("toc.elsewhere.example");
-  gateway::TocPortEdit->SetText("not a port");
-  gateway::LocalPortEdit->SetText("7002");
-  gateway::SystrayCheckBox->Click();
-  gateway::SaveButton->Click();
+  support::Shell().TocHostEdit->SetText("toc.elsewhere.example");
+  support::Shell().TocPortEdit->SetText("not a port");
+  support::Shell().LocalPortEdit->SetText("7002");
+  support::Shell().SystrayCheckBox->Click();
+  support::Shell().SaveButton->Click();
 
   EXPECT_EQ(ReadKey(gateway, "Edit1"), "toc.elsewhere.example");
   EXPECT_EQ(ReadKey(gateway, "Edit2"), "not a port");
@@ -155,15 +156,15 @@ TEST(SaveSettings, WritesTheControlsAsTheyStandAndChangesNothingRunning) {
   EXPECT_EQ(ReadKey(gateway, "Checkbox1"), "0");
   EXPECT_EQ(ReadKey(gateway, "Checkbox2"), "0");
   // Host and ports reach the sockets only through a load.
-  EXPECT_EQ(gateway::TocSocket->Host(), "toc.example.net");
-  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  EXPECT_EQ(support::Shell().TocSocket->Host(), "toc.example.net");
+  EXPECT_EQ(support::Shell().IrcServer->Port(), gateway.IrcPort());
 
-  gateway::ResetButton->Click();
-  EXPECT_EQ(gateway::TocSocket->Host(), "toc.elsewhere.example");
-  EXPECT_EQ(gateway::TocSocket->Port(), 5190);
-  EXPECT_EQ(gateway::TocPortEdit->Text(), "not a port");
-  EXPECT_EQ(gateway::IrcServer->Port(), 7002);
-  EXPECT_FALSE(gateway::SystrayCheckBox->Checked());
+  support::Shell().ResetButton->Click();
+  EXPECT_EQ(support::Shell().TocSocket->Host(), "toc.elsewhere.example");
+  EXPECT_EQ(support::Shell().TocSocket->Port(), 5190);
+  EXPECT_EQ(support::Shell().TocPortEdit->Text(), "not a port");
+  EXPECT_EQ(support::Shell().IrcServer->Port(), 7002);
+  EXPECT_FALSE(support::Shell().SystrayCheckBox->Checked());
 }
 
 TEST(SaveSettings, FileThatCannotBeWrittenReportsItsPathOnce) {
@@ -174,11 +175,11 @@ TEST(SaveSettings, FileThatCannotBeWrittenReportsItsPathOnce) {
   std::filesystem::remove(gateway.SettingsPath());
   std::filesystem::create_directory(gateway.SettingsPath());
 
-  gateway::SaveButton->Click();
+  support::Shell().SaveButton->Click();
 
   ASSERT_EQ(gateway.ErrorBoxes().size(), 1u);
   EXPECT_NE(gateway.ErrorBoxes()[0].find(gateway.SettingsPath()), std::string::npos) << gateway.ErrorBoxes()[0];
-  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  EXPECT_EQ(support::Shell().IrcServer->Port(), gateway.IrcPort());
 }
 
 TEST(SaveSettings, KeyThatCannotBeWrittenKeepsTheEarlierKeysAndSkipsTheRest) {
@@ -187,13 +188,13 @@ TEST(SaveSettings, KeyThatCannotBeWrittenKeepsTheEarlierKeysAndSkipsTheRest) {
   options.TocHost = "toc.example.net";
   options.TocPort = "5190";
   TGatewayHarness gateway(options);
-  gateway::TocHostEdit->SetText("toc.elsewhere.example");
+  support::Shell().TocHostEdit->SetText("toc.elsewhere.example");
   // A line break in a value would smuggle a key of its own into the file.
-  gateway::TocPortEdit->SetText("1\r\nCheckbox1=1");
-  gateway::LocalPortEdit->SetText("7004");
-  gateway::ProxyCheckBox->Click();
+  support::Shell().TocPortEdit->SetText("1\r\nCheckbox1=1");
+  support::Shell().LocalPortEdit->SetText("7004");
+  support::Shell().ProxyCheckBox->Click();
 
-  gateway::SaveButton->Click();
+  support::Shell().SaveButton->Click();
 
   ASSERT_EQ(gateway.ErrorBoxes().size(), 1u);
   EXPECT_NE(gateway.ErrorBoxes()[0].find(gateway.SettingsPath()), std::string::npos);
@@ -206,19 +207,19 @@ TEST(SaveSettings, KeyThatCannotBeWrittenKeepsTheEarlierKeysAndSkipsTheRest) {
 
 TEST(ResetSettings, BringsBackTheFilePortAndKeepsAnAgreeingListenerAndItsClient) {
   TGatewayHarness gateway;
-  ASSERT_TRUE(gateway::IrcServer->Active());
+  ASSERT_TRUE(support::Shell().IrcServer->Active());
   gateway_test::TLoopbackClient client;
   ASSERT_TRUE(client.Connect(gateway.IrcPort()));
-  ASSERT_TRUE(gateway.RunUntil([] { return gateway::IrcServer->Connections().size() == 1; }));
+  ASSERT_TRUE(gateway.RunUntil([] { return support::Shell().IrcServer->Connections().size() == 1; }));
 
-  gateway::LocalPortEdit->SetText("4321");
-  gateway::ResetButton->Click();
+  support::Shell().LocalPortEdit->SetText("4321");
+  support::Shell().ResetButton->Click();
 
-  EXPECT_EQ(gateway::LocalPortEdit->Text(), std::to_string(gateway.IrcPort()));
-  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  EXPECT_EQ(support::Shell().LocalPortEdit->Text(), std::to_string(gateway.IrcPort()));
+  EXPECT_EQ(support::Shell().IrcServer->Port(), gateway.IrcPort());
   // No switch ran: the listener and its client are the same as before.
-  EXPECT_TRUE(gateway::IrcServer->Active());
-  EXPECT_EQ(gateway::IrcServer->Connections().size(), 1u);
+  EXPECT_TRUE(support::Shell().IrcServer->Active());
+  EXPECT_EQ(support::Shell().IrcServer->Connections().size(), 1u);
   EXPECT_FALSE(gateway.RunUntil([&client] { return !client.Open(); }, 200));
 }
 
@@ -228,30 +229,30 @@ TEST(ResetSettings, WhileConnectedGivesTheSocketsTheNewPortsForTheirNextOpen) {
   options.TocHost = "127.0.0.1";
   options.TocPort = std::to_string(toc.Port());
   TGatewayHarness gateway(options);
-  ASSERT_TRUE(gateway::IrcServer->Active());
-  gateway::TocSocket->Open();
+  ASSERT_TRUE(support::Shell().IrcServer->Active());
+  support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
   const std::int32_t nextPort = support::FreePort();
   const std::string moved = "[Settings]\r\nEdit1=127.0.0.1\r\nEdit2=5191\r\nEdit3=" + std::to_string(nextPort);
 
   gateway.WriteSettingsFile(moved + "\r\nCheckbox1=1\r\n");
-  gateway::ResetButton->Click();
+  support::Shell().ResetButton->Click();
   EXPECT_TRUE(gateway.ErrorBoxes().empty());
-  EXPECT_EQ(gateway::TocSocket->Port(), 5191);
-  EXPECT_EQ(gateway::IrcServer->Port(), nextPort);
-  EXPECT_TRUE(gateway::TocSocket->Active());
-  EXPECT_TRUE(gateway::IrcServer->Active());
+  EXPECT_EQ(support::Shell().TocSocket->Port(), 5191);
+  EXPECT_EQ(support::Shell().IrcServer->Port(), nextPort);
+  EXPECT_TRUE(support::Shell().TocSocket->Active());
+  EXPECT_TRUE(support::Shell().IrcServer->Active());
 
   // The last step still runs: the box changes, and the switch closes both.
   gateway.WriteSettingsFile(moved + "\r\nCheckbox1=0\r\n");
-  gateway::ResetButton->Click();
-  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  EXPECT_FALSE(gateway::TocSocket->Active());
+  support::Shell().ResetButton->Click();
+  EXPECT_FALSE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  EXPECT_FALSE(support::Shell().TocSocket->Active());
   EXPECT_TRUE(toc.WaitForDisconnect());
 
-  gateway::ProxyCheckBox->Click();
-  ASSERT_TRUE(gateway::IrcServer->Active());
+  support::Shell().ProxyCheckBox->Click();
+  ASSERT_TRUE(support::Shell().IrcServer->Active());
   gateway_test::TLoopbackClient client;
   EXPECT_TRUE(client.Connect(nextPort));
   EXPECT_TRUE(gateway.ErrorBoxes().empty());

@@ -8,6 +8,7 @@
 #include "platform/message_loop.h"
 #include "platform/timer.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -28,11 +29,11 @@ TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
 TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
   ConnectClient();
   Client->SendRaw("WHOIS nob");
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS nob"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS nob"; }));
   EXPECT_TRUE(Client->Lines().empty());
   Client->SendRaw("ody\r\nWHOIS no");
   ASSERT_TRUE(Client->WaitForLine(WhoisUnknown));
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS no"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS no"; }));
   EXPECT_EQ(Client->CountLines(WhoisUnknown), 1u);
 }
 
@@ -53,11 +54,11 @@ TEST_F(ConnectionTest, AMegabyteWithoutLineBreakWaitsAndThenIsOneLine) {
   ConnectClient();
   const std::string chunk(64 * 1024, 'x');
   for (int i = 0; i < 16; ++i) Client->SendRaw(chunk);
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer.size() == 16u * 64 * 1024; }, 60000));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer.size() == 16u * 64 * 1024; }, 60000));
   Client->SendRaw("\r\nWHOIS nobody\r\n");
   ASSERT_TRUE(Client->Sync(60000));
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
-  EXPECT_TRUE(irc::ReceiveBuffer.empty());
+  EXPECT_TRUE(support::Irc().ReceiveBuffer.empty());
 }
 
 TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
@@ -120,14 +121,14 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
-  ASSERT_EQ(irc::PlaybackBuffer.size(), 1u);
-  EXPECT_EQ(WithoutStampTimes(irc::PlaybackBuffer[0]),
+  ASSERT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer[0]),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = irc::PlaybackBuffer[0];
+  const std::string stored = support::Irc().PlaybackBuffer[0];
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(irc::PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
   const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
   ASSERT_GT(at, 0);
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
@@ -138,18 +139,18 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
 TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregisteredAndClean) {
   ConnectClient();
   Client->SendRaw("WHOIS half");  // a line the client never finishes
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ReceiveBuffer.empty(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ReceiveBuffer.empty(); }));
   Client->Close();
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
-  EXPECT_EQ(irc::ClientNick, Nick);  // kept until the next client is accepted
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  EXPECT_EQ(support::Irc().ClientNick, Nick);  // kept until the next client is accepted
 
-  irc::GatewayNotice("while away");
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+  support::Irc().GatewayNotice("while away");
+  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
-  EXPECT_EQ(irc::ClientNick, "");
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
+  EXPECT_EQ(support::Irc().ClientNick, "");
   // The first line of the new client is not glued to the old half line.
   ASSERT_TRUE(Client->Register("carol"));
   EXPECT_TRUE(Client->HasLine(":PelmoTOC 003 carol :Welcome to the TOC gateway to AIM"));
@@ -158,25 +159,25 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
 
 TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
   ConnectClient();
-  const auto connections = gateway::IrcServer->Connections();
+  const auto connections = support::Shell().IrcServer->Connections();
   ASSERT_EQ(connections.size(), 1u);
   bool handled = false;
-  irc::IrcClientError(*connections[0], platform::wsa::ConnectionReset, handled);
+  support::Irc().IrcClientError(*connections[0], platform::wsa::ConnectionReset, handled);
   EXPECT_TRUE(handled);
-  EXPECT_FALSE(irc::ClientConnected());
+  EXPECT_FALSE(support::Irc().ClientConnected());
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_EQ(irc::ClientNick, Nick);  // nothing else changes
+  EXPECT_EQ(support::Irc().ClientNick, Nick);  // nothing else changes
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
   support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
   ASSERT_TRUE(peer.Started());
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
   peer.Reset();
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
-  irc::GatewayNotice("after the reset");
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+  support::Irc().GatewayNotice("after the reset");
+  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
 }
 
 }  // namespace

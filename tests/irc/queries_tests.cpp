@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "irc/commands.h"
-#include "irc/contact_list.h"
 #include "irc/irc_output.h"
 #include "platform/clock.h"
 #include "state/gateway_state.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -38,13 +37,13 @@ struct TWhoisCase {
 
 TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
   ConnectClient();
-  irc::AppendBuddy("bob", "0", "1700000000", "5", " O");
-  irc::AppendBuddy("carol", "0", "1700000000", "0", "AO");
-  irc::AppendBuddy("dave", "0", "0", "0", " O");
-  irc::AppendBuddy("erin", "0", "1700000000", "x", " OU");
-  irc::AppendBuddy("fay", "0", "1700000000", "1", " O ");
-  irc::AppendBuddy("gus", "0", "1700000000", "0x10", " O");
-  irc::AppendBuddy("hal", "0", "1700000000", "$A", " O");
+  support::Bridge().AppendBuddy("bob", "0", "1700000000", "5", " O");
+  support::Bridge().AppendBuddy("carol", "0", "1700000000", "0", "AO");
+  support::Bridge().AppendBuddy("dave", "0", "0", "0", " O");
+  support::Bridge().AppendBuddy("erin", "0", "1700000000", "x", " OU");
+  support::Bridge().AppendBuddy("fay", "0", "1700000000", "1", " O ");
+  support::Bridge().AppendBuddy("gus", "0", "1700000000", "0x10", " O");
+  support::Bridge().AppendBuddy("hal", "0", "1700000000", "$A", " O");
   ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
 
@@ -97,11 +96,11 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   ConnectClient();
   SignOn();
   Say({"AWAY :gone (fishing) $5"});
-  EXPECT_EQ(state::AwayMessage, "\"gone \\(fishing\\) \\$5\"");
+  EXPECT_EQ(support::Toc().AwayMessage, "\"gone \\(fishing\\) \\$5\"");
   Say({"AWAY"});
-  EXPECT_EQ(state::AwayMessage, "");
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   Say({"AWAY :x", "AWAY :"});
-  EXPECT_EQ(state::AwayMessage, "");
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  ":PelmoTOC 306 alice :You have been marked as being away",
                                  ":PelmoTOC 305 alice :You have no longer marked as being away",
@@ -118,7 +117,7 @@ TEST_F(QueriesTest, AwayIsAnsweredAndKeptWhileNotSignedOn) {
   ConnectClient();
   Say({"AWAY :later"});
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 306 alice :You have been marked as being away"});
-  EXPECT_EQ(state::AwayMessage, "\"later\"");
+  EXPECT_EQ(support::Toc().AwayMessage, "\"later\"");
 }
 
 TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
@@ -129,15 +128,15 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_TRUE(Client->Connected());
   Client->SendLine("QUIT :bye");
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_TRUE(state::SignedOn);
-  EXPECT_EQ(state::BuddyLast, 0);
+  EXPECT_TRUE(support::Toc().SignedOn);
+  EXPECT_EQ(support::Buddies().BuddyLast, 0);
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
-  irc::PlaybackBuffer.clear();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::PlaybackBuffer.empty(); }));
-  EXPECT_EQ(irc::PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.empty(); }));
+  EXPECT_EQ(support::Irc().PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
@@ -179,7 +178,7 @@ TEST_F(QueriesTest, APacingWaitPastTheTickCountsRangeStillEnds) {
   for (const std::int32_t count : {5000, std::numeric_limits<std::int32_t>::max()}) {
     std::int32_t pacingCount = count;
     const std::uint32_t start = platform::GetTickCount();
-    irc::HandleClientLine("PRIVMSG bob-AIM :hi", pacingCount);
+    support::Irc().HandleClientLine("PRIVMSG bob-AIM :hi", pacingCount);
     const std::uint32_t waited = platform::GetTickCount() - start;
     EXPECT_GT(waited, 2147483647u) << count;
     EXPECT_LT(waited, 2147483647u + 1000u) << count;

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/socket.h"
 #include "toc/commands.h"
+#include "toc/toc_connection.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ TEST(NormalizeName, LowersOnlyAsciiLetters) {
       {"", ""},
   };
   for (const TTextCase& c : cases) EXPECT_EQ(toc::NormalizeName(c.Input), c.Expected) << c.Input;
+}
+
+TEST(ConnectedName, FallsBackToTheSignonName) {
+  platform::TClientSocket socket(nullptr);
+  toc::TTocConnection connection(socket);
+  connection.SignonName = "myname";
+  EXPECT_EQ(connection.ConnectedName(), "myname");
+  connection.ScreenName = "My Name";
+  EXPECT_EQ(connection.ConnectedName(), "My Name");
 }
 
 }  // namespace

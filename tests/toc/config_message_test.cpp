@@ -12,13 +12,14 @@
 #include "state/gateway_state.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
+#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {
 
 std::vector<std::string> TableNames() {
   std::vector<std::string> names;
-  for (const state::buddy_rec& buddy : state::BuddyTable) names.push_back(buddy.BuddyName);
+  for (const state::buddy_rec& buddy : support::Buddies().BuddyTable) names.push_back(buddy.BuddyName);
   return names;
 }
 
@@ -49,8 +50,8 @@ TEST(Config, TakesBuddiesFromTheLinesAfterTheFifteenthCharacter) {
     EXPECT_EQ(session.Server().CommandsStartingWith("toc_add_buddy").back(), "toc_add_buddy " + c.List) << c.Name;
     EXPECT_TRUE(session.Client().HasLine(Notice("Adding server buddies: " + c.List))) << c.Name;
     EXPECT_EQ(TableNames(), c.Buddies) << c.Name;
-    EXPECT_EQ(state::ServerBuddyList, c.List) << c.Name;
-    for (const state::buddy_rec& buddy : state::BuddyTable) {
+    EXPECT_EQ(support::Toc().ServerBuddyList, c.List) << c.Name;
+    for (const state::buddy_rec& buddy : support::Buddies().BuddyTable) {
       EXPECT_EQ(buddy.SignonTime, "0");
       EXPECT_EQ(buddy.WarningLevel, "0");
       EXPECT_EQ(buddy.IdleTime, "0");
@@ -104,16 +105,16 @@ TEST(Config, LargestConfigurationIsReadWhole) {
   list += " ";
   session.Server().SendConfig(config);
   ASSERT_TRUE(session.Server().WaitForCommand("toc_add_buddy", 30000));
-  EXPECT_EQ(state::BuddyTable.size(), count);
+  EXPECT_EQ(support::Buddies().BuddyTable.size(), count);
   EXPECT_EQ(session.Server().Commands().back(), "toc_add_buddy " + list);
 }
 
 // Runs in the dispatch that follows the first configured buddy, as a
 // DISCONNECT typed at that moment would; gives up with the connection.
 void SignOffAfterFirstBuddy(std::shared_ptr<int> tries) {
-  if (state::BuddyLast == 0) {
-    toc::SignOff();
-  } else if (--*tries > 0 && gateway::TocSocket != nullptr && gateway::TocSocket->Active()) {
+  if (support::Buddies().BuddyLast == 0) {
+    support::Toc().SignOff();
+  } else if (--*tries > 0 && support::Shell().TocSocket != nullptr && support::Shell().TocSocket->Active()) {
     platform::PostCall([tries] { SignOffAfterFirstBuddy(tries); });
   }
 }
@@ -125,8 +126,8 @@ TEST(Config, SignOffWhileItsBuddiesAreEnteredStopsIt) {
   session.Server().SendConfig("m 1\ng Buddies\nb bob\nb carol\nb dave\n");
   ASSERT_TRUE(session.Server().WaitForDisconnect());
   session.Client().Sync();
-  EXPECT_EQ(state::BuddyLast, -1);
-  EXPECT_FALSE(state::BuddyListLoaded);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
+  EXPECT_FALSE(support::Toc().BuddyListLoaded);
   EXPECT_EQ(session.Client().CountContaining("Adding server buddies"), 0u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "gateway/shell.h"
 #include "tests/toc/toc_session.h"
+#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {
@@ -43,10 +44,10 @@ TEST(Error, ShowsTheCodeTextAndClosesOnSignonFailures) {
     if (c.Closes) {
       EXPECT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: "))) << c.Message;
       EXPECT_TRUE(session.Server().WaitForDisconnect()) << c.Message;
-      EXPECT_FALSE(gateway::TocSocket->Active()) << c.Message;
+      EXPECT_FALSE(support::Shell().TocSocket->Active()) << c.Message;
     } else {
       ASSERT_TRUE(session.Sync()) << c.Message;
-      EXPECT_TRUE(gateway::TocSocket->Connected()) << c.Message;
+      EXPECT_TRUE(support::Shell().TocSocket->Connected()) << c.Message;
       EXPECT_EQ(session.Client().CountContaining("Disconnected: "), 0u) << c.Message;
     }
   }

@@ -17,6 +17,7 @@
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
+#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {
@@ -56,7 +57,7 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   EXPECT_EQ(command.Data, "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) +
                               " joeuser 0x270C005D311B43241E english \"TAC:\\$Revision: 0.17 \\$\"" +
                               std::string(1, '\0'));
-  EXPECT_TRUE(state::RoastedPassword.empty());
+  EXPECT_TRUE(support::Toc().RoastedPassword.empty());
 
   server.SendSignOn();
   server.SendConfig("m 1\ng Buddies\nb bob\n");
@@ -81,9 +82,9 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
 TEST(FlapConnection, SequenceRunsOnFromTheSeedAcrossTheWrap) {
   TTocSession session(/*sendSignonFrame=*/false);
   ASSERT_TRUE(session.Connect());
-  EXPECT_GE(state::FlapSequence, 1);
-  EXPECT_LE(state::FlapSequence, 65534);
-  state::FlapSequence = 65534;
+  EXPECT_GE(support::Toc().FlapSequence, 1);
+  EXPECT_LE(support::Toc().FlapSequence, 65534);
+  support::Toc().FlapSequence = 65534;
   session.Server().SendSignonFrame();
   ASSERT_TRUE(session.Server().WaitForCommand("toc_signon"));
   ASSERT_EQ(session.Server().Frames().size(), 2u);
@@ -114,12 +115,12 @@ TEST(FlapConnection, TwoFramesAndThreeBytesOfAThirdInOneRead) {
   server.SendRaw(first + second + third.substr(0, 3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "two")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(state::FlapBuffer, third.substr(0, 3));
+  EXPECT_EQ(support::Toc().FlapBuffer, third.substr(0, 3));
 
   server.SendRaw(third.substr(3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "three")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_TRUE(state::FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
 }
 
 TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
@@ -173,9 +174,9 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   const std::vector<std::string> expected = {BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"),
                                              Notice("Disconnected: " + host)};
   EXPECT_EQ(client.Lines(), expected);
-  EXPECT_EQ(state::BuddyLast, -1);
-  EXPECT_FALSE(state::SignedOn);
-  EXPECT_TRUE(state::FlapBuffer.empty());
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
+  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
 }
 
 // Watches every dispatch: once a frame has been in FlapBuffer and has been
@@ -187,11 +188,11 @@ struct TSignOffWatch {
 };
 
 void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
-  if (!state::FlapBuffer.empty()) {
+  if (!support::Toc().FlapBuffer.empty()) {
     watch->SawFrame = true;
   } else if (watch->SawFrame) {
     watch->SignedOff = true;
-    toc::SignOff();
+    support::Toc().SignOff();
     return;
   }
   if (--watch->Tries > 0) platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
@@ -208,8 +209,8 @@ TEST(FlapConnection, FrameTakenJustBeforeASignOffIsNotHandled) {
   // A sign-on of a connection that is gone must not be told as a success.
   session.Gateway().RunUntil([] { return false; }, 8000);
   ASSERT_TRUE(session.Client().Sync());
-  EXPECT_FALSE(state::SignedOn);
-  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
+  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
   EXPECT_EQ(session.Client().CountContaining("Successfully logged into AIM"), 0u);
   EXPECT_EQ(session.Client().CountContaining("Connected to AIM as"), 0u);
   EXPECT_TRUE(session.Client().HasLine(Topic("Not connected to AIM")));
@@ -229,7 +230,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
   const std::vector<std::string> expected = {BuddyPart("carol"), Topic("Not connected to AIM"),
                                              Notice("Disconnected: " + host)};
   EXPECT_EQ(session.Client().Lines(), expected);
-  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
 
   // The sign-on never completed: nothing later tells it as connected.
   session.Gateway().RunUntil([] { return false; }, 8000);
@@ -255,8 +256,8 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     const std::vector<std::string>& lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), expected.size() + 1) << reset;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin())) << reset;
-    EXPECT_FALSE(state::SignedOn);
-    EXPECT_FALSE(gateway::TocSocket->Active());
+    EXPECT_FALSE(support::Toc().SignedOn);
+    EXPECT_FALSE(support::Shell().TocSocket->Active());
   }
 }
 
@@ -280,22 +281,22 @@ TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
   ASSERT_TRUE(session.Connect());
   auto& server = session.Server();
   // The largest that fits: 65534 bytes and the NUL.
-  toc::SendTocCommand(std::string(65534, 'x'));
+  support::Toc().SendTocCommand(std::string(65534, 'x'));
   ASSERT_TRUE(server.WaitForCommandCount(2));
   EXPECT_EQ(server.Frames().back().Data.size(), 65535u);
 
-  const std::int32_t sequence = state::FlapSequence;
+  const std::int32_t sequence = support::Toc().FlapSequence;
   session.Client().ClearLines();
-  toc::SendTocCommand(std::string(65535, 'x'));
+  support::Toc().SendTocCommand(std::string(65535, 'x'));
   EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
-  EXPECT_EQ(state::FlapSequence, sequence);
+  EXPECT_EQ(support::Toc().FlapSequence, sequence);
 
   // As the user meets it: a private message to a buddy.
   session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(70000, 'y'));
   EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (70019 bytes), not sent.")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
-  EXPECT_TRUE(gateway::TocSocket->Connected());
+  EXPECT_TRUE(support::Shell().TocSocket->Connected());
 }
 
 TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
@@ -333,11 +334,11 @@ TEST(FlapConnection, OnlyAbortedAndResetConnectionsAreClosedOnAnError) {
     ASSERT_TRUE(session.Connect());
     session.Client().ClearLines();
     bool handled = false;
-    toc::TocSocketError(c.Code, handled);
+    support::Toc().TocSocketError(c.Code, handled);
     EXPECT_TRUE(handled) << c.Code;
     ASSERT_TRUE(session.Client().Sync());
     EXPECT_EQ(session.Client().Lines().front(), Notice("Winsock Error: " + std::to_string(c.Code)));
-    EXPECT_EQ(gateway::TocSocket->Active(), !c.Closes) << c.Code;
+    EXPECT_EQ(support::Shell().TocSocket->Active(), !c.Closes) << c.Code;
     EXPECT_EQ(session.Client().HasLine(Topic("Not connected to AIM")), c.Closes) << c.Code;
   }
 }

@@ -11,6 +11,7 @@
 #include "tests/support/irc_test_client.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
+#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {
@@ -61,13 +62,13 @@ TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   session.Client().Close();
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return !irc::ClientConnected(); }));
-  irc::PlaybackBuffer.clear();
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.clear();
 
   session.Server().SendImIn("bob", false, "first<br>second");
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return irc::PlaybackBuffer.size() >= 2; }));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().PlaybackBuffer.size() >= 2; }));
   session.Gateway().RunUntil([] { return false; }, 50);
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 2u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 2u);
 
   support::TIrcTestClient again;
   ASSERT_TRUE(again.Connect(session.Gateway().IrcPort()));
@@ -84,19 +85,19 @@ TEST(ImIn, OneAutomaticReplyPerFiveSecondsWhileAway) {
   auto& server = session.Server();
   session.Client().SendLine("AWAY :gone fishing");
   ASSERT_TRUE(server.WaitForCommand("toc_set_away"));
-  ASSERT_FALSE(state::AwayMessage.empty());
+  ASSERT_FALSE(support::Toc().AwayMessage.empty());
 
   server.SendImIn("bob", false, "one");
   server.SendImIn("carol", true, "two");
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im"),
-            (std::vector<std::string>{"toc_send_im bob " + state::AwayMessage + " \"auto\""}));
+            (std::vector<std::string>{"toc_send_im bob " + support::Toc().AwayMessage + " \"auto\""}));
 
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return !gateway::AutoReplyTimer->Enabled(); }, 6000));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Shell().AutoReplyTimer->Enabled(); }, 6000));
   server.SendImIn("carol", true, "three");
   ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(),
-            "toc_send_im carol " + state::AwayMessage + " \"auto\"");
+            "toc_send_im carol " + support::Toc().AwayMessage + " \"auto\"");
 }
 
 TEST(ImIn, NoAutomaticReplyWhileHere) {
@@ -105,7 +106,7 @@ TEST(ImIn, NoAutomaticReplyWhileHere) {
   session.Server().SendImIn("bob", false, "hi");
   ASSERT_TRUE(session.Sync());
   EXPECT_TRUE(session.Server().CommandsStartingWith("toc_send_im").empty());
-  EXPECT_FALSE(gateway::AutoReplyTimer->Enabled());
+  EXPECT_FALSE(support::Shell().AutoReplyTimer->Enabled());
 }
 
 }  // namespace

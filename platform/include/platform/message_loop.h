@@ -27,6 +27,11 @@ void ProcessMessages();
 // SetTestClockGrace for the sockets. INFINITE waits without a time limit.
 void WaitForMessages(std::uint32_t timeoutMs);
 
+// Returns after strictly more than ms on the wrapping tick count, dispatching
+// the thread's messages meanwhile and sleeping in the poll between checks.
+// The wrapping count measures less than 2^32 ms, so callers keep ms below 2^31.
+void WaitWithMessages(std::uint32_t ms);
+
 // Waits and dispatches until Quit() is called. Quit() during Run() ends it
 // after the current dispatch; a Quit() before Run() makes Run() return at once.
 void Run();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <ctime>
 
-#include "gateway/shell.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
@@ -24,7 +23,7 @@ std::uint32_t Elapsed(std::uint32_t start) { return platform::GetTickCount() - s
 TEST_F(TestClock, ZeroMillisecondsWaitsForTheTickCountToAdvance) {
   platform::SetTestClock(5000);
   const std::uint32_t start = platform::GetTickCount();
-  gateway::WaitWithMessages(0);
+  platform::WaitWithMessages(0);
   EXPECT_GE(Elapsed(start), 1u);
   EXPECT_LT(Elapsed(start), 50u);
 }
@@ -33,7 +32,7 @@ TEST_F(TestClock, WaitAcrossTheCounterWrapLastsAsLongAsAnyOther) {
   for (const std::uint32_t startTick : {0x7FFFFFF0u, 0xFFFFFFFFu - 30u, 0xFFFFFFFFu}) {
     platform::SetTestClock(startTick);
     const std::uint32_t start = platform::GetTickCount();
-    gateway::WaitWithMessages(100);
+    platform::WaitWithMessages(100);
     EXPECT_GT(Elapsed(start), 100u) << startTick;
     EXPECT_LT(Elapsed(start), 150u) << startTick;
   }
@@ -48,7 +47,7 @@ TEST_F(TestClock, MessagesAndTimersRunDuringTheWait) {
   timer.OnTimer = [&ticks] { ++ticks; };
   platform::PostCall([&posted] { posted = true; });
 
-  gateway::WaitWithMessages(100);
+  platform::WaitWithMessages(100);
 
   EXPECT_TRUE(posted);
   EXPECT_EQ(ticks, 3);
@@ -57,7 +56,7 @@ TEST_F(TestClock, MessagesAndTimersRunDuringTheWait) {
 TEST(RealClock, WaitSleepsInsteadOfSpinning) {
   const std::clock_t cpuStart = std::clock();
   const auto wallStart = std::chrono::steady_clock::now();
-  gateway::WaitWithMessages(200);
+  platform::WaitWithMessages(200);
   const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const auto wallMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart).count();

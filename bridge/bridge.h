@@ -1,0 +1,69 @@
+#pragma once
+// TBridge: the one place where the TOC side and the IRC side meet. It owns the
+// buddy table, decides what the channel is told of each buddy (JOIN, PART,
+// away, back), and turns the events of each side into operations of the other.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "irc/irc_channel.h"
+#include "irc/irc_events.h"
+#include "state/gateway_state.h"
+#include "toc/toc_commands.h"
+#include "toc/toc_events.h"
+
+namespace bridge {
+
+class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
+ public:
+  TBridge(toc::TTocCommands& toc, irc::TIrcChannel& irc) : Toc(toc), Irc(irc) {}
+  TBridge(const TBridge&) = delete;
+  TBridge& operator=(const TBridge&) = delete;
+
+  // Told every status the channel's topic shows (the page and the tray show it too).
+  std::function<void(const std::string& text)> OnStatus;
+
+  // The topic with its status; the one way a status reaches the user.
+  void ShowTopic(const std::string& text);
+  // InitDoneTimer's tick: the sign-on is complete.
+  void CompleteSignOn();
+
+  // A new entry; an away buddy's away action goes out before its JOIN.
+  void AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
+                   const std::string& idle, const std::string& userClass);
+  // Overwrites entry index; the channel is told of a change of away state, once.
+  void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
+                   const std::string& signon, const std::string& idle, const std::string& userClass);
+
+  // toc::TTocEvents
+  void OnNotice(const std::string& text) override;
+  void OnServerBuddy(const std::string& name) override;
+  void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
+  void OnImIn(const std::string& sender, const std::string& text) override;
+  void OnBuddyNotAvailable(const std::string& name) override;
+  void OnSignedOff() override;
+  void OnConnectionClosed() override;
+
+  // irc::TIrcEvents
+  void OnChannelJoined() override;
+  void OnConnectCommand(const std::string& user, const std::string& password) override;
+  void OnDisconnectCommand() override;
+  void OnAddBuddies(const std::string& names) override;
+  void OnRemoveBuddies(const std::string& names) override;
+  void OnPermit(const std::string& names) override;
+  void OnDeny(const std::string& names) override;
+  void OnMessageToBuddy(const std::string& name, const std::string& text) override;
+  void OnAway(const std::string& text) override;
+  bool IsSignedOn() const override;
+  std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
+
+  state::TBuddyList Buddies;
+
+ private:
+  toc::TTocCommands& Toc;
+  irc::TIrcChannel& Irc;
+};
+
+}  // namespace bridge

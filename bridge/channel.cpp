@@ -1,0 +1,61 @@
+// What the channel shows of the AIM side: the topic with the connection's
+// status, the join's buddies, the sign-on's completion, and messages.
+
+#include <string>
+
+#include "bridge/bridge.h"
+#include "irc/irc_output.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr char ConnectedTopic[] = "Connected to AIM as ";
+constexpr char NotConnectedTopic[] = "Not connected to AIM";
+constexpr char ConnectHint[] = "Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.";
+constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
+constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
+constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+
+}  // namespace
+
+void TBridge::ShowTopic(const std::string& text) {
+  Irc.SetChannelTopic(text);
+  if (OnStatus) OnStatus(text);
+}
+
+void TBridge::CompleteSignOn() {
+  Toc.InitDone();
+  Irc.GatewayNotice(WelcomeNotice);
+  ShowTopic(ConnectedTopic + Toc.ConnectedName());
+}
+
+void TBridge::OnChannelJoined() {
+  if (Toc.IsSignedOn()) {
+    ShowTopic(ConnectedTopic + Toc.ConnectedName());
+  } else {
+    ShowTopic(NotConnectedTopic);
+    Irc.GatewayNotice(ConnectHint);
+  }
+  Irc.GatewayNotice(HelpHint);
+  // Nothing here dispatches messages, so the table stays as it is meanwhile.
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
+    if (!state::IsOnline(buddy)) continue;
+    Irc.AnnounceBuddyJoin(buddy.BuddyName);
+    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(buddy.BuddyName);
+  }
+  Irc.ReplayPlayback();
+}
+
+void TBridge::OnConnectionClosed() { ShowTopic(NotConnectedTopic); }
+
+void TBridge::OnNotice(const std::string& text) { Irc.GatewayNotice(text); }
+
+void TBridge::OnImIn(const std::string& sender, const std::string& text) { Irc.SendBuddyMessage(sender, text); }
+
+void TBridge::OnBuddyNotAvailable(const std::string& name) {
+  // The answer shows in the conversation with the buddy the message was for.
+  Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(NotAvailableLine));
+}
+
+}  // namespace bridge

@@ -1,0 +1,66 @@
+// The user's commands and questions from the IRC side, answered from the
+// buddy table or handed to the TOC side.
+
+#include <optional>
+#include <string>
+
+#include "bridge/bridge.h"
+#include "state/strings.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr char ConnectingText[] = "Connecting to ";
+constexpr char OnPortText[] = " on port ";
+constexpr char HexMarks[] = "$xX";  // what sets a hexadecimal number apart from a decimal one
+
+std::string IdleSeconds(const std::string& idleMinutes) {
+  // Minutes come in decimal: a hexadecimal form ("$A", "0x10") is no number
+  // here, and like any other non-number means no idle time is known.
+  const bool hexadecimal = idleMinutes.find_first_of(HexMarks) != std::string::npos;
+  const auto minutes = hexadecimal ? std::nullopt : state::TryStrToInt(idleMinutes);
+  return std::to_string(minutes ? static_cast<std::int64_t>(*minutes) * 60 : 0);
+}
+
+}  // namespace
+
+void TBridge::OnConnectCommand(const std::string& user, const std::string& password) {
+  if (!Toc.IsSignedOn()) {
+    // The topic line alone: the status label and the tray are left as they are.
+    Irc.SetChannelTopic(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "...");
+  }
+  Toc.Connect(user, password);
+}
+
+void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
+
+void TBridge::OnAddBuddies(const std::string& names) { Toc.AddBuddies(names); }
+
+void TBridge::OnRemoveBuddies(const std::string& names) { Toc.RemoveBuddies(names); }
+
+void TBridge::OnPermit(const std::string& names) { Toc.Permit(names); }
+
+void TBridge::OnDeny(const std::string& names) { Toc.Deny(names); }
+
+void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) { Toc.SendIm(name, text); }
+
+void TBridge::OnAway(const std::string& text) { Toc.SetAway(text); }
+
+bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
+
+std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
+  const std::int32_t index = Buddies.FindBuddy(name);
+  if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
+  const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+  if (!state::IsOnline(buddy)) return std::nullopt;
+  irc::TBuddyPresence presence;
+  // A blank first in the class marks an internet (non-AOL) user.
+  presence.InternetUser = state::StartsWith(buddy.UserClass, " ");
+  presence.Away = state::IsAwayClass(buddy.UserClass);
+  presence.IdleSeconds = IdleSeconds(buddy.IdleTime);
+  presence.SignonTime = buddy.SignonTime;
+  return presence;
+}
+
+}  // namespace bridge

@@ -1,0 +1,111 @@
+#pragma once
+// TIrcSession: the IRC server side for the one local client. It owns the
+// client's connection, the assembly of its lines, the playback buffer, the
+// command table and the channel view, uses the listener that the shell made,
+// and hands on what is not its own through TIrcEvents.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "irc/irc_channel.h"
+#include "irc/irc_events.h"
+#include "platform/socket.h"
+
+namespace irc {
+
+class TIrcSession : public TIrcChannel {
+ public:
+  // The listener outlives the session object; its four handlers are set here.
+  explicit TIrcSession(platform::TServerSocket& server);
+  ~TIrcSession() override;
+  TIrcSession(const TIrcSession&) = delete;
+  TIrcSession& operator=(const TIrcSession&) = delete;
+
+  void SetEvents(TIrcEvents& events) { Events = &events; }
+  // The version texts of the 004 reply, asked afresh at each registration.
+  std::function<std::string()> VersionText;
+  std::function<std::string()> ServerText;
+
+  // TIrcChannel
+  void GatewayNotice(const std::string& text) override;
+  void SetChannelTopic(const std::string& text) override;
+  void AnnounceBuddyJoin(const std::string& name) override;
+  void AnnounceBuddyPart(const std::string& name) override;
+  void SendAwayAction(const std::string& name) override;
+  void SendBackAction(const std::string& name) override;
+  void SendBuddyMessage(const std::string& name, const std::string& text) override;
+  void ReplayPlayback() override;
+
+  // Every line for the client goes through here, written at once or kept for playback.
+  void SendClientLine(const std::string& text);
+  void SendNumeric(const std::string& code, const std::string& text);
+  void StorePlayback(const std::string& line);
+  void JoinContactList();
+
+  // The client while its connection is open; empty otherwise.
+  std::shared_ptr<platform::TServerClientSocket> ConnectedClient() const;
+  bool ClientConnected() const;
+  void CloseClient();  // QUIT: closes the client's connection, if any
+
+  // The listener's handlers. An error on the client's connection is taken as
+  // its disconnect (handled is set).
+  void IrcClientAccepted(platform::TServerClientSocket& client);
+  void IrcClientRead(platform::TServerClientSocket& client);
+  void IrcClientDisconnected(platform::TServerClientSocket& client);
+  void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
+
+  // The meaning of one complete line; pacingCount belongs to one read event
+  // of the client and starts at -2.
+  void HandleClientLine(const std::string& line, std::int32_t& pacingCount);
+
+  // The handlers of HandleClientLine's table, one per command. Each gets the
+  // whole line as the client sent it, CR and LF removed.
+  void HandleWhois(const std::string& line);
+  void HandleIson(const std::string& line);
+  void HandlePing(const std::string& line);
+  void HandleNick(const std::string& line);
+  void HandleQuit(const std::string& line);
+  void HandleAway(const std::string& line);
+  void HandleCap(const std::string& line);
+  // A PRIVMSG that is not for the channel; paced with the read event's count.
+  void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount);
+  void HandlePart(const std::string& line);
+  void ShowHelp(const std::string& line);
+  void HandleConnect(const std::string& line);
+  void HandleDisconnect(const std::string& line);
+  void HandleAddBuddy(const std::string& line);
+  void HandleRemoveBuddy(const std::string& line);
+  void HandlePermit(const std::string& line);
+  void HandleDeny(const std::string& line);
+
+  // Whether the current client asked for capabilities before its first NICK;
+  // such a client is welcomed with 001 at registration.
+  bool ClientNegotiated() const { return Negotiated; }
+
+  std::string ReceiveBuffer;
+  std::string ClientNick;
+  std::vector<std::string> PlaybackBuffer;
+
+ private:
+  bool IsClient(const platform::TServerClientSocket& socket) const;
+  void ClearReceiveBuffer();
+  void CompactReceiveBuffer();
+  std::size_t NextLineEnd();
+  bool TakeLine(std::string& line);
+  std::string UserPrefix() const;
+  std::string CapReply(const std::string& subcommand, const std::string& text) const;
+
+  platform::TServerSocket& Server;
+  TIrcEvents* Events = nullptr;
+  std::weak_ptr<platform::TServerClientSocket> Client;
+  // ReceiveBuffer's first ReceiveTaken bytes are lines already taken out; up to
+  // ReceiveScanned it holds no LF, so no byte is searched twice.
+  std::size_t ReceiveTaken = 0;
+  std::size_t ReceiveScanned = 0;
+  bool Negotiated = false;
+};
+
+}  // namespace irc

@@ -1,0 +1,205 @@
+// The bridge's rules without sockets: a fake TOC side records the commands it
+// is given, a fake channel what the user would see.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.h"
+#include "irc/irc_channel.h"
+#include "toc/toc_commands.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+class TFakeToc : public toc::TTocCommands {
+ public:
+  explicit TFakeToc(TLog& log) : Log(log) {}
+  void Connect(const std::string& user, const std::string& password) override {
+    Log.push_back("toc connect " + user + " " + password);
+  }
+  void AddBuddies(const std::string& names) override { Log.push_back("toc add " + names); }
+  void RemoveBuddies(const std::string& names) override { Log.push_back("toc remove " + names); }
+  void Permit(const std::string& names) override { Log.push_back("toc permit " + names); }
+  void Deny(const std::string& names) override { Log.push_back("toc deny " + names); }
+  void SendIm(const std::string& name, const std::string& text) override {
+    Log.push_back("toc im " + name + " " + text);
+  }
+  void SetAway(const std::string& text) override { Log.push_back("toc away " + text); }
+  void InitDone() override { Log.push_back("toc init done"); }
+  void SignOff() override { Log.push_back("toc sign off"); }
+  bool IsSignedOn() const override { return SignedOn; }
+  std::string ConnectedName() const override { return Name; }
+  std::string Host() const override { return "toc.example"; }
+  std::int32_t Port() const override { return 5190; }
+
+  bool SignedOn = false;
+  std::string Name = "Joe";
+
+ private:
+  TLog& Log;
+};
+
+class TFakeChannel : public irc::TIrcChannel {
+ public:
+  explicit TFakeChannel(TLog& log) : Log(log) {}
+  void GatewayNotice(const std::string& text) override { Log.push_back("notice " + text); }
+  void SetChannelTopic(const std::string& text) override { Log.push_back("topic " + text); }
+  void AnnounceBuddyJoin(const std::string& name) override { Log.push_back("join " + name); }
+  void AnnounceBuddyPart(const std::string& name) override { Log.push_back("part " + name); }
+  void SendAwayAction(const std::string& name) override { Log.push_back("away " + name); }
+  void SendBackAction(const std::string& name) override { Log.push_back("back " + name); }
+  void SendBuddyMessage(const std::string& name, const std::string& text) override {
+    Log.push_back("message " + name + " " + text);
+  }
+  void ReplayPlayback() override { Log.push_back("replay"); }
+
+ private:
+  TLog& Log;
+};
+
+toc::TBuddyUpdate Update(const std::string& name, const std::string& online, const std::string& signon,
+                         const std::string& userClass, const std::string& idle = "0") {
+  return toc::TBuddyUpdate{name, online, "0", signon, idle, userClass};
+}
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  BridgeTest() {
+    Bridge.OnStatus = [this](const std::string& text) { Log.push_back("status " + text); };
+  }
+
+  TLog Take() {
+    TLog taken;
+    taken.swap(Log);
+    return taken;
+  }
+
+  TLog Log;
+  TFakeToc Toc{Log};
+  TFakeChannel Channel{Log};
+  bridge::TBridge Bridge{Toc, Channel};
+};
+
+TEST_F(BridgeTest, BuddyUpdatesJoinPartAndTellAwayAndBackOncePerChange) {
+  struct TStep {
+    toc::TBuddyUpdate Update;
+    TLog Expected;
+  };
+  const TStep steps[] = {
+      // A buddy the table does not know joins whatever its flag says, its away action first.
+      {Update("bob", "F", "0", " OU"), {"away bob", "join bob"}},
+      // Known and offline: the JOIN goes out before the entry changes; away is already told.
+      {Update("BOB", "T", "1700000000", " OU"), {"join BOB"}},
+      {Update("bob", "T", "1700000000", " OU"), {}},
+      {Update("bob", "T", "1700000000", " O "), {"back bob"}},
+      {Update("bob", "T", "1700000000", " O"), {}},
+      // Going offline parts; an unknown online flag neither joins nor parts.
+      {Update("bob", "F", "0", " O"), {"part bob"}},
+      {Update("bob", "?", "1700000000", " O"), {}},
+      {Update("bob", "F", "1700000000", " OU"), {"part bob", "away bob"}},
+  };
+  for (const TStep& step : steps) {
+    Bridge.OnBuddyUpdate(step.Update);
+    EXPECT_EQ(Take(), step.Expected) << step.Update.Name << " " << step.Update.Online << " "
+                                     << step.Update.UserClass;
+  }
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 0);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "bob");
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].UserClass, " OU");
+}
+
+TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
+  Bridge.OnServerBuddy("carol");  // from CONFIG: offline
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " OU"));
+  Take();
+
+  Bridge.OnSignedOff();
+  Bridge.OnConnectionClosed();
+  EXPECT_EQ(Take(), (TLog{"part bob", "part dave", "topic Not connected to AIM", "status Not connected to AIM"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, -1);
+  EXPECT_TRUE(Bridge.Buddies.BuddyTable.empty());
+  EXPECT_FALSE(Bridge.OnlineBuddy("bob").has_value());
+}
+
+TEST_F(BridgeTest, ChannelJoinShowsTheStatusTheOnlineBuddiesThenThePlayback) {
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Take();
+
+  Bridge.OnChannelJoined();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM",
+                          "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                          "notice Type \"HELP\" for a listing of commands.", "join bob", "away bob", "join dave",
+                          "replay"}));
+
+  Toc.SignedOn = true;
+  Bridge.OnChannelJoined();
+  const TLog signedOn = Take();
+  ASSERT_GE(signedOn.size(), 3u);
+  EXPECT_EQ(signedOn[0], "topic Connected to AIM as Joe");
+  EXPECT_EQ(signedOn[1], "status Connected to AIM as Joe");
+  EXPECT_EQ(signedOn[2], "notice Type \"HELP\" for a listing of commands.");
+}
+
+TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOff) {
+  Bridge.OnConnectCommand("Joe", "pass word");
+  EXPECT_EQ(Take(), (TLog{"topic Connecting to toc.example on port 5190...", "toc connect Joe pass word"}));
+  Toc.SignedOn = true;
+  Bridge.OnConnectCommand("Joe", "pw");
+  Bridge.OnAddBuddies("a  b ");
+  Bridge.OnRemoveBuddies("c");
+  Bridge.OnPermit("d");
+  Bridge.OnDeny("e");
+  Bridge.OnMessageToBuddy("bob", "hi there");
+  Bridge.OnAway("gone");
+  Bridge.OnAway("");
+  Bridge.OnDisconnectCommand();
+  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a  b ", "toc remove c", "toc permit d", "toc deny e",
+                          "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
+
+  Bridge.CompleteSignOn();
+  EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
+                          "topic Connected to AIM as Joe", "status Connected to AIM as Joe"}));
+}
+
+TEST_F(BridgeTest, TocEventsReachTheChannel) {
+  Bridge.OnNotice("Connected to: toc.example");
+  Bridge.OnImIn("bob", "hello\r\n");
+  Bridge.OnBuddyNotAvailable("carol");
+  EXPECT_EQ(Take(), (TLog{"notice Connected to: toc.example", "message bob hello\r\n",
+                          "message carol PelmoTOC: User not currently available (user offline?)"}));
+}
+
+TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
+  struct TCase {
+    const char* UserClass;
+    const char* Idle;
+    bool Internet;
+    bool Away;
+    const char* Seconds;
+  };
+  const TCase cases[] = {
+      {" O", "5", true, false, "300"}, {"AOU", "0", false, true, "0"},
+      {" O", "$A", true, false, "0"},  {" O", "x", true, false, "0"},
+  };
+  for (const TCase& c : cases) {
+    Bridge.Buddies.DeleteAllBuddies();
+    Bridge.OnBuddyUpdate(Update("Bob", "T", "1700000000", c.UserClass, c.Idle));
+    const auto presence = Bridge.OnlineBuddy("bob");
+    ASSERT_TRUE(presence.has_value()) << c.UserClass;
+    EXPECT_EQ(presence->InternetUser, c.Internet) << c.UserClass;
+    EXPECT_EQ(presence->Away, c.Away) << c.UserClass;
+    EXPECT_EQ(presence->IdleSeconds, c.Seconds) << c.Idle;
+    EXPECT_EQ(presence->SignonTime, "1700000000");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("nobody").has_value());
+  Bridge.OnServerBuddy("carol");
+  EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// TTocConnection: the FLAP connection to the TOC server and the state of one
+// sign-on. It owns the frame buffer, the sequence number and the paused flag,
+// uses the socket and timers that the shell made, and reports through
+// TTocEvents.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/socket.h"
+#include "platform/timer.h"
+#include "toc/flap.h"
+#include "toc/toc_commands.h"
+#include "toc/toc_events.h"
+
+namespace toc {
+
+class TTocConnection : public TTocCommands {
+ public:
+  // The socket outlives the connection object; its four handlers are set here.
+  explicit TTocConnection(platform::TClientSocket& socket);
+  ~TTocConnection() override;
+  TTocConnection(const TTocConnection&) = delete;
+  TTocConnection& operator=(const TTocConnection&) = delete;
+
+  void SetEvents(TTocEvents& events) { Events = &events; }
+  // InitDoneTimer: started by SIGN_ON, stopped by the sign-off. AutoReplyTimer:
+  // while enabled, no automatic reply goes out.
+  platform::TTimer* InitDoneTimer = nullptr;
+  platform::TTimer* AutoReplyTimer = nullptr;
+
+  // TTocCommands
+  void Connect(const std::string& user, const std::string& password) override;
+  void AddBuddies(const std::string& names) override;
+  void RemoveBuddies(const std::string& names) override;
+  void Permit(const std::string& names) override;
+  void Deny(const std::string& names) override;
+  void SendIm(const std::string& name, const std::string& text) override;
+  void SetAway(const std::string& text) override;
+  void InitDone() override;
+  void SignOff() override;
+  bool IsSignedOn() const override { return SignedOn; }
+  std::string ConnectedName() const override;
+  std::string Host() const override;
+  std::int32_t Port() const override;
+
+  // The socket's handlers.
+  void TocConnected();
+  void TocDataArrived();
+  void TocDisconnected();
+  void TocSocketError(int errorCode, bool& handled);
+
+  // One data frame's message, as the read loop hands it on.
+  void HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
+                        std::uint16_t length);
+
+  // Counts every close of the connection, so that a handler which dispatched
+  // messages can tell whether the connection it served went away meanwhile.
+  std::uint32_t ConnectionCloseCount() const { return CloseCount; }
+
+  // The one writer of bytes for the server, and a command in a data frame.
+  void SendToToc(const std::string& bytes);
+  void SendTocCommand(const std::string& command);
+
+  // The state of one sign-on.
+  bool SignedOn = false;
+  std::string SignonName;
+  std::string RoastedPassword;
+  std::string ScreenName;
+  std::string AwayMessage;  // in TOC quoted form; empty means not away
+  std::string ServerBuddyList;
+  bool BuddyListLoaded = false;
+  bool TocPaused = false;
+  std::int32_t FlapSequence = 0;
+  std::string FlapBuffer;
+
+  // The handlers of HandleTocMessage's table, one per server message. Each
+  // gets the whole message, its name included.
+  using TMessageHandler = void (TTocConnection::*)(const std::string& message);
+  void HandleUpdateBuddy(const std::string& message);
+  void HandleImIn(const std::string& message);
+  void HandleNick(const std::string& message);
+  void HandlePause(const std::string& message);
+  void HandleSignOn(const std::string& message);
+  void HandleConfig(const std::string& message);
+  void HandleError(const std::string& message);
+
+ private:
+
+  void HandleFrame(const TFlapHeader& header, const std::string& data);
+  void SendSignonReply();
+  void SendAutomaticReply(const std::string& sender);
+  bool WaitWhileConnected(std::uint32_t ms);
+  bool SocketOpen() const;
+  void CloseSocket();
+  std::string PeerHostName() const;
+  void Notice(const std::string& text);
+
+  platform::TClientSocket& Socket;
+  TTocEvents* Events = nullptr;
+  // Set while TocDataArrived's loop runs: a nested read event only adds its
+  // bytes, so that every frame is handled once and in order.
+  bool ReadLoopRunning = false;
+  std::uint32_t CloseCount = 0;
+};
+
+}  // namespace toc
