@@ -11,9 +11,9 @@
 #include "gateway/shell.h"
 #include "irc/irc_output.h"
 #include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "toc/flap.h"
 #include "toc/messages.h"
-#include "tests/support/gateway_objects.h"
 
 namespace {
 

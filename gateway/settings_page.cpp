@@ -106,7 +106,8 @@ void TGateway::CreatePageControls(platform::HMODULE module) {
 
   TocHostLabel = CreateLabel(SettingsForm, SettingsGroupBox, "TocHostLabel", TocHostCaption, TocHostLabelBounds);
   TocPortLabel = CreateLabel(SettingsForm, SettingsGroupBox, "TocPortLabel", TocPortCaption, TocPortLabelBounds);
-  LocalPortLabel = CreateLabel(SettingsForm, SettingsGroupBox, "LocalPortLabel", LocalPortCaption, LocalPortLabelBounds);
+  LocalPortLabel =
+      CreateLabel(SettingsForm, SettingsGroupBox, "LocalPortLabel", LocalPortCaption, LocalPortLabelBounds);
 
   // Right-aligned and auto-sized: each new status keeps the right edge at 347.
   StatusLabel = CreateControl<platform::TLabel>(SettingsForm, SettingsGroupBox, "StatusLabel");

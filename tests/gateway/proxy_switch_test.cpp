@@ -13,9 +13,9 @@
 #include "state/gateway_state.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"
 #include "toc/flap.h"
-#include "tests/support/gateway_objects.h"
 
 namespace {
 

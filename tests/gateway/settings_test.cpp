@@ -14,8 +14,8 @@
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
-#include "tests/support/scripted_toc_server.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/support/scripted_toc_server.h"
 
 namespace {
 

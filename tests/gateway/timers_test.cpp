@@ -12,8 +12,8 @@
 #include "platform/clock.h"
 #include "state/gateway_state.h"
 #include "tests/support/gateway_harness.h"
-#include "tests/support/scripted_toc_server.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/support/scripted_toc_server.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "gateway/settings_page.h"
 #include "irc/irc_output.h"
 #include "state/gateway_state.h"
-#include "toc/commands.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
+#include "toc/commands.h"
 
 namespace irctest {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
-#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {

@@ -10,9 +10,9 @@
 #include "gateway/shell.h"
 #include "platform/message_loop.h"
 #include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
-#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "tests/toc/toc_session.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/toc/toc_session.h"
 
 namespace toctest {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/message_loop.h"
 #include "state/gateway_state.h"
 #include "tests/support/free_port.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
-#include "tests/support/gateway_objects.h"
 
 namespace toctest {
 namespace {

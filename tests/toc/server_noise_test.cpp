@@ -9,8 +9,8 @@
 
 #include "gateway/shell.h"
 #include "state/gateway_state.h"
-#include "tests/toc/toc_session.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/toc/toc_session.h"
 
 namespace toctest {
 namespace {

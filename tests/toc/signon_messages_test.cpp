@@ -8,8 +8,8 @@
 #include "gateway/shell.h"
 #include "platform/timer.h"
 #include "state/gateway_state.h"
-#include "tests/toc/toc_session.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/toc/toc_session.h"
 
 namespace toctest {
 namespace {
