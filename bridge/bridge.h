@@ -38,13 +38,23 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
                    const std::string& signon, const std::string& idle, const std::string& userClass);
 
   // toc::TTocEvents
-  void OnNotice(const std::string& text) override;
+  void OnConnected(const std::string& peerHost) override;
+  void OnSignOn() override;
+  void OnReaddingBuddies(const std::string& names) override;
+  void OnPaused() override;
   void OnServerBuddy(const std::string& name) override;
+  void OnAddingServerBuddies(const std::string& names) override;
   void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
   void OnImIn(const std::string& sender, const std::string& text) override;
+  void OnError(const std::string& message, const std::string& text) override;
   void OnBuddyNotAvailable(const std::string& name) override;
+  void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
+                        const std::string& data) override;
+  void OnCommandTooLong(std::size_t size) override;
+  void OnSignonNameTooLong(std::size_t size) override;
   void OnSignedOff() override;
-  void OnConnectionClosed() override;
+  void OnConnectionClosed(const std::string& peerHost) override;
+  void OnSocketError(int errorCode) override;
 
   // irc::TIrcEvents
   void OnChannelJoined() override;

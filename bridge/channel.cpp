@@ -15,6 +15,7 @@ constexpr char NotConnectedTopic[] = "Not connected to AIM";
 constexpr char ConnectHint[] = "Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.";
 constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
 constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
+constexpr char DisconnectedText[] = "Disconnected: ";
 constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
 
 }  // namespace
@@ -47,9 +48,10 @@ void TBridge::OnChannelJoined() {
   Irc.ReplayPlayback();
 }
 
-void TBridge::OnConnectionClosed() { ShowTopic(NotConnectedTopic); }
-
-void TBridge::OnNotice(const std::string& text) { Irc.GatewayNotice(text); }
+void TBridge::OnConnectionClosed(const std::string& peerHost) {
+  ShowTopic(NotConnectedTopic);
+  Irc.GatewayNotice(DisconnectedText + peerHost);
+}
 
 void TBridge::OnImIn(const std::string& sender, const std::string& text) { Irc.SendBuddyMessage(sender, text); }
 

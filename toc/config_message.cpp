@@ -17,7 +17,6 @@ constexpr std::int64_t ConfigStart = 16;
 // Makes the last buddy line end like every other one: a line break and a code.
 constexpr char ConfigTail[] = "\nb  ";
 constexpr char BuddyMarker[] = "b ";
-constexpr char AddingText[] = "Adding server buddies: ";
 
 // Takes what follows the next "b " in rest: the name runs to the first blank,
 // less the line break and the code letter of the next line in front of it.
@@ -51,7 +50,7 @@ void TTocConnection::HandleConfig(const std::string& message) {
     ServerBuddyList = list;
   }
 
-  Notice(AddingText + list);
+  if (Events != nullptr) Events->OnAddingServerBuddies(list);
   BuddyListLoaded = true;
   AddBuddies(list);
 }

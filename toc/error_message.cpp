@@ -47,7 +47,6 @@ constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
-constexpr char ErrorNoticeText[] = "TOC Error: [";
 
 std::string_view ErrorText(std::int32_t code) {
   for (const TErrorText& row : ErrorTexts) {
@@ -69,9 +68,7 @@ void TTocConnection::HandleError(const std::string& message) {
   // Three characters that are no number give a code without text, which closes nothing.
   const std::int32_t code = state::TryStrToInt(state::Copy(message, ErrorPrefixLength + 1, 3)).value_or(0);
 
-  std::string shown = message;
-  shown.insert(static_cast<std::size_t>(ErrorPrefixLength), " ");
-  Notice(ErrorNoticeText + shown + "] " + std::string(ErrorText(code)));
+  if (Events != nullptr) Events->OnError(message, std::string(ErrorText(code)));
 
   if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
   if (code > LastNonFatalCode) CloseSocket();

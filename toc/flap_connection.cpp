@@ -14,9 +14,6 @@ namespace toc {
 
 namespace {
 
-constexpr char ConnectedText[] = "Connected to: ";
-constexpr char DisconnectedText[] = "Disconnected: ";
-constexpr char WinsockErrorText[] = "Winsock Error: ";
 constexpr std::int32_t SequenceSeedRange = 65534;
 
 class TReadLoopGuard {
@@ -55,10 +52,6 @@ void TTocConnection::CloseSocket() {
   if (SocketOpen()) Socket.Close();
 }
 
-void TTocConnection::Notice(const std::string& text) {
-  if (Events != nullptr) Events->OnNotice(text);
-}
-
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
@@ -81,7 +74,7 @@ void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
   TocPaused = false;
-  Notice(ConnectedText + PeerHostName());
+  if (Events != nullptr) Events->OnConnected(PeerHostName());
   FlapBuffer.clear();
   platform::Randomize();
   FlapSequence = 1 + platform::Random(SequenceSeedRange);
@@ -125,12 +118,11 @@ void TTocConnection::TocDataArrived() {
 void TTocConnection::TocDisconnected() {
   ++CloseCount;
   SignOff();
-  if (Events != nullptr) Events->OnConnectionClosed();
-  Notice(DisconnectedText + PeerHostName());
+  if (Events != nullptr) Events->OnConnectionClosed(PeerHostName());
 }
 
 void TTocConnection::TocSocketError(int errorCode, bool& handled) {
-  Notice(WinsockErrorText + std::to_string(errorCode));
+  if (Events != nullptr) Events->OnSocketError(errorCode);
   if (errorCode == platform::wsa::ConnectionAborted || errorCode == platform::wsa::ConnectionReset) {
     CloseSocket();
   }

@@ -7,13 +7,6 @@
 
 namespace toc {
 
-namespace {
-
-constexpr char TooLongText[] = "Message too long for TOC (";
-constexpr char TooLongEnd[] = " bytes), not sent.";
-
-}  // namespace
-
 void TTocConnection::SendToToc(const std::string& bytes) {
   if (TocPaused) return;
   if (!Socket.Connected()) return;
@@ -27,7 +20,7 @@ void TTocConnection::SendTocCommand(const std::string& command) {
   data.push_back('\0');
   // A longer frame would carry a length field that says less than it holds.
   if (data.size() > FlapDataLimit) {
-    Notice(TooLongText + std::to_string(data.size()) + TooLongEnd);
+    if (Events != nullptr) Events->OnCommandTooLong(data.size());
     return;
   }
   SendToToc(BuildFlapFrame(FlapData, data, FlapSequence));

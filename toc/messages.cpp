@@ -29,8 +29,6 @@ constexpr TMessageRow MessageTable[] = {
     {"ERROR:", 6, &TTocConnection::HandleError},
 };
 
-constexpr char UnknownFrameText[] = "Recieved unknown frame: SEQ: ";
-
 }  // namespace
 
 std::string PrintableText(const std::string& bytes) {
@@ -55,8 +53,7 @@ void TTocConnection::HandleTocMessage(const std::string& data, std::uint16_t seq
       return;
     }
   }
-  Notice(UnknownFrameText + std::to_string(sequence) + " Type: " + std::to_string(type) +
-         " Size: " + std::to_string(length) + " Data:\"" + PrintableText(data) + "\"");
+  if (Events != nullptr) Events->OnUnknownMessage(sequence, type, length, data);
 }
 
 }  // namespace toc

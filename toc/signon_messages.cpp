@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::int64_t NickPrefixLength = 5;
 constexpr std::uint32_t ReaddWaitMs = 1000;
-constexpr char PauseText[] = "Got server PAUSE, storing TOC data and waiting for SIGN_ON...";
-constexpr char SignOnText[] = "Successfully logged into AIM via TOC, waiting for server buddy list...";
-constexpr char ReaddingText[] = "Readding server buddies: ";
 
 }  // namespace
 
@@ -35,16 +32,16 @@ void TTocConnection::HandleNick(const std::string& message) {
 
 void TTocConnection::HandlePause(const std::string&) {
   TocPaused = true;
-  Notice(PauseText);
+  if (Events != nullptr) Events->OnPaused();
 }
 
 void TTocConnection::HandleSignOn(const std::string&) {
-  Notice(SignOnText);
+  if (Events != nullptr) Events->OnSignOn();
   if (TocPaused) {
     // The server forgot the buddy list with the pause: give it again.
     TocPaused = false;
     if (!WaitWhileConnected(ReaddWaitMs)) return;
-    Notice(ReaddingText + ServerBuddyList);
+    if (Events != nullptr) Events->OnReaddingBuddies(ServerBuddyList);
     AddBuddies(ServerBuddyList);
     if (!WaitWhileConnected(ReaddWaitMs)) return;
   }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr char SignonCommand[] = "toc_signon ";
 constexpr char SignonLanguageAndVersion[] = " english \"TAC:\\$Revision: 0.17 \\$\"";
-constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
-constexpr char NameTooLongEnd[] = " bytes), not sent.";
 
 }  // namespace
 
@@ -22,7 +20,7 @@ void TTocConnection::SendSignonReply() {
   const std::string& name = SignonName;
   // Same limit as for commands: the length field must tell the whole frame.
   if (name.size() + FlapSignonFieldsSize > FlapDataLimit) {
-    Notice(NameTooLongText + std::to_string(name.size()) + NameTooLongEnd);
+    if (Events != nullptr) Events->OnSignonNameTooLong(name.size());
   } else {
     SendToToc(BuildFlapFrame(FlapSignon, name, FlapSequence));
   }

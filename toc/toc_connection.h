@@ -94,7 +94,6 @@ class TTocConnection : public TTocCommands {
   bool SocketOpen() const;
   void CloseSocket();
   std::string PeerHostName() const;
-  void Notice(const std::string& text);
 
   platform::TClientSocket& Socket;
   TTocEvents* Events = nullptr;

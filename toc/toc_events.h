@@ -3,6 +3,8 @@
 // its owner what the server said and what became of the connection. The TOC
 // side knows nothing of who listens.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace toc {
@@ -21,19 +23,34 @@ class TTocEvents {
  public:
   virtual ~TTocEvents() = default;
 
-  // A text for the user about the connection or the server.
-  virtual void OnNotice(const std::string& text) = 0;
-  // One name of the buddy list in the server's CONFIG, before it is added.
+  // The connection is open (before the opening text goes out).
+  virtual void OnConnected(const std::string& peerHost) = 0;
+  // SIGN_ON has arrived; after a PAUSE the buddy list is then given again.
+  virtual void OnSignOn() = 0;
+  virtual void OnReaddingBuddies(const std::string& names) = 0;
+  virtual void OnPaused() = 0;
+  // One name of the buddy list in the server's CONFIG, as it is read; then
+  // the whole list, as it is about to be added.
   virtual void OnServerBuddy(const std::string& name) = 0;
+  virtual void OnAddingServerBuddies(const std::string& names) = 0;
   virtual void OnBuddyUpdate(const TBuddyUpdate& update) = 0;
   // An instant message, its text already plain and ending in a line break.
   virtual void OnImIn(const std::string& sender, const std::string& text) = 0;
+  // ERROR, the whole message and the code's text (empty for a code the gateway does not know).
+  virtual void OnError(const std::string& message, const std::string& text) = 0;
   // ERROR 901: the buddy a message was for is not available.
   virtual void OnBuddyNotAvailable(const std::string& name) = 0;
+  // A data frame whose message the gateway does not know.
+  virtual void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
+                                const std::string& data) = 0;
+  // What was not sent because a frame's length field could not tell it (bytes with the NUL).
+  virtual void OnCommandTooLong(std::size_t size) = 0;
+  virtual void OnSignonNameTooLong(std::size_t size) = 0;
   // The sign-off has dropped the connection's state: every buddy is gone.
   virtual void OnSignedOff() = 0;
   // The connection to the server has closed (after its sign-off).
-  virtual void OnConnectionClosed() = 0;
+  virtual void OnConnectionClosed(const std::string& peerHost) = 0;
+  virtual void OnSocketError(int errorCode) = 0;
 };
 
 }  // namespace toc

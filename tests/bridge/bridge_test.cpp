@@ -118,8 +118,9 @@ TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   Take();
 
   Bridge.OnSignedOff();
-  Bridge.OnConnectionClosed();
-  EXPECT_EQ(Take(), (TLog{"part bob", "part dave", "topic Not connected to AIM", "status Not connected to AIM"}));
+  Bridge.OnConnectionClosed("toc.example");
+  EXPECT_EQ(Take(), (TLog{"part bob", "part dave", "topic Not connected to AIM", "status Not connected to AIM",
+                          "notice Disconnected: toc.example"}));
   EXPECT_EQ(Bridge.Buddies.BuddyLast, -1);
   EXPECT_TRUE(Bridge.Buddies.BuddyTable.empty());
   EXPECT_FALSE(Bridge.OnlineBuddy("bob").has_value());
@@ -167,12 +168,35 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
                           "topic Connected to AIM as Joe", "status Connected to AIM as Joe"}));
 }
 
-TEST_F(BridgeTest, TocEventsReachTheChannel) {
-  Bridge.OnNotice("Connected to: toc.example");
-  Bridge.OnImIn("bob", "hello\r\n");
+TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
+  Bridge.OnConnected("toc.example");
+  Bridge.OnSignOn();
+  Bridge.OnPaused();
+  Bridge.OnReaddingBuddies("bob carol ");
+  Bridge.OnAddingServerBuddies("bob ");
+  Bridge.OnError("ERROR:901:carol", "Not currently available.");
   Bridge.OnBuddyNotAvailable("carol");
-  EXPECT_EQ(Take(), (TLog{"notice Connected to: toc.example", "message bob hello\r\n",
-                          "message carol PelmoTOC: User not currently available (user offline?)"}));
+  Bridge.OnError("ERROR:999", "");
+  Bridge.OnUnknownMessage(7, 2, 5, std::string("HI\x01\0!", 5));
+  Bridge.OnCommandTooLong(65536);
+  Bridge.OnSignonNameTooLong(65530);
+  Bridge.OnSocketError(10053);
+  Bridge.OnImIn("bob", "hello\r\n");
+  EXPECT_EQ(Take(), (TLog{
+                        "notice Connected to: toc.example",
+                        "notice Successfully logged into AIM via TOC, waiting for server buddy list...",
+                        "notice Got server PAUSE, storing TOC data and waiting for SIGN_ON...",
+                        "notice Readding server buddies: bob carol ",
+                        "notice Adding server buddies: bob ",
+                        "notice TOC Error: [ERROR: 901:carol] Not currently available.",
+                        "message carol PelmoTOC: User not currently available (user offline?)",
+                        "notice TOC Error: [ERROR: 999] ",
+                        "notice Recieved unknown frame: SEQ: 7 Type: 2 Size: 5 Data:\"HI<1><0>!\"",
+                        "notice Message too long for TOC (65536 bytes), not sent.",
+                        "notice Sign-on name too long for TOC (65530 bytes), not sent.",
+                        "notice Winsock Error: 10053",
+                        "message bob hello\r\n",
+                    }));
 }
 
 TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
