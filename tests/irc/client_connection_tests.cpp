@@ -4,8 +4,10 @@
 
 #include "gateway/shell.h"
 #include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
+#include "platform/socket.h"
 #include "platform/timer.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
@@ -178,6 +180,16 @@ TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBo
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
   support::Irc().GatewayNotice("after the reset");
   EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+}
+
+TEST(IrcSession, HandlesTheListenersEventsWhileItLives) {
+  platform::TServerSocket server(nullptr);
+  {
+    irc::TIrcSession session(server);
+    EXPECT_TRUE(server.OnAccept && server.OnClientRead && server.OnClientDisconnect && server.OnClientError);
+  }
+  // The listener's owner frees it later: no handler may reach the freed session.
+  EXPECT_FALSE(server.OnAccept || server.OnClientRead || server.OnClientDisconnect || server.OnClientError);
 }
 
 }  // namespace

@@ -59,6 +59,16 @@ TEST(NormalizeName, LowersOnlyAsciiLetters) {
   for (const TTextCase& c : cases) EXPECT_EQ(toc::NormalizeName(c.Input), c.Expected) << c.Input;
 }
 
+TEST(TocConnection, HandlesTheSocketsEventsWhileItLives) {
+  platform::TClientSocket socket(nullptr);
+  {
+    toc::TTocConnection connection(socket);
+    EXPECT_TRUE(socket.OnConnect && socket.OnRead && socket.OnDisconnect && socket.OnError);
+  }
+  // The socket's owner frees it later: no handler may reach the freed connection.
+  EXPECT_FALSE(socket.OnConnect || socket.OnRead || socket.OnDisconnect || socket.OnError);
+}
+
 TEST(ConnectedName, FallsBackToTheSignonName) {
   platform::TClientSocket socket(nullptr);
   toc::TTocConnection connection(socket);
