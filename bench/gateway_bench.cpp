@@ -9,8 +9,6 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/flap.h"
 #include "toc/messages.h"

@@ -8,14 +8,11 @@
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/message_loop.h"
-#include "state/gateway_state.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"
-#include "toc/flap.h"
 
 namespace {
 

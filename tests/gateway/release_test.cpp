@@ -6,12 +6,10 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"
-#include "toc/flap.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "gateway/shell.h"
 #include "host/plug_in.h"
 #include "host/plugin_objs.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/gateway_objects.h"
 

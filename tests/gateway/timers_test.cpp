@@ -8,9 +8,7 @@
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/clock.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "irc/irc_session.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "gateway/settings_page.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/commands.h"

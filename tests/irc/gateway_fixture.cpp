@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "platform/clock.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 
 namespace irctest {

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "irc/irc_output.h"
 #include "platform/clock.h"
-#include "state/gateway_state.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 

@@ -12,7 +12,6 @@
 #include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
-#include "toc/flap.h"
 
 namespace toctest {
 namespace {

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/message_loop.h"
-#include "state/gateway_state.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"

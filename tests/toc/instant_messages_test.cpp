@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/irc_test_client.h"
 #include "tests/toc/toc_lines.h"

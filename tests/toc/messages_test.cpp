@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 #include "toc/messages.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 

@@ -7,7 +7,6 @@
 
 #include "gateway/shell.h"
 #include "platform/timer.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 
