@@ -33,6 +33,8 @@ TGateway::~TGateway() {
   Bridge.reset();
   Irc.reset();
   Toc.reset();
+  // A form that no page took yet (a start-up that failed) goes before the plugin object.
+  PendingForm.reset();
   host::ReleasePluginObject();
   delete PageBitmap;
 }

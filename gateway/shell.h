@@ -84,8 +84,10 @@ class TGateway {
   void CreatePageControls(platform::HMODULE module);
   platform::TTimer* CreateDisabledTimer(void (TGateway::*onTimer)(), std::uint32_t interval);
   void CreateSides();
-  void ForgetFormObjects();
   void ShowStatus(const std::string& text);
+
+  // SettingsForm until the page takes it over.
+  std::unique_ptr<platform::TForm> PendingForm;
 };
 
 // The gateway of the loaded module while it is started; the one instance that

@@ -49,22 +49,6 @@ void TGateway::CreateSides() {
   Irc->SetEvents(*Bridge);
 }
 
-void TGateway::ForgetFormObjects() {
-  Bridge.reset();
-  Irc.reset();
-  Toc.reset();
-  SettingsForm = nullptr;
-  InitDoneTimer = AutoReplyTimer = LoadTimer = nullptr;
-  TocSocket = nullptr;
-  IrcServer = nullptr;
-  InfoGroupBox = SettingsGroupBox = nullptr;
-  InfoMemo = nullptr;
-  StatusLabel = MoreLabel = TocHostLabel = TocPortLabel = LocalPortLabel = nullptr;
-  LocalPortEdit = TocPortEdit = TocHostEdit = nullptr;
-  SystrayCheckBox = ProxyCheckBox = nullptr;
-  SaveButton = ResetButton = nullptr;
-}
-
 void TGateway::Build(platform::HMODULE module) {
   // Stands in for the bitmap that a Windows library carries among its resources.
   RegisterPageBitmap(module);
@@ -83,42 +67,36 @@ void TGateway::Build(platform::HMODULE module) {
 
   // 4-5
   ApplicationHandle = platform::GetDesktopWindow();
-  auto form = std::make_unique<platform::TForm>(nullptr);
-  SettingsForm = form.get();
+  // The gateway holds the form until the page takes it over: a start-up that
+  // fails before then frees the form, and all the form owns, with the gateway.
+  PendingForm = std::make_unique<platform::TForm>(nullptr);
+  SettingsForm = PendingForm.get();
   SettingsForm->Name = "SettingsForm";
   SettingsForm->BorderStyle = platform::TBorderStyle::None;
   SettingsForm->SetBounds(0, 0, SettingsFormWidth, SettingsFormHeight);
 
-  std::string pageName, pageFirstText, pageSecondText;
-  try {
-    // 6-8
-    InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
-    AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
-    CreatePageControls(module);
+  // 6-8
+  InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
+  AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
+  CreatePageControls(module);
 
-    // 9-10: closed until LoadSettings and the gateway's commands open them.
-    TocSocket = new platform::TClientSocket(SettingsForm);
-    IrcServer = new platform::TServerSocket(SettingsForm);
-    CreateSides();
+  // 9-10: closed until LoadSettings and the gateway's commands open them.
+  TocSocket = new platform::TClientSocket(SettingsForm);
+  IrcServer = new platform::TServerSocket(SettingsForm);
+  CreateSides();
 
-    // 11: the page starts in its disclaimer state.
-    SwitchDisclaimer();
+  // 11: the page starts in its disclaimer state.
+  SwitchDisclaimer();
 
-    // 12-13: the page owns SettingsForm, the item owns the page, the plugin object the item.
-    pageName = PageNameText();
-    pageFirstText = PageFirstText();
-    pageSecondText =
-        PageSecondTextStart() + PageSecondTextVersion() + PluginVersionText() + PageSecondTextEnd;
-    auto* page = new host::TPrefForm(pageName.c_str(), pageFirstText, pageSecondText, PageBitmap->Handle(),
-                                     form.release(), plugin);
-    preference->Pages.Add(page);
-    plugin->Items.Add(preference.release());
-  } catch (...) {
-    // A form not yet handed to the page goes with this frame, and with it
-    // everything it owns: nothing may reach those objects any more.
-    if (form != nullptr) ForgetFormObjects();
-    throw;
-  }
+  // 12-13: the page owns SettingsForm, the item owns the page, the plugin object the item.
+  std::string pageName = PageNameText();
+  std::string pageFirstText = PageFirstText();
+  std::string pageSecondText =
+      PageSecondTextStart() + PageSecondTextVersion() + PluginVersionText() + PageSecondTextEnd;
+  auto* page = new host::TPrefForm(pageName.c_str(), pageFirstText, pageSecondText, PageBitmap->Handle(),
+                                   PendingForm.release(), plugin);
+  preference->Pages.Add(page);
+  plugin->Items.Add(preference.release());
 
   // 14-15
   LoadTimer = new platform::TTimer(SettingsForm);
@@ -143,8 +121,7 @@ void StartUp(platform::HMODULE module) {
   try {
     gateway->Build(module);
   } catch (...) {
-    // The objects not yet handed to an owner are gone with Build's frame; the
-    // gateway frees the rest.
+    // Freeing the gateway frees what it built so far.
     Instance = nullptr;
     gateway.reset();
     throw;
