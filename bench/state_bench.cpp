@@ -1,5 +1,6 @@
 // Times the buddy table and the text conversion at the sizes the gateway can
-// meet: a 100,000-entry table and a 64 KiB message. Prints figures only.
+// meet: a 100,000-entry table and a 64 KiB message (also for a UTF-8 client).
+// Prints figures only.
 
 #include <chrono>
 #include <cstdint>
@@ -34,9 +35,9 @@ std::string Repeat(const std::function<std::string(std::size_t)>& piece) {
   return text;
 }
 
-void TimeConversion(const char* name, const std::string& html) {
+void TimeConversion(const char* name, const std::string& html, state::TCharset charset = state::TCharset::None) {
   std::size_t out = 0;
-  const double ms = Milliseconds([&] { out = state::HtmlToText(html).size(); });
+  const double ms = Milliseconds([&] { out = state::HtmlToText(html, charset).size(); });
   std::printf("HtmlToText %-34s %7zu bytes -> %7zu: %9.3f ms\n", name, html.size(), out, ms);
 }
 
@@ -64,6 +65,9 @@ int main() {
   }));
   TimeConversion("unclosed marks", std::string(kMessageSize, '<'));
   TimeConversion("entities", Repeat([](std::size_t) { return std::string("&amp;lt;&eacute;&nbsp;"); }));
+  const std::string numeric = Repeat([](std::size_t) { return std::string("caf\xE9 &#8364;&#x263A;&#99999999;&#"); });
+  TimeConversion("numeric entities", numeric);
+  TimeConversion("numeric entities, UTF-8 client", numeric, state::TCharset::Utf8);
   // Every round cuts into the longer tag that holds the next one.
   std::string head;
   std::string chain;

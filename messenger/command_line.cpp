@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <limits.h>
+#include <system_error>
 
 namespace messenger {
 
 namespace {
 
 constexpr char ModuleName[] = "pelmotoc.so";
+// Where an installed tree keeps the module, seen from the program's bin/.
+constexpr char InstalledModuleDirectory[] = "../lib/pelmotoc/";
 
 struct TOptionRow {
   const char* Name;
@@ -69,9 +73,10 @@ bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, 
 std::string UsageText() {
   return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
          "\n"
-         "Loads the plugin module (by default pelmotoc.so beside this program), sends it\n"
-         "\"load\" and \"start\", and runs until SIGINT or SIGTERM (or the console's quit),\n"
-         "then sends \"stop\" and \"unload\" and unloads it.\n"
+         "Loads the plugin module (by default pelmotoc.so beside this program, or in\n"
+         "../lib/pelmotoc/ as installed), sends it \"load\" and \"start\", and runs until\n"
+         "SIGINT or SIGTERM (or the console's quit), then sends \"stop\" and \"unload\" and\n"
+         "unloads it.\n"
          "\n"
          "  --plugin PATH    the plugin module to load\n"
          "  --data-dir DIR   the directory of the settings file (default\n"
@@ -79,7 +84,23 @@ std::string UsageText() {
          "  --no-notify      show alerts on the output only, not as desktop notifications\n"
          "  --help           this text\n"
          "\n"
-         "With standard input on a terminal or a pipe, type help for the console's commands.\n";
+         "With standard input on a terminal or a pipe, type help for the console's commands.\n"
+         "Without one (</dev/null, a service) it runs until it is stopped.\n"
+         "\n"
+         "Installed (cmake --install build --prefix ~/.local, or /usr/local), it runs as a\n"
+         "systemd user service with the default data directory:\n"
+         "    systemctl --user enable --now pelmotoc\n"
+         "and stops with systemctl --user stop pelmotoc; journalctl --user -u pelmotoc\n"
+         "shows its output.\n";
+}
+
+std::string PluginPathFor(const std::string& programDirectory) {
+  namespace fs = std::filesystem;
+  const std::string beside = programDirectory + ModuleName;
+  const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + ModuleName).lexically_normal();
+  std::error_code error;
+  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.string();
+  return beside;
 }
 
 std::string DefaultPluginPath() {
@@ -89,7 +110,7 @@ std::string DefaultPluginPath() {
   std::string program(buffer, static_cast<std::size_t>(length));
   const std::size_t slash = program.rfind('/');
   if (slash == std::string::npos) return "";
-  return program.substr(0, slash + 1) + ModuleName;
+  return PluginPathFor(program.substr(0, slash + 1));
 }
 
 }  // namespace messenger

@@ -55,8 +55,15 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv, const std::st
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  const auto named = [&environment](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(environment.begin(), environment.end(),
+                       [&name](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!named(*e)) env.emplace_back(*e);
+  }
   env.insert(env.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -116,10 +123,15 @@ bool TChildProcess::Running() {
   if (FPid <= 0) return false;
   int status = 0;
   if (::waitpid(FPid, &status, WNOHANG) == FPid) {
-    FPid = -1;
+    Reaped(status);
     return false;
   }
   return true;
+}
+
+void TChildProcess::Reaped(int status) {
+  FPid = -1;
+  FExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 void TChildProcess::Stop() {
@@ -131,7 +143,7 @@ void TChildProcess::Stop() {
     ::kill(FPid, SIGKILL);
     int status = 0;
     ::waitpid(FPid, &status, 0);
-    FPid = -1;
+    Reaped(status);
   }
 }
 
@@ -193,7 +205,8 @@ bool Listening(std::int32_t port) {
   return open;
 }
 
-TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy) : FDir(dir) {
+TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy, const std::string& messenger)
+    : FDir(dir) {
   FToc = std::make_unique<TChildProcess>(
       std::vector<std::string>{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy}, dir + "/toc.err", true);
   std::int32_t tocPort = 0;
@@ -215,7 +228,7 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
   WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
                                         "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n");
   FMessenger = std::make_unique<TChildProcess>(
-      std::vector<std::string>{PELMO_MESSENGER_PATH, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
+      std::vector<std::string>{messenger, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
   FReady = WaitUntil([this] { return Listening(FIrcPort) || !FMessenger->Running(); }, StartTimeout) &&
            FMessenger->Running();
 }

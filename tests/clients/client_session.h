@@ -23,6 +23,7 @@ std::string FindProgram(const std::string& name);
 
 // A child process with its standard output read through a pipe (kept whole),
 // its standard error appended to a file, and optionally a pipe to its input.
+// Entries of environment ("NAME=value") take the place of the inherited ones.
 class TChildProcess {
  public:
   TChildProcess(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput = false,
@@ -37,9 +38,15 @@ class TChildProcess {
   void WriteInput(const std::string& text);
   bool Running();
   void Stop();
+  pid_t Pid() const { return FPid; }
+  // Once it has ended: its exit code, or 128 + the signal that ended it; -1 before.
+  int ExitCode() const { return FExitCode; }
 
  private:
+  void Reaped(int status);
+
   pid_t FPid = -1;
+  int FExitCode = -1;
   int FOut = -1;
   int FIn = -1;
   std::string FOutput;
@@ -59,16 +66,19 @@ bool LineWith(const std::string& text, const std::vector<std::string>& parts);
 bool Listening(std::int32_t port);
 
 // The scripted TOC server program with one online buddy, and pelmo-messenger
-// with a settings file that points the gateway at it and listens on a free port.
+// (the built one, or messenger) with a settings file that points the gateway at
+// it and listens on a free port. The host has no console: its input is /dev/null.
 class TGatewayProcesses {
  public:
-  explicit TGatewayProcesses(const std::string& dir, const std::string& buddy);
+  explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
+                             const std::string& messenger = PELMO_MESSENGER_PATH);
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.
   bool Ready() const { return FReady; }
   std::int32_t IrcPort() const { return FIrcPort; }
   // Everything the scripted TOC server reported ("COMMAND ...", "CONNECTED").
   const std::string& TocOutput() { return FToc->Output(); }
+  TChildProcess& Messenger() { return *FMessenger; }
   std::string Diagnostics();
 
  private:
