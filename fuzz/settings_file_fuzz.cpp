@@ -1,6 +1,7 @@
 // Any bytes as the settings file: the gateway's load reads them into the page
 // and the sockets, a save writes the page back, and a second load must find
-// what the save wrote. The profile reader and writer run on the file as found.
+// what the save wrote, both the values as loaded and other values written over
+// them. The profile reader and writer run on the file as found.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool exact = ReadsBackAsWritten(loaded.TocHost) && ReadsBackAsWritten(loaded.TocPort) &&
                      ReadsBackAsWritten(loaded.LocalPort);
   if (writeFailures == 0 && exact) Check(reloaded == loaded, "a saved setting read back differently");
+
+  // Other values, written over whatever the file holds, must all be found.
+  const TPage changed{"toc.example.net", "1234", "4321", !reloaded.Proxy, !reloaded.Systray};
+  gateway::TocHostEdit->SetText(changed.TocHost);
+  gateway::TocPortEdit->SetText(changed.TocPort);
+  gateway::LocalPortEdit->SetText(changed.LocalPort);
+  gateway::ProxyCheckBox->SetChecked(changed.Proxy);
+  gateway::SystrayCheckBox->SetChecked(changed.Systray);
+  writeFailures = 0;
+  gateway::SaveSettings();
+  Check(writeFailures == 0, "a plain setting could not be written");
+  gateway::LoadSettings();
+  Check(ReadPage() == changed, "a changed setting was not read back");
   platform::SetErrorSink(oldSink);
   return 0;
 }
