@@ -192,8 +192,14 @@ void SendEvent() {
     }
     default: {
       // A name the plugin does not know, or a known one in another spelling.
+      // A name that is exactly one with a record gets none: the host always
+      // sends that record with it.
+      const char* name = FuzzedText();
+      const bool hasRecord = std::strcmp(name, host::EventLoad) == 0 ||
+                             std::strcmp(name, host::EventPrefsShow) == 0 ||
+                             std::strcmp(name, host::EventPrefsAction) == 0;
       char zeroes[64] = {};
-      plugin_main(FuzzedText(), input.ConsumeBool() ? zeroes : nullptr);
+      plugin_main(name, !hasRecord && input.ConsumeBool() ? zeroes : nullptr);
       break;
     }
   }
