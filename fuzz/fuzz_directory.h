@@ -1,6 +1,7 @@
 #pragma once
-// A private directory for the fuzzer's files, in memory where the system has
-// it, removed with its files when the process ends.
+// A private directory for the fuzzer's files, under TMPDIR when set, else in
+// memory where the system has it; removed with its files when the process
+// ends normally (a crash leaves it, for TMPDIR's owner to remove).
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -18,7 +19,7 @@ inline void RemoveFuzzDirectory();
 inline const std::string& FuzzDirectory() {
   // Never freed: the removal at exit still needs it.
   static const std::string* directory = [] {
-    const char* bases[] = {"/dev/shm", getenv("TMPDIR"), "/tmp"};
+    const char* bases[] = {getenv("TMPDIR"), "/dev/shm", "/tmp"};
     for (const char* base : bases) {
       if (base == nullptr) continue;
       std::string path = std::string(base) + "/pelmo-fuzz-XXXXXX";

@@ -18,8 +18,12 @@ build=${PELMO_FUZZ_BUILD:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DPELMO_FUZZ=ON -DPELMO_TESTS=OFF -DPELMO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-work=$(mktemp -d)
+# In memory where the system has it: the targets write files on every input.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets' own files go here too, so that a crashed one leaves nothing behind.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 
 targets=()
 for source in fuzz/*_fuzz.cpp; do
