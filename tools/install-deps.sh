@@ -2,7 +2,8 @@
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux)
+# clang and its runtimes build the fuzz targets (tools/run-fuzz.sh).
+packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

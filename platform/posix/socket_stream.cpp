@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -227,11 +228,13 @@ void TSocketStream::Flush() {
     else
       SetError(sent < 0 ? errno : EPIPE, SendOperation);
   }
-  if (FOutputStart == FOutput.size() || FError != 0) {
+  DropSentWrites();
+  if (FOutputStart == FOutput.size()) {
     FOutput.clear();
     FOutputStart = 0;
   } else if (FOutputStart >= CompactAt) {
     FOutput.erase(0, FOutputStart);
+    FOutputBase += FOutputStart;
     FOutputStart = 0;
   }
   UpdateWatch();
@@ -239,10 +242,40 @@ void TSocketStream::Flush() {
 
 void TSocketStream::SetError(int error, const char* operation) {
   if (FError != 0) return;
-  FError = SocketErrorFromErrno(error);
+  Fail(SocketErrorFromErrno(error), operation);
+}
+
+void TSocketStream::Fail(int code, const char* operation) {
+  if (FError != 0) return;
+  FError = code;
   FErrorOperation = operation;
+  KeepUnsent();
   UpdateWatch();
 }
+
+void TSocketStream::DropSentWrites() {
+  const std::uint64_t sent = FOutputBase + FOutputStart;
+  while (!FWriteEnds.empty() && FWriteEnds.front() <= sent) {
+    FFrontStart = FWriteEnds.front();
+    FWriteEnds.pop_front();
+  }
+}
+
+// Nothing more goes out on a failed connection: the writes not yet begun are
+// kept for the owner; the one under way is lost, as what it sent already is.
+void TSocketStream::KeepUnsent() {
+  DropSentWrites();
+  if (!FWriteEnds.empty() && FFrontStart < FOutputBase + FOutputStart) {
+    FFrontStart = FWriteEnds.front();
+    FWriteEnds.pop_front();
+  }
+  if (!FWriteEnds.empty()) FUnsent.append(FOutput, static_cast<std::size_t>(FFrontStart - FOutputBase));
+  FWriteEnds.clear();
+  FOutput.clear();
+  FOutputStart = 0;
+}
+
+std::string TSocketStream::TakeUnsent() { return std::exchange(FUnsent, std::string()); }
 
 void TSocketStream::UpdateWatch() {
   if (FWatch == 0) return;
@@ -293,8 +326,26 @@ std::string TSocketStream::Receive() {
 
 std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
-  if (FOutputStart < FOutput.size()) {
+  const std::size_t queued = FOutput.size() - FOutputStart;
+  if (FWriteLimit > 0 && bytes.size() > FWriteLimit - std::min(queued, FWriteLimit)) {
+    // Refused whole: the owner still has it, and what was queued before it
+    // is handed back once the failure is reported.
+    Fail(wsa::NoBufferSpace, SendOperation);
+    ScheduleFinish();
+    return 0;
+  }
+  const std::uint64_t start = FWritten;
+  FWritten += bytes.size();
+  if (queued > 0) {
+    // The sent front goes first when the queue would grow, so that the
+    // queue's memory follows the unsent bytes.
+    if (FOutputStart > 0 && FOutput.size() + bytes.size() > FOutput.capacity()) {
+      FOutput.erase(0, FOutputStart);
+      FOutputBase += FOutputStart;
+      FOutputStart = 0;
+    }
     FOutput.append(bytes);  // behind what is queued, to keep the order
+    FWriteEnds.push_back(FWritten);
     return ClampCount(bytes.size());
   }
   std::size_t sent = 0;
@@ -315,6 +366,9 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (sent < bytes.size()) {
     FOutput.assign(bytes, sent, std::string::npos);
     FOutputStart = 0;
+    FOutputBase = start + sent;
+    FFrontStart = start;
+    FWriteEnds.assign(1, FWritten);
     UpdateWatch();
   }
   return ClampCount(bytes.size());
@@ -358,6 +412,7 @@ void TSocketStream::Release() {
   }
   FOutput.clear();
   FOutputStart = 0;
+  FWriteEnds.clear();
 }
 
 std::string TSocketStream::RemoteAddress() const {
