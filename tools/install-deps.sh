@@ -2,7 +2,7 @@
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux)
+packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
