@@ -11,6 +11,13 @@ namespace {
 
 constexpr char BuddyClass[] = ": O";
 
+// Small sizes take little time and are the most easily disturbed: more
+// repeats of them, all sizes taking turns.
+int Repeats(const TSettings& settings, std::size_t size) {
+  if (settings.Quick) return 1;
+  return size <= 1000 ? 15 : size <= 10000 ? 5 : 3;
+}
+
 std::string ImBurst(TGatewaySession& gateway, std::size_t count) {
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i)
@@ -28,13 +35,13 @@ std::string BuddyBurst(TGatewaySession& gateway, std::size_t count) {
 // CPU per IM at each size, the sizes taking turns.
 std::map<std::size_t, double> BurstCosts(const TSettings& settings, bool connected) {
   const std::vector<std::size_t> sizes{1000, 10000, 30000, 100000};
-  const int repeats = settings.Quick ? 1 : 3;
   std::map<std::size_t, std::vector<double>> perIm;
   TGatewaySession gateway(settings.BinDir, settings.WorkDir);
   gateway.ConnectIrc();
   gateway.SignOn();
-  for (int r = 0; r < repeats; ++r) {
+  for (int r = 0; r < Repeats(settings, sizes.front()); ++r) {
     for (const std::size_t size : sizes) {
+      if (r >= Repeats(settings, size)) continue;
       if (!connected) {
         gateway.CloseIrc();
         SleepMs(50);  // the gateway has seen the close before the burst comes
@@ -97,12 +104,12 @@ std::vector<TRow> BurstRows(const TSettings& settings) {
 }
 
 std::vector<TRow> BuddyRows(const TSettings& settings) {
-  const int repeats = settings.Quick ? 1 : 3;
   std::map<std::size_t, std::vector<TCost>> joins, parts;
   TGatewaySession gateway(settings.BinDir, settings.WorkDir);
   gateway.ConnectIrc();
-  for (int r = 0; r < repeats; ++r) {
+  for (int r = 0; r < Repeats(settings, 1000); ++r) {
     for (const std::size_t size : {std::size_t{1000}, std::size_t{10000}}) {
+      if (r >= Repeats(settings, size)) continue;
       gateway.SignOn();
       const std::string bytes = BuddyBurst(gateway, size);
       joins[size].push_back(RunBurst(gateway, gateway.Toc().Fd(), bytes, " JOIN ", size, false));
