@@ -18,6 +18,7 @@ class TFloor {
   ~TFloor();
   TFloor(const TFloor&) = delete;
   TFloor& operator=(const TFloor&) = delete;
+  pid_t Pid() const { return FProcess.Pid(); }
   int Near() const { return FNear; }
   int FarFd() const { return FFar.Fd(); }
   TReceiver& NearReceiver() { return FNearReceiver; }

@@ -14,7 +14,7 @@ constexpr int PacingSampleMs = 800;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TRow SyscallRow(const std::string& what, long calls, std::size_t units, const std::string& tool) {
+TRow SyscallRow(const std::string& what, long calls, std::size_t units, const TSyscallCounter& counter) {
   TRow row;
   row.What = what;
   row.Target = "at most 2";
@@ -24,7 +24,11 @@ TRow SyscallRow(const std::string& what, long calls, std::size_t units, const st
     return row;
   }
   const double per = static_cast<double>(calls) / static_cast<double>(units);
-  row.Measured = Fixed(per, 2) + " (" + std::to_string(calls) + " calls for " + std::to_string(units) + ", " + tool + ")";
+  std::string names;
+  for (const auto& [name, count] : counter.ByName())
+    names += name + " " + Fixed(static_cast<double>(count) / static_cast<double>(units), 2) + ", ";
+  row.Measured = Fixed(per, 2) + " (" + names + std::to_string(calls) + " calls for " + std::to_string(units) +
+                 ", counted with " + counter.Tool() + ")";
   row.Anchor = "-";
   row.Ratio = "-";
   row.Met = per <= 2 ? "yes" : "no";
@@ -56,9 +60,9 @@ std::vector<TRow> SyscallRows(const TSettings& settings) {
   RunBurst(gateway, gateway.Irc().Fd(), lines, " PONG ", SyscallBurst, false);
   const long lineCalls = lineCounter.Finish();
 
-  return {SyscallRow("system calls per IM in a burst of 10,000 IM_IN frames", imCalls, SyscallBurst, imCounter.Tool()),
+  return {SyscallRow("system calls per IM in a burst of 10,000 IM_IN frames", imCalls, SyscallBurst, imCounter),
           SyscallRow("system calls per IRC line in a burst of 10,000 PING lines", lineCalls, SyscallBurst,
-                     lineCounter.Tool())};
+                     lineCounter)};
 }
 
 std::vector<TRow> MemoryRows(const TSettings& settings) {

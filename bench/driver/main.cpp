@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     }
   }
   settings.WorkDir = bench::MakeTempDirectory();
+  bench::PinDriver();
 
   const std::vector<std::pair<std::string, std::function<std::vector<bench::TRow>(const bench::TSettings&)>>>
       groups{{"relay", bench::RelayRows},       {"burst", bench::BurstRows},   {"buddies", bench::BuddyRows},

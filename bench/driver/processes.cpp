@@ -1,12 +1,14 @@
 #include "processes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -38,15 +40,20 @@ long StatusField(pid_t pid, const std::string& name) {
   return -1;
 }
 
-// The attached tool's count of calls, once it has had its say.
-long ParsePerf(const std::string& text) {
-  // CSV: value,unit,event,...
+constexpr const char* NamedCalls[] = {"poll", "recvfrom", "sendto"};
+
+// perf's CSV lines: count,unit,event,...
+long PerfCount(const std::string& text, const std::string& event) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.find("raw_syscalls:sys_enter") == std::string::npos) continue;
+    const std::size_t first = line.find(',');
+    const std::size_t second = first == std::string::npos ? first : line.find(',', first + 1);
+    if (second == std::string::npos) continue;
+    const std::size_t third = line.find(',', second + 1);
+    if (line.substr(second + 1, third - second - 1) != event) continue;
     try {
-      return std::stol(line.substr(0, line.find(',')));
+      return std::stol(line.substr(0, first));
     } catch (...) {
       return -1;
     }
@@ -54,7 +61,9 @@ long ParsePerf(const std::string& text) {
   return -1;
 }
 
-long ParseStrace(const std::string& text) {
+// strace -c rows: "% time  seconds  usecs/call  calls  [errors]  name"; the
+// calls are the fourth field, the name the last.
+long StraceCount(const std::string& text, const std::string& name) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -62,8 +71,7 @@ long ParseStrace(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
     while (fields >> word) words.push_back(word);
-    // "100.00    0.001234    12     345    6 total": calls is the fourth field.
-    if (words.size() >= 4 && words.back() == "total") {
+    if (words.size() >= 5 && words.back() == name) {
       try {
         return std::stol(words[3]);
       } catch (...) {
@@ -71,14 +79,44 @@ long ParseStrace(const std::string& text) {
       }
     }
   }
-  return -1;
+  return name == "total" ? -1 : 0;
+}
+
+struct TCpus {
+  int Driver = -1;
+  int Server = -1;
+};
+
+TCpus ChosenCpus() {
+  TCpus cpus;
+  const char* chosen = std::getenv("PELMO_BENCH_CPUS");
+  if (chosen == nullptr || std::sscanf(chosen, "%d,%d", &cpus.Driver, &cpus.Server) != 2) return TCpus{};
+  return cpus;
+}
+
+const TCpus& Cpus() {
+  static const TCpus cpus = ChosenCpus();
+  return cpus;
+}
+
+void PinTo(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
 }
 
 }  // namespace
 
+int ServerCpu() { return Cpus().Server; }
+void PinDriver() { PinTo(Cpus().Driver); }
+
 TChild::TChild(const std::vector<std::string>& argv, const std::string& logPath) {
+  const int cpu = ServerCpu();
   FPid = fork();
   if (FPid != 0) return;
+  PinTo(cpu);
   const int in = open("/dev/null", O_RDONLY);
   const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(in, 0);
@@ -139,10 +177,13 @@ TSyscallCounter::TSyscallCounter(pid_t pid, const std::string& workDir)
 
 void TSyscallCounter::Start() {
   const std::string pid = std::to_string(FPid);
-  if (ProgramExists("perf")) {
+  const char* chosen = std::getenv("PELMO_BENCH_COUNTER");
+  const bool strace = chosen != nullptr && std::string(chosen) == "strace";
+  if (!strace && ProgramExists("perf")) {
     FTool = "perf";
-    FCounter = TChild({"perf", "stat", "-x,", "-e", "raw_syscalls:sys_enter", "-p", pid, "-o", FOutput},
-                      FOutput + ".log");
+    std::string events = "raw_syscalls:sys_enter";
+    for (const char* name : NamedCalls) events += std::string(",syscalls:sys_enter_") + name;
+    FCounter = TChild({"perf", "stat", "-x,", "-e", events, "-p", pid, "-o", FOutput}, FOutput + ".log");
   } else if (ProgramExists("strace")) {
     FTool = "strace";
     FCounter = TChild({"strace", "-f", "-c", "-p", pid, "-o", FOutput}, FOutput + ".log");
@@ -158,7 +199,12 @@ long TSyscallCounter::Finish() {
   if (FTool == "none") return -1;
   FCounter.Interrupt();
   const std::string text = ReadFile(FOutput);
-  return FTool == "perf" ? ParsePerf(text) : ParseStrace(text);
+  const bool perf = FTool == "perf";
+  FByName.clear();
+  for (const char* name : NamedCalls)
+    FByName.emplace_back(name, perf ? PerfCount(text, std::string("syscalls:sys_enter_") + name)
+                                    : StraceCount(text, name));
+  return perf ? PerfCount(text, "raw_syscalls:sys_enter") : StraceCount(text, "total");
 }
 
 bool ProgramExists(const std::string& name) {

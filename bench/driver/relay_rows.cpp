@@ -18,10 +18,30 @@ constexpr char Text[] = "hello there, this is sample ";
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct TPath {
+  TPath(std::function<void(int sample)> send, std::function<void()> await)
+      : Send(std::move(send)), Await(std::move(await)) {}
   std::function<void(int sample)> Send;
   std::function<void()> Await;
+  pid_t Relay = -1;  // the process that relays it, for its CPU per message
   std::vector<double> Us;
+  double CpuPerMessageUs = 0;
 };
+
+std::string PrivateMessage(const std::string& to, int sample) {
+  return "PRIVMSG " + to + " :" + Text + std::to_string(sample) + "\r\n";
+}
+
+std::string InstantMessage(int sample) { return "IM_IN:bob:F:" + std::string(Text) + std::to_string(sample); }
+
+void AwaitLine(TReceiver& receiver, const std::string& part) {
+  while (!Contains(receiver.Next(TUnit::Line), part)) {
+  }
+}
+
+void AwaitFrame(TReceiver& receiver, const std::string& part) {
+  while (!Contains(FlapText(receiver.Next(TUnit::Flap)), part)) {
+  }
+}
 
 double Sample(TPath& path, int sample) {
   const double start = NowUs();
@@ -32,6 +52,8 @@ double Sample(TPath& path, int sample) {
 
 // rounds x perRound samples of each path; pauseMs between rounds.
 void Interleave(std::vector<TPath*> paths, int rounds, int perRound, int pauseMs) {
+  std::vector<double> cpuBefore;
+  for (const TPath* path : paths) cpuBefore.push_back(CpuUs(path->Relay));
   int sample = 0;
   for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < perRound; ++i, ++sample) {
@@ -43,6 +65,8 @@ void Interleave(std::vector<TPath*> paths, int rounds, int perRound, int pauseMs
     }
     if (pauseMs > 0) SleepMs(pauseMs);
   }
+  for (std::size_t k = 0; k < paths.size(); ++k)
+    paths[k]->CpuPerMessageUs = (CpuUs(paths[k]->Relay) - cpuBefore[k]) / sample;
 }
 
 TRow RelayRow(const std::string& what, TPath& gateway, TPath& floor, TPath* anchor, const std::string& why) {
@@ -51,7 +75,9 @@ TRow RelayRow(const std::string& what, TPath& gateway, TPath& floor, TPath* anch
   TRow row;
   row.What = what;
   row.Measured = "gateway " + Fixed(gw, 1) + " us, floor " + Fixed(fl, 1) + " us (medians of " +
-                 std::to_string(gateway.Us.size()) + ")";
+                 std::to_string(gateway.Us.size()) + "; CPU per message: gateway " +
+                 Fixed(gateway.CpuPerMessageUs, 1) + " us, floor " + Fixed(floor.CpuPerMessageUs, 1) + " us" +
+                 (anchor != nullptr ? ", ngIRCd " + Fixed(anchor->CpuPerMessageUs, 1) + " us" : "") + ")";
   row.Ratio = Times(gw / fl);
   row.Target = "at or below the anchor's ratio";
   if (anchor != nullptr) {
@@ -78,21 +104,15 @@ std::vector<TRow> RelayRows(const TSettings& settings) {
   // IRC PRIVMSG to a buddy -> toc_send_im. Every such message starts a pacing
   // wait of a second in the gateway, and a message that comes meanwhile nests
   // inside it: rounds keep the nesting shallow, and the pause lets it unwind.
-  TPath toTocGateway{[&](int i) { gateway.SendIrc("PRIVMSG bob-AIM :" + std::string(Text) + std::to_string(i) + "\r\n"); },
-                     [&] {
-                       while (!Contains(FlapText(gateway.Toc().Next(TUnit::Flap)), "toc_send_im")) {
-                       }
-                     },
-                     {}};
-  TPath toTocFloor{[&](int i) { SendAll(floor.Near(), "PRIVMSG bob-AIM :" + std::string(Text) + std::to_string(i) + "\r\n"); },
-                   [&] { floor.Far().Next(TUnit::Line); },
-                   {}};
-  TPath toTocAnchor{[&](int i) { SendAll(anchor.First(), "PRIVMSG anchorb :" + std::string(Text) + std::to_string(i) + "\r\n"); },
-                    [&] {
-                      while (!Contains(anchor.SecondReceiver().Next(TUnit::Line), "PRIVMSG")) {
-                      }
-                    },
-                    {}};
+  TPath toTocGateway([&](int i) { gateway.SendIrc(PrivateMessage("bob-AIM", i)); },
+                     [&] { AwaitFrame(gateway.Toc(), "toc_send_im"); });
+  TPath toTocFloor([&](int i) { SendAll(floor.Near(), PrivateMessage("bob-AIM", i)); },
+                   [&] { floor.Far().Next(TUnit::Line); });
+  TPath toTocAnchor([&](int i) { SendAll(anchor.First(), PrivateMessage("anchorb", i)); },
+                    [&] { AwaitLine(anchor.SecondReceiver(), "PRIVMSG"); });
+  toTocGateway.Relay = gateway.Pid();
+  toTocFloor.Relay = floor.Pid();
+  toTocAnchor.Relay = anchor.Pid();
   std::vector<TPath*> paths{&toTocGateway, &toTocFloor};
   if (irc) paths.push_back(&toTocAnchor);
   const int rounds = settings.Quick ? 2 : 6;
@@ -100,25 +120,16 @@ std::vector<TRow> RelayRows(const TSettings& settings) {
   Interleave(paths, rounds, perRound, 1500);
 
   // IM_IN -> IRC PRIVMSG: no wait in the gateway's road.
-  TPath toIrcGateway{[&](int i) { gateway.SendToc(gateway.TocFrame("IM_IN:bob:F:" + std::string(Text) + std::to_string(i))); },
-                     [&] {
-                       while (!Contains(gateway.Irc().Next(TUnit::Line), " PRIVMSG ")) {
-                       }
-                     },
-                     {}};
   std::uint16_t floorSequence = 0;
-  TPath toIrcFloor{[&](int i) {
-                     SendAll(floor.FarFd(),
-                             FlapFrame(FlapData, "IM_IN:bob:F:" + std::string(Text) + std::to_string(i), floorSequence));
-                   },
-                   [&] { floor.NearReceiver().Next(TUnit::Flap); },
-                   {}};
-  TPath toIrcAnchor{[&](int i) { SendAll(anchor.Second(), "PRIVMSG anchora :" + std::string(Text) + std::to_string(i) + "\r\n"); },
-                    [&] {
-                      while (!Contains(anchor.FirstReceiver().Next(TUnit::Line), "PRIVMSG")) {
-                      }
-                    },
-                    {}};
+  TPath toIrcGateway([&](int i) { gateway.SendToc(gateway.TocFrame(InstantMessage(i))); },
+                     [&] { AwaitLine(gateway.Irc(), " PRIVMSG "); });
+  TPath toIrcFloor([&](int i) { SendAll(floor.FarFd(), FlapFrame(FlapData, InstantMessage(i), floorSequence)); },
+                   [&] { floor.NearReceiver().Next(TUnit::Flap); });
+  TPath toIrcAnchor([&](int i) { SendAll(anchor.Second(), PrivateMessage("anchora", i)); },
+                    [&] { AwaitLine(anchor.FirstReceiver(), "PRIVMSG"); });
+  toIrcGateway.Relay = gateway.Pid();
+  toIrcFloor.Relay = floor.Pid();
+  toIrcAnchor.Relay = anchor.Pid();
   std::vector<TPath*> back{&toIrcGateway, &toIrcFloor};
   if (irc) back.push_back(&toIrcAnchor);
   Interleave(back, 1, settings.Quick ? 1000 : 3000, 0);
