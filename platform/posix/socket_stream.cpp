@@ -235,7 +235,9 @@ void TSocketStream::Flush() {
       SetError(sent < 0 ? errno : EPIPE, SendOperation);
   }
   if (FOutputStart == FOutput.size() || FError != 0) {
-    FOutput.clear();
+    // A drained queue gives its memory back: a replay of the playback buffer
+    // may have filled it with megabytes once.
+    std::string().swap(FOutput);
     FOutputStart = 0;
   } else if (FOutputStart >= CompactAt) {
     FOutput.erase(0, FOutputStart);
