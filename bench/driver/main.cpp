@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <limits.h>
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
     }
   }
   PrintTable(rows);
+  // The logs and settings files are kept only when a measurement failed.
+  if (failures == 0) {
+    std::filesystem::remove_all(settings.WorkDir);
+    return 0;
+  }
   std::cerr << "logs and settings files: " << settings.WorkDir << std::endl;
-  return failures == 0 ? 0 : 1;
+  return 1;
 }
