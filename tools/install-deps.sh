@@ -2,8 +2,9 @@
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
 
-# clang and its runtimes build the fuzz targets (tools/run-fuzz.sh).
-packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux clang libclang-rt-dev)
+# clang and its runtimes build the fuzz targets (tools/run-fuzz.sh); strace
+# counts system calls for the benchmarks.
+packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux clang libclang-rt-dev strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

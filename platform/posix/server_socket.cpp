@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
 #include "platform/socket.h"
@@ -119,6 +120,7 @@ void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
   }
   socklen_t length = sizeof address;
   if (getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) FPort = ntohs(address.sin_port);
+  HoldLocalPort(FPort);
   std::weak_ptr<TListener> weak = weak_from_this();
   FWatch = AddWatch(FFd, true, false, [weak](unsigned) {
     if (auto held = weak.lock()) held->AcceptPending();
@@ -174,6 +176,7 @@ void TListener::StopListening() {
   if (FWatch != 0) RemoveWatch(FWatch);
   if (FPauseTimer != 0) RemoveLoopTimer(FPauseTimer);
   if (FFd >= 0) close(FFd);
+  if (FPort != 0) ReleaseLocalPort(FPort);
   FWatch = FPauseTimer = 0;
   FFd = -1;
   FPort = 0;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <utility>
 
+#include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
@@ -72,6 +73,7 @@ std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in
   stream->FPeer = peer;
   stream->FPeerKnown = true;
   stream->FState = TState::Connected;
+  stream->HoldPort();
   SendAtOnce(fd);
   std::weak_ptr<TSocketStream> weak = stream;
   stream->FWatch = AddWatch(fd, true, false, [weak](unsigned ready) {
@@ -123,6 +125,7 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(code, ConnectOperation);
     return;
   }
+  HoldPort();
   std::weak_ptr<TSocketStream> weak = weak_from_this();
   FWatch = AddWatch(FFd, false, true, [weak](unsigned ready) {
     if (auto held = weak.lock()) held->Service(ready);
@@ -201,6 +204,9 @@ std::size_t TSocketStream::ReadAvailable() {
     if (count > 0) {
       FInput.append(buffer, static_cast<std::size_t>(count));
       added += static_cast<std::size_t>(count);
+      // Less than asked for: the socket held no more, and a further recv
+      // would only say so. An end behind the bytes shows at the next look.
+      if (static_cast<std::size_t>(count) < sizeof buffer) break;
     } else if (count == 0) {
       FPeerClosed = true;
     } else if (errno == EINTR) {
@@ -216,6 +222,7 @@ std::size_t TSocketStream::ReadAvailable() {
 }
 
 void TSocketStream::Flush() {
+  StirPeerHere();
   while (FError == 0 && FOutputStart < FOutput.size()) {
     const ssize_t sent =
         send(FFd, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart, MSG_NOSIGNAL);
@@ -230,7 +237,9 @@ void TSocketStream::Flush() {
   }
   DropSentWrites();
   if (FOutputStart == FOutput.size()) {
-    FOutput.clear();
+    // A drained queue gives its memory back: a replay of the playback buffer
+    // may have filled it with megabytes once.
+    std::string().swap(FOutput);
     FOutputStart = 0;
   } else if (FOutputStart >= CompactAt) {
     FOutput.erase(0, FOutputStart);
@@ -317,7 +326,9 @@ void TSocketStream::ScheduleFinish() {
 }
 
 std::string TSocketStream::Receive() {
-  if (FState == TState::Connected) {
+  // Bytes that the read event brought are what the handler takes; the socket
+  // is asked only when there are none.
+  if (FState == TState::Connected && FInput.empty()) {
     ReadAvailable();
     if (FPeerClosed || FError != 0) ScheduleFinish();
   }
@@ -348,6 +359,7 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
     FWriteEnds.push_back(FWritten);
     return ClampCount(bytes.size());
   }
+  StirPeerHere();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t count = send(FFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -399,6 +411,10 @@ void TSocketStream::Detach() {
 }
 
 void TSocketStream::Release() {
+  if (FLocalPort != 0) {
+    ReleaseLocalPort(FLocalPort);
+    FLocalPort = 0;
+  }
   if (FWatch != 0) {
     RemoveWatch(FWatch);
     FWatch = 0;
@@ -413,6 +429,17 @@ void TSocketStream::Release() {
   FOutput.clear();
   FOutputStart = 0;
   FWriteEnds.clear();
+}
+
+void TSocketStream::HoldPort() {
+  FLocalPort = LocalPortOf(FFd);
+  HoldLocalPort(FLocalPort);
+}
+
+// A peer in this same process (a test's server, say) is only seen to be
+// readable once the loop looks at the kernel again.
+void TSocketStream::StirPeerHere() {
+  if (FPeerKnown && LocalPortHeld(ntohs(FPeer.sin_port))) StirWatches();
 }
 
 std::string TSocketStream::RemoteAddress() const {

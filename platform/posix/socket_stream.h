@@ -78,6 +78,8 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   void ScheduleFinish();
   void CloseFromLoop();
   void Release();
+  void HoldPort();
+  void StirPeerHere();
 
   std::shared_ptr<TStreamSink> FSink;
   TState FState = TState::Connecting;
@@ -101,6 +103,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   const char* FErrorOperation = "";
   std::int32_t FReadDepth = 0;  // read handlers of this stream on the stack
   bool FFinishPosted = false;
+  std::int32_t FLocalPort = 0;  // held in the process's ports while open
 };
 
 }  // namespace platform
