@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
@@ -52,6 +53,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
                         const std::string& data) override;
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
+  void OnWarned(const std::string& level, const std::string& name) override;
+  void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) override;
+  void OnImDropped(const std::string& name, const std::string& text) override;
+  void OnImNotSent(const std::string& name, bool queueFull) override;
+  void OnAwayMessageCut(std::size_t size) override;
   void OnSignedOff() override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
@@ -60,10 +66,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnChannelJoined() override;
   void OnConnectCommand(const std::string& user, const std::string& password) override;
   void OnDisconnectCommand() override;
-  void OnAddBuddies(const std::string& names) override;
-  void OnRemoveBuddies(const std::string& names) override;
-  void OnPermit(const std::string& names) override;
-  void OnDeny(const std::string& names) override;
+  std::string OnAddBuddies(const std::string& names) override;
+  // The removed buddies leave the table, and those online the channel.
+  std::string OnRemoveBuddies(const std::string& names) override;
+  std::string OnPermit(const std::string& names) override;
+  std::string OnDeny(const std::string& names) override;
   void OnMessageToBuddy(const std::string& name, const std::string& text) override;
   void OnAway(const std::string& text) override;
   bool IsSignedOn() const override;

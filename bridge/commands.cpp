@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "state/screen_name.h"
 #include "state/strings.h"
 
 namespace bridge {
@@ -35,13 +36,27 @@ void TBridge::OnConnectCommand(const std::string& user, const std::string& passw
 
 void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
 
-void TBridge::OnAddBuddies(const std::string& names) { Toc.AddBuddies(names); }
+std::string TBridge::OnAddBuddies(const std::string& names) {
+  return state::JoinNames(Toc.AddBuddies(state::SplitNames(names)));
+}
 
-void TBridge::OnRemoveBuddies(const std::string& names) { Toc.RemoveBuddies(names); }
+std::string TBridge::OnRemoveBuddies(const std::string& names) {
+  const std::vector<std::string> sent = Toc.RemoveBuddies(state::SplitNames(names));
+  // Channel and table agree: an online buddy parts, and every removed one
+  // leaves the table, so a re-add is told as a JOIN again.
+  for (const std::string& name : sent) {
+    for (std::int32_t index = Buddies.FindBuddy(name); index >= 0; index = Buddies.FindBuddy(name)) {
+      const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+      if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(buddy.BuddyName);
+      Buddies.DeleteBuddy(index);
+    }
+  }
+  return state::JoinNames(sent);
+}
 
-void TBridge::OnPermit(const std::string& names) { Toc.Permit(names); }
+std::string TBridge::OnPermit(const std::string& names) { return state::JoinNames(Toc.Permit(state::SplitNames(names))); }
 
-void TBridge::OnDeny(const std::string& names) { Toc.Deny(names); }
+std::string TBridge::OnDeny(const std::string& names) { return state::JoinNames(Toc.Deny(state::SplitNames(names))); }
 
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) { Toc.SendIm(name, text); }
 

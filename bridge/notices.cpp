@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "state/screen_name.h"
 #include "toc/messages.h"
 
 namespace bridge {
@@ -22,6 +23,17 @@ constexpr char TooLongText[] = "Message too long for TOC (";
 constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
 constexpr char NotSentEnd[] = " bytes), not sent.";
 constexpr char WinsockErrorText[] = "Winsock Error: ";
+constexpr char WarnedText[] = "You have been warned ";
+constexpr char AnonymousText[] = "anonymously";
+constexpr char WarningLevelText[] = "; your warning level is now ";
+constexpr char PrivacyText[] = "Applied the server's stored privacy setting: ";
+constexpr char ImDroppedText[] = "The server dropped a message: you are exceeding its rate limit.";
+constexpr char LastSentText[] = " The last one sent was to ";
+constexpr std::size_t DroppedTextShown = 60;
+constexpr char NotSentText[] = "Message to ";
+constexpr char QueueFullText[] = " not sent: too many messages are waiting for the server.";
+constexpr char SignedOffText[] = " not sent: the connection to AIM has closed.";
+constexpr char AwayCutText[] = "Away message too long for TOC, cut to ";
 
 }  // namespace
 
@@ -53,6 +65,33 @@ void TBridge::OnCommandTooLong(std::size_t size) {
 
 void TBridge::OnSignonNameTooLong(std::size_t size) {
   Irc.GatewayNotice(NameTooLongText + std::to_string(size) + NotSentEnd);
+}
+
+void TBridge::OnWarned(const std::string& level, const std::string& name) {
+  Irc.GatewayNotice(std::string(WarnedText) + (name.empty() ? AnonymousText : "by " + name) + WarningLevelText +
+                    level + "%.");
+}
+
+void TBridge::OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) {
+  Irc.GatewayNotice(PrivacyText + mode + (names.empty() ? std::string() : ": " + state::JoinNames(names)));
+}
+
+void TBridge::OnImDropped(const std::string& name, const std::string& text) {
+  std::string notice = ImDroppedText;
+  if (!name.empty()) {
+    // The server names no message: the last one sent is the one it most likely dropped.
+    const std::string shown = text.size() > DroppedTextShown ? text.substr(0, DroppedTextShown) + "..." : text;
+    notice += LastSentText + name + (text.empty() ? std::string(" (the automatic reply)") : ": \"" + shown + "\"");
+  }
+  Irc.GatewayNotice(notice);
+}
+
+void TBridge::OnImNotSent(const std::string& name, bool queueFull) {
+  Irc.GatewayNotice(NotSentText + name + (queueFull ? QueueFullText : SignedOffText));
+}
+
+void TBridge::OnAwayMessageCut(std::size_t size) {
+  Irc.GatewayNotice(AwayCutText + std::to_string(size) + " bytes.");
 }
 
 void TBridge::OnSocketError(int errorCode) { Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode)); }

@@ -11,6 +11,11 @@ void TGateway::InitDoneTimerTick() {
 
 void TGateway::AutoReplyTimerTick() { AutoReplyTimer->SetEnabled(false); }
 
+void TGateway::ImQueueTimerTick() {
+  ImQueueTimer->SetEnabled(false);
+  Toc->SendDueIms();
+}
+
 void TGateway::LoadTimerTick() {
   LoadTimer->SetEnabled(false);
   LoadSettings();

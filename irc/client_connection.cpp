@@ -14,7 +14,6 @@ namespace {
 
 constexpr char LoopbackAddress[] = "127.0.0.1";
 constexpr char UnauthorizedText[] = "NOTE: Unauthorized IRC server connection attempt from: ";
-constexpr std::int32_t PacingStart = -2;
 // Taken lines are cut off the front of ReceiveBuffer in bulk, not one by one,
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
@@ -115,14 +114,13 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   if (!IsClient(client)) return;
   ReceiveBuffer += bytes;
 
-  std::int32_t pacingCount = PacingStart;
   std::string line;
   // Each step looks at the buffer afresh: a read handled inside the dispatch
   // may already have taken the lines that were waiting.
   while (NextLineEnd() != std::string::npos) {
     platform::ProcessMessages();
     if (!TakeLine(line)) break;
-    HandleClientLine(line, pacingCount);
+    HandleClientLine(line);
   }
   CompactReceiveBuffer();
 }

@@ -57,9 +57,8 @@ class TIrcSession : public TIrcChannel {
   void IrcClientDisconnected(platform::TServerClientSocket& client);
   void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
-  // The meaning of one complete line; pacingCount belongs to one read event
-  // of the client and starts at -2.
-  void HandleClientLine(const std::string& line, std::int32_t& pacingCount);
+  // The meaning of one complete line.
+  void HandleClientLine(const std::string& line);
 
   // The handlers of HandleClientLine's table, one per command. Each gets the
   // whole line as the client sent it, CR and LF removed.
@@ -70,8 +69,9 @@ class TIrcSession : public TIrcChannel {
   void HandleQuit(const std::string& line);
   void HandleAway(const std::string& line);
   void HandleCap(const std::string& line);
-  // A PRIVMSG that is not for the channel; paced with the read event's count.
-  void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount);
+  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
+  // queues it under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& line);
   void HandlePart(const std::string& line);
   void ShowHelp(const std::string& line);
   void HandleConnect(const std::string& line);

@@ -5,11 +5,14 @@
 // TTocEvents.
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "toc/flap.h"
+#include "toc/im_rate.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
 
@@ -28,13 +31,15 @@ class TTocConnection : public TTocCommands {
   // while enabled, no automatic reply goes out.
   platform::TTimer* InitDoneTimer = nullptr;
   platform::TTimer* AutoReplyTimer = nullptr;
+  // Ticks when the first waiting instant message may go; set by the queue.
+  platform::TTimer* ImQueueTimer = nullptr;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
-  void AddBuddies(const std::string& names) override;
-  void RemoveBuddies(const std::string& names) override;
-  void Permit(const std::string& names) override;
-  void Deny(const std::string& names) override;
+  std::vector<std::string> AddBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> RemoveBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> Permit(const std::vector<std::string>& names) override;
+  std::vector<std::string> Deny(const std::vector<std::string>& names) override;
   void SendIm(const std::string& name, const std::string& text) override;
   void SetAway(const std::string& text) override;
   void InitDone() override;
@@ -84,12 +89,37 @@ class TTocConnection : public TTocCommands {
   void HandleSignOn(const std::string& message);
   void HandleConfig(const std::string& message);
   void HandleError(const std::string& message);
+  void HandleEviled(const std::string& message);
+
+  // An instant message waiting for its turn under the server's rate limit.
+  struct TQueuedIm {
+    std::string Name;  // normalized
+    std::string Text;  // unquoted; for an automatic reply, the quoted away message
+    bool Automatic = false;
+  };
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
+  std::deque<TQueuedIm> ImQueue;
+  std::size_t ImQueueBytes = 0;
+  TImRate ImRate;
+  // The last message sent, for the report of a message the server dropped.
+  std::string LastImName;
+  std::string LastImText;
+  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
+  void SendDueIms();
 
  private:
 
   void HandleFrame(const TFlapHeader& header, const std::string& data);
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
+  void QueueIm(TQueuedIm im);
+  void ScheduleIms();
+  void SendQueuedIm(const TQueuedIm& im);
+  void DiscardIms();
+  void ApplyStoredPrivacy(const std::string& config);
+  std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
   bool WaitWhileConnected(std::uint32_t ms);
   bool SocketOpen() const;
   void CloseSocket();

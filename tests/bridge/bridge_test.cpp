@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using TLog = std::vector<std::string>;
+using TNames = std::vector<std::string>;
 
 class TFakeToc : public toc::TTocCommands {
  public:
@@ -20,10 +22,10 @@ class TFakeToc : public toc::TTocCommands {
   void Connect(const std::string& user, const std::string& password) override {
     Log.push_back("toc connect " + user + " " + password);
   }
-  void AddBuddies(const std::string& names) override { Log.push_back("toc add " + names); }
-  void RemoveBuddies(const std::string& names) override { Log.push_back("toc remove " + names); }
-  void Permit(const std::string& names) override { Log.push_back("toc permit " + names); }
-  void Deny(const std::string& names) override { Log.push_back("toc deny " + names); }
+  TNames AddBuddies(const TNames& names) override { return Record("toc add", names); }
+  TNames RemoveBuddies(const TNames& names) override { return Record("toc remove", names); }
+  TNames Permit(const TNames& names) override { return Record("toc permit", names); }
+  TNames Deny(const TNames& names) override { return Record("toc deny", names); }
   void SendIm(const std::string& name, const std::string& text) override {
     Log.push_back("toc im " + name + " " + text);
   }
@@ -39,6 +41,20 @@ class TFakeToc : public toc::TTocCommands {
   std::string Name = "Joe";
 
  private:
+  // The names as given, comma-separated, and sent back upper-cased so that
+  // the echo's source shows.
+  TNames Record(const std::string& what, const TNames& names) {
+    std::string line = what;
+    TNames sent;
+    for (const std::string& name : names) {
+      line += (sent.empty() ? " " : ",") + name;
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      sent.push_back(upper);
+    }
+    Log.push_back(line);
+    return sent;
+  }
   TLog& Log;
 };
 
@@ -152,15 +168,16 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   EXPECT_EQ(Take(), (TLog{"topic Connecting to toc.example on port 5190...", "toc connect Joe pass word"}));
   Toc.SignedOn = true;
   Bridge.OnConnectCommand("Joe", "pw");
-  Bridge.OnAddBuddies("a  b ");
-  Bridge.OnRemoveBuddies("c");
-  Bridge.OnPermit("d");
-  Bridge.OnDeny("e");
+  // The echo gets the names as the TOC side sent them.
+  EXPECT_EQ(Bridge.OnAddBuddies("a  b "), "A B");
+  EXPECT_EQ(Bridge.OnRemoveBuddies("c"), "C");
+  EXPECT_EQ(Bridge.OnPermit("d"), "D");
+  EXPECT_EQ(Bridge.OnDeny("e"), "E");
   Bridge.OnMessageToBuddy("bob", "hi there");
   Bridge.OnAway("gone");
   Bridge.OnAway("");
   Bridge.OnDisconnectCommand();
-  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a  b ", "toc remove c", "toc permit d", "toc deny e",
+  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
                           "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
   Bridge.CompleteSignOn();
