@@ -114,7 +114,8 @@ std::vector<std::string> CutText(std::string_view text, std::size_t budget) {
     // Never inside a tag or an entity: the cut moves to where it begins.
     const std::size_t markup = OpenMarkupStart(text, from, cut);
     if (markup != std::string_view::npos && markup > from) {
-      cut = markup;
+      // A blank just before the tag is left out like any other at a cut.
+      cut = markup > from + 1 && text[markup - 1] == ' ' ? markup - 1 : markup;
       next = markup;
     }
     // Nor inside a UTF-8 sequence (at most three bytes back).
