@@ -56,7 +56,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnWarned(const std::string& level, const std::string& name) override;
   void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) override;
   void OnImDropped(const std::string& name, const std::string& text) override;
-  void OnImNotSent(const std::string& name, bool queueFull) override;
+  void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) override;
   void OnAwayMessageCut(std::size_t size) override;
   void OnSignedOff() override;
   void OnConnectionClosed(const std::string& peerHost) override;

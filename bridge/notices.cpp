@@ -30,7 +30,6 @@ constexpr char PrivacyText[] = "Applied the server's stored privacy setting: ";
 constexpr char ImDroppedText[] = "The server dropped a message: you are exceeding its rate limit.";
 constexpr char LastSentText[] = " The last one sent was to ";
 constexpr std::size_t DroppedTextShown = 60;
-constexpr char NotSentText[] = "Message to ";
 constexpr char QueueFullText[] = " not sent: too many messages are waiting for the server.";
 constexpr char SignedOffText[] = " not sent: the connection to AIM has closed.";
 constexpr char AwayCutText[] = "Away message too long for TOC, cut to ";
@@ -86,8 +85,11 @@ void TBridge::OnImDropped(const std::string& name, const std::string& text) {
   Irc.GatewayNotice(notice);
 }
 
-void TBridge::OnImNotSent(const std::string& name, bool queueFull) {
-  Irc.GatewayNotice(NotSentText + name + (queueFull ? QueueFullText : SignedOffText));
+void TBridge::OnImsNotSent(const std::vector<std::string>& names, bool queueFull) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  Irc.GatewayNotice((names.size() == 1 ? "Message to " : "Messages to ") + list +
+                    (queueFull ? QueueFullText : SignedOffText));
 }
 
 void TBridge::OnAwayMessageCut(std::size_t size) {

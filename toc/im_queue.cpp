@@ -57,8 +57,13 @@ void TTocConnection::SendAutomaticReply(const std::string& sender) {
 }
 
 void TTocConnection::QueueIm(TQueuedIm im) {
+  // Before the sign-on there is no rate to keep: it goes (or is dropped) at once.
+  if (!SignedOn) {
+    SendQueuedIm(im);
+    return;
+  }
   if (ImQueue.size() >= ImQueueLimit || ImQueueBytes + im.Text.size() > ImQueueByteLimit) {
-    if (Events != nullptr) Events->OnImNotSent(im.Name, true);
+    if (Events != nullptr) Events->OnImsNotSent({im.Name}, true);
     return;
   }
   ImQueueBytes += im.Text.size();
@@ -107,9 +112,12 @@ void TTocConnection::DiscardIms() {
   ImRate = TImRate();
   LastImName.clear();
   LastImText.clear();
+  std::vector<std::string> names;
   for (const TQueuedIm& im : dropped) {
-    if (Events != nullptr) Events->OnImNotSent(im.Name, false);
+    if (std::find(names.begin(), names.end(), im.Name) == names.end()) names.push_back(im.Name);
   }
+  // One notice for all of them, however many waited.
+  if (!names.empty() && Events != nullptr) Events->OnImsNotSent(names, false);
 }
 
 }  // namespace toc

@@ -55,8 +55,9 @@ class TTocEvents {
   // ERROR 903: the server dropped a message for its rate limit. name and text
   // are those of the last message sent (empty when none was).
   virtual void OnImDropped(const std::string& name, const std::string& text) = 0;
-  // A message not sent: the queue was full, or the sign-off dropped it.
-  virtual void OnImNotSent(const std::string& name, bool queueFull) = 0;
+  // Messages not sent, to these buddies (each named once): the queue was
+  // full, or the sign-off dropped what still waited.
+  virtual void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) = 0;
   // The away message was longer than a command can carry and was cut to size bytes.
   virtual void OnAwayMessageCut(std::size_t size) = 0;
   // The sign-off has dropped the connection's state: every buddy is gone.

@@ -153,6 +153,27 @@ TEST(RealServer, ADroppedMessageIsNamedAndTheNextOneWaitsForTheServerToRecover) 
   EXPECT_GT(platform::GetTickCount() - dropped, 30000u);
 }
 
+TEST(RealServer, TheQueueIsBoundedAndWhatWaitsAtASignOffIsToldOnce) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& client = session.Client();
+  std::string burst;
+  for (int i = 0; i < 300; ++i) burst += "PRIVMSG b" + std::to_string(i) + "-AIM :hi\r\n";
+  client.SendRaw(burst);
+  // The first goes at once and 256 wait: the rest are refused, each with a notice.
+  ASSERT_TRUE(client.WaitForLine(Notice("Message to b299 not sent: too many messages are waiting for the server.")));
+  EXPECT_EQ(client.CountContaining("not sent: too many messages are waiting"), 300u - 1u - 256u);
+  EXPECT_TRUE(client.HasLine(Notice("Message to b257 not sent: too many messages are waiting for the server.")));
+  EXPECT_FALSE(client.HasLine(Notice("Message to b256 not sent: too many messages are waiting for the server.")));
+
+  session.Type("DISCONNECT");
+  ASSERT_TRUE(client.WaitForLineContaining("not sent: the connection to AIM has closed."));
+  ASSERT_TRUE(client.Sync());
+  EXPECT_EQ(client.CountContaining("not sent: the connection to AIM has closed."), 1u);
+  EXPECT_EQ(client.CountContaining("Messages to b1, b2, b3, "), 1u);
+  EXPECT_TRUE(support::Toc().ImQueue.empty());
+}
+
 TEST(RealServer, NamesGoOutNormalizedAndTextWithoutNul) {
   TTocSession session;
   ASSERT_TRUE(session.SignOn());
