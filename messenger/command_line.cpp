@@ -1,15 +1,19 @@
 #include "messenger/command_line.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <limits.h>
+
+#include "platform/library.h"
 
 namespace messenger {
 
 namespace {
 
-constexpr char ModuleName[] = "pelmotoc.so";
+constexpr char ModuleBaseName[] = "pelmotoc";
+#if defined(_WIN32)
+constexpr char DirectorySeparators[] = "/\\";
+#else
+constexpr char DirectorySeparators[] = "/";
+#endif
 
 struct TOptionRow {
   const char* Name;
@@ -69,7 +73,8 @@ bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, 
 std::string UsageText() {
   return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
          "\n"
-         "Loads the plugin module (by default pelmotoc.so beside this program), sends it\n"
+         "Loads the plugin module (by default " + platform::PluginFileName(ModuleBaseName) +
+         " beside this program), sends it\n"
          "\"load\" and \"start\", and runs until SIGINT or SIGTERM (or the console's quit),\n"
          "then sends \"stop\" and \"unload\" and unloads it.\n"
          "\n"
@@ -83,13 +88,11 @@ std::string UsageText() {
 }
 
 std::string DefaultPluginPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "";
-  std::string program(buffer, static_cast<std::size_t>(length));
-  const std::size_t slash = program.rfind('/');
+  const std::string program = platform::ProgramFileName();
+  // Windows names a file with either slash.
+  const std::size_t slash = program.find_last_of(DirectorySeparators);
   if (slash == std::string::npos) return "";
-  return program.substr(0, slash + 1) + ModuleName;
+  return program.substr(0, slash + 1) + platform::PluginFileName(ModuleBaseName);
 }
 
 }  // namespace messenger

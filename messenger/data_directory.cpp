@@ -23,6 +23,11 @@ std::string Environment(const char* name) {
 }  // namespace
 
 std::string DefaultDataDirectory() {
+#if defined(_WIN32)
+  // Each user's roaming application data, as Windows programs keep settings.
+  const std::string appData = Environment("APPDATA");
+  if (!appData.empty()) return WithSlash(WithSlash(appData) + DirectoryName);
+#endif
   // A relative XDG_CONFIG_HOME is to be ignored.
   const std::string config = Environment("XDG_CONFIG_HOME");
   if (!config.empty() && config.front() == '/') return WithSlash(WithSlash(config) + DirectoryName);

@@ -31,8 +31,10 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s: %s\n", Prog
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGPIPE)
   // A reader of our output that goes away must not end the host.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   messenger::TCommandLine options;
   std::string error;
   if (!messenger::ParseCommandLine(argc, argv, options, error)) {
