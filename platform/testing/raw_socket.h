@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rawsocket {
+namespace systemtest {
 
 // The newest connected socket of this process whose local port is port (an
 // accepted connection of a listener of ours) is made to reset when it is
@@ -15,6 +15,12 @@ namespace rawsocket {
 bool ResetOnClose(std::int32_t port);
 // The same for the newest socket connected to port (a client of a listener of ours).
 bool ResetClientOnClose(std::int32_t port);
+
+// Whether a zero linger time makes the close send a reset here. Wine ends
+// such a connection in order (FIN), so tests of a peer's reset cannot run there.
+bool ResetsReachThePeer();
+// Why they cannot, for the skipped test's report.
+inline constexpr char NoResetsReason[] = "Wine closes a socket in order even with a zero linger time: no reset";
 
 // CPU time that the process has used, in milliseconds.
 double ProcessCpuMs();
@@ -44,4 +50,4 @@ class TRawSocket {
   std::intptr_t FHandle;
 };
 
-}  // namespace rawsocket
+}  // namespace systemtest

@@ -9,7 +9,7 @@
 
 #include "testing/raw_socket.h"
 
-namespace rawsocket {
+namespace systemtest {
 namespace {
 
 std::int32_t PortOf(int fd) {
@@ -65,6 +65,8 @@ bool ResetNewest(std::int32_t port, bool peerSide) {
 bool ResetOnClose(std::int32_t port) { return ResetNewest(port, false); }
 
 bool ResetClientOnClose(std::int32_t port) { return ResetNewest(port, true); }
+
+bool ResetsReachThePeer() { return true; }
 
 double ProcessCpuMs() {
   timespec now{};
@@ -122,4 +124,4 @@ void TRawSocket::Close() {
   FHandle = -1;
 }
 
-}  // namespace rawsocket
+}  // namespace systemtest

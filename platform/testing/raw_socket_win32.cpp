@@ -1,7 +1,7 @@
 #include "testing/raw_socket.h"
 #include "windows_api.h"
 
-namespace rawsocket {
+namespace systemtest {
 namespace {
 
 // Socket handles are kernel handles, multiples of four from 4; a test process
@@ -66,6 +66,11 @@ bool ResetNewest(std::int32_t port, bool peerSide) {
 bool ResetOnClose(std::int32_t port) { return ResetNewest(port, false); }
 
 bool ResetClientOnClose(std::int32_t port) { return ResetNewest(port, true); }
+
+bool ResetsReachThePeer() {
+  const HMODULE system = GetModuleHandleA("ntdll.dll");
+  return system == nullptr || GetProcAddress(system, "wine_get_version") == nullptr;
+}
 
 double ProcessCpuMs() {
   FILETIME created{}, ended{}, kernel{}, user{};
@@ -133,4 +138,4 @@ void TRawSocket::Close() {
   FHandle = -1;
 }
 
-}  // namespace rawsocket
+}  // namespace systemtest

@@ -51,9 +51,10 @@ INT_PTR CALLBACK DialogThunk(::HWND window, UINT message, WPARAM wParam, LPARAM 
     const auto* start = reinterpret_cast<const TDialogStart*>(lParam);
     proc = start->Proc;
     lParam = start->Param;
-    SetPropA(window, DialogProcProperty, reinterpret_cast<HANDLE>(proc));
+    // Sized first: the procedure's first message is WM_INITDIALOG, as from a template.
     if (start->Width > 0 || start->Height > 0)
       ::SetWindowPos(window, nullptr, 0, 0, start->Width, start->Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetPropA(window, DialogProcProperty, reinterpret_cast<HANDLE>(proc));
   } else {
     proc = reinterpret_cast<DLGPROC>(GetPropA(window, DialogProcProperty));
   }

@@ -94,11 +94,8 @@ void TListener::Listen(std::int32_t port) {
     const int code = WSAGetLastError();
     throw ESocketError(code, SocketErrorText(code, "socket"));
   }
-  // Windows lets a second listener take a port with SO_REUSEADDR; a port in
-  // use must give 10048 instead.
-  const BOOL exclusive = TRUE;
-  setsockopt(FSocket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-             sizeof exclusive);
+  // No SO_REUSEADDR: on Windows it would let a second listener take a port
+  // in use, which must give 10048 instead.
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_ANY);

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
+#include "testing/raw_socket.h"
 #include "tests/irc/gateway_fixture.h"
 
 namespace irctest {
@@ -169,6 +170,7 @@ TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));

@@ -109,6 +109,7 @@ TEST_F(ClientSocket, DataBeforeThePeersCloseIsDeliveredFirstThenOneDisconnect) {
 }
 
 TEST_F(ClientSocket, APeerResetGives10054ThenTheSocketCloses) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   TTestServer server;
   platform::TClientSocket socket(nullptr);
   TClientLog log(socket);
@@ -116,7 +117,7 @@ TEST_F(ClientSocket, APeerResetGives10054ThenTheSocketCloses) {
   socket.SetPort(server.Port());
   socket.Open();
   ASSERT_TRUE(Until([&] { return !server.Accepted.empty() && socket.Connected(); }));
-  ASSERT_TRUE(rawsocket::ResetOnClose(server.Port()));
+  ASSERT_TRUE(systemtest::ResetOnClose(server.Port()));
   server.Last().Close();
   ASSERT_TRUE(Until([&] { return !socket.Active(); }));
   EXPECT_EQ(log.Events, (Events{"connect", "error 10054 active", "disconnect"}));

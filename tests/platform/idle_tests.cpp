@@ -16,7 +16,7 @@ using Idle = LoopTest;
 constexpr std::uint32_t IdleMs = 400;
 constexpr double MostCpuMs = 40;
 
-double CpuMs() { return rawsocket::ProcessCpuMs(); }
+double CpuMs() { return systemtest::ProcessCpuMs(); }
 
 // The waits of the gateway: the loop's run, and a handler's wait that keeps
 // dispatching on the tick count.
@@ -69,6 +69,7 @@ TEST_F(Idle, ListenersConnectionsAndTimersThatWaitUseNoCpu) {
 // for later; the socket must not stay in poll and wake the wait all the time.
 TEST_F(Idle, AnEndFoundWhileTheReadHandlerWaitsDoesNotWakeTheWait) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     SCOPED_TRACE(reset ? "reset" : "close");
     TTestServer server;
     TConnected client(server);
@@ -81,7 +82,7 @@ TEST_F(Idle, AnEndFoundWhileTheReadHandlerWaitsDoesNotWakeTheWait) {
       if (used >= 0) return;
       used = 0;
       if (reset) {
-        EXPECT_TRUE(rawsocket::ResetOnClose(server.Port()));
+        EXPECT_TRUE(systemtest::ResetOnClose(server.Port()));
       }
       server.Last().Close();
       WaitDispatching(50);  // the end arrives and is found meanwhile

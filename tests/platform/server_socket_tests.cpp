@@ -115,10 +115,11 @@ TEST_F(ServerSocket, DestroyingTheServerRaisesNothingAndDropsItsClients) {
 }
 
 TEST_F(ServerSocket, AClientResetWithoutAnErrorHandlerReachesTheErrorBox) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   TTestServer server;
   auto client = std::make_unique<TConnectedClient>(server.Port());
   ASSERT_TRUE(Until([&] { return server.Accepted.size() == 1; }));
-  ASSERT_TRUE(rawsocket::ResetClientOnClose(server.Port()));
+  ASSERT_TRUE(systemtest::ResetClientOnClose(server.Port()));
   client.reset();
   ASSERT_TRUE(Until([&] { return server.Disconnects == 1; }));
   ASSERT_EQ(Errors.size(), 1u);

@@ -23,7 +23,7 @@ class TRefusingPort {
   std::int32_t Port() const { return FPort; }
 
  private:
-  rawsocket::TRawSocket FSocket;
+  systemtest::TRawSocket FSocket;
   std::int32_t FPort = 0;
 };
 

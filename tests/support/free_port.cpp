@@ -5,7 +5,7 @@
 namespace support {
 
 std::int32_t FreePort() {
-  rawsocket::TRawSocket probe;
+  systemtest::TRawSocket probe;
   if (!probe.Bind("0.0.0.0", 0)) return 0;
   const std::int32_t port = probe.LocalPort();
   return port > 0 ? port : 0;

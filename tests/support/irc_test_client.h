@@ -103,7 +103,7 @@ class TForeignPeer {
  private:
   bool PollClosed();
 
-  rawsocket::TRawSocket FSocket;
+  systemtest::TRawSocket FSocket;
   bool FStarted = false;
   std::string FReceived;
   bool FClosed = false;

@@ -245,7 +245,7 @@ void TScriptedTocServer::CloseConnection() {
 void TScriptedTocServer::ResetConnection() {
   if (!ClientConnected()) return;
   // A close with a zero linger time sends RST instead of FIN.
-  rawsocket::ResetOnClose(Port());
+  systemtest::ResetOnClose(Port());
   FClient->Close();
 }
 

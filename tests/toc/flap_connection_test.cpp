@@ -12,6 +12,7 @@
 #include "gateway/shell.h"
 #include "irc/irc_output.h"
 #include "platform/message_loop.h"
+#include "testing/raw_socket.h"
 #include "state/gateway_state.h"
 #include "tests/support/free_port.h"
 #include "tests/toc/toc_lines.h"
@@ -239,6 +240,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
 
 TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     TTocSession session;
     ASSERT_TRUE(session.SignOn());
     session.Client().ClearLines();
