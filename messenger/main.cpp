@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   host.SendEvent(host::EventStart);
 
   platform::QuitOnSignals();
-  messenger::TConsole console(host, messenger::PageControl, PrintLine);
+  messenger::TPageLookup pages;
+  messenger::TConsole console(host, [&pages](platform::HWND window) { return pages(window); }, PrintLine);
   const platform::TInputKind input = platform::StandardInputKind();
   if (input != platform::TInputKind::None) {
     // At the end of input the host simply runs on.

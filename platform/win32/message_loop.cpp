@@ -12,6 +12,7 @@
 #include "loop_internal.h"
 #include "platform/clock.h"
 #include "platform/error_box.h"
+#include "window_internal.h"
 
 namespace platform {
 namespace {
@@ -67,6 +68,9 @@ TLoop& Loop() {
   static TLoop* loop = new TLoop;
   return *loop;
 }
+
+// A class of this module's own: the plugin and its host each bring one.
+std::string LoopClassName() { return "PelmoLoop" + std::to_string(reinterpret_cast<std::uintptr_t>(OwnModule())); }
 
 // Written once, before any other thread may read it (a console control handler).
 ::HWND volatile QuitTarget = nullptr;
@@ -185,6 +189,21 @@ LRESULT CALLBACK LoopWindowProc(::HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// At the module's end (a plugin unloaded): no window, timer or socket event
+// may reach its code once it is gone.
+struct TLoopEnd {
+  ~TLoopEnd() {
+    ReleaseControlWindows();
+    TLoop& loop = Loop();
+    if (loop.Window == nullptr) return;
+    for (const auto& entry : loop.Sockets) WSAAsyncSelect(entry.second.Socket, loop.Window, 0, 0);
+    QuitTarget = nullptr;
+    DestroyWindow(loop.Window);
+    loop.Window = nullptr;
+    UnregisterClassA(LoopClassName().c_str(), OwnModule());
+  }
+} LoopEnd;
+
 bool QueueHasMessages() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
 bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || QueueHasMessages(); }
@@ -263,9 +282,7 @@ void DispatchPaintInputAndTicks() {
   if (loop.Window != nullptr) return loop.Window;
   WSADATA data{};
   WSAStartup(MAKEWORD(2, 2), &data);
-  // A class of this module's own: the plugin and its host each bring one.
-  const std::string className =
-      "PelmoLoop" + std::to_string(reinterpret_cast<std::uintptr_t>(OwnModule()));
+  const std::string className = LoopClassName();
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = LoopWindowProc;

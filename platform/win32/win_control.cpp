@@ -11,6 +11,7 @@
 #include "loop_internal.h"
 #include "platform/controls.h"
 #include "window_internal.h"
+#include "window_names.h"
 #include "windows_api.h"
 
 namespace platform {
@@ -139,6 +140,8 @@ void SyncLabel(TLabel& label) {
     Registry().LabelsByWindow[window] = &label;
   }
   SetTextIfChanged(window, label.Caption());
+  SetWindowName(window, label.Name);
+  SetWindowColour(window, label.FontColor);
   ::SetWindowPos(window, nullptr, label.Left(), label.Top(), label.Width() < 0 ? 0 : label.Width(),
                  label.Height() < 0 ? 0 : label.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(window, label.Visible() ? SW_SHOWNA : SW_HIDE);
@@ -194,6 +197,7 @@ LRESULT ControlWindowMessage(::HWND window, UINT message, WPARAM wParam, LPARAM 
                                          : DefWindowProcA(window, message, wParam, lParam);
   if (message == WM_WINDOWPOSCHANGED) ControlWindowChanged(FromNative(window));
   if (message == WM_NCDESTROY) {
+    ForgetWindowName(window);
     Registry().SystemProcs.erase(window);
     if (TControl* label = LabelOf(window)) {
       Registry().LabelWindows.erase(label);
@@ -205,6 +209,14 @@ LRESULT ControlWindowMessage(::HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 TWinControl* FindControl(HWND window) { return ControlOf(window); }
+
+void ReleaseControlWindows() {
+  TRegistry& registry = Registry();
+  while (!registry.LabelWindows.empty()) DestroyLabelWindow(*registry.LabelWindows.begin()->first);
+  for (const auto& [window, procedure] : registry.SystemProcs)
+    if (::IsWindow(window)) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+  registry.SystemProcs.clear();
+}
 
 void ControlWindowChanged(HWND window) {
   TWinControl* control = ControlOf(window);
@@ -235,6 +247,7 @@ void ControlPropertiesChanged(TControl& control) {
   }
   const ::HWND window = Native(windowed->Handle());
   SetTextIfChanged(window, windowed->Caption());
+  SetWindowName(window, windowed->Name);
   if (auto* box = dynamic_cast<TCheckBox*>(windowed))
     SendMessageA(window, BM_SETCHECK, box->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -277,6 +290,7 @@ HWND TWinControl::Handle() {
   SetGuiFont(window);
   FHandle = FromNative(window);
   Registry().Controls[FHandle] = this;
+  SetWindowName(window, Name);
   if (auto* box = dynamic_cast<TCheckBox*>(this))
     SendMessageA(window, BM_SETCHECK, box->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
   // Set before the window reports back, so the report finds what it was given.

@@ -23,6 +23,10 @@ HINSTANCE NativeModule(HMODULE module);
 // registered once per module.
 const char* PlainWindowClass();
 
+// At the module's end: the system windows that it subclassed get their own
+// procedures back and the labels' windows go.
+void ReleaseControlWindows();
+
 // The controls' part of every window procedure of ours: clicks, edits and
 // colours of the child controls, and the window's own moves and end. next is
 // the system class's procedure of a subclassed window, null for our own class.
