@@ -32,12 +32,13 @@ class TIrcEvents {
   virtual std::string OnRemoveBuddies(const std::string& names) = 0;
   virtual std::string OnPermit(const std::string& names) = 0;
   virtual std::string OnDeny(const std::string& names) = 0;
+  // name: the nick written to, without "-AIM".
   virtual void OnMessageToBuddy(const std::string& name, const std::string& text) = 0;
   // Empty text: back.
   virtual void OnAway(const std::string& text) = 0;
 
   virtual bool IsSignedOn() const = 0;
-  // The buddy of that name while it is online, or nothing.
+  // The buddy of that nick (without "-AIM") while it is online, or nothing.
   virtual std::optional<TBuddyPresence> OnlineBuddy(const std::string& name) const = 0;
 };
 

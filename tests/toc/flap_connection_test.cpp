@@ -11,6 +11,7 @@
 
 #include "gateway/shell.h"
 #include "platform/message_loop.h"
+#include "testing/raw_socket.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
@@ -238,6 +239,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
 
 TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     TTocSession session;
     ASSERT_TRUE(session.SignOn());
     session.Client().ClearLines();
@@ -304,7 +306,8 @@ TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
   for (const auto& c : cases) {
     TTocSession session;
     const std::string name(c.NameLength, 'n');
-    session.Type("CONNECT " + name + " pw");
+    // Past the line assembly, whose line limit keeps such a name from the client.
+    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw");
     ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
     const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
                                 " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";
