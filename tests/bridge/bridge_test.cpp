@@ -127,6 +127,21 @@ TEST_F(BridgeTest, BuddyUpdatesJoinPartAndTellAwayAndBackOncePerChange) {
   EXPECT_EQ(Bridge.Buddies.BuddyTable[0].UserClass, " OU");
 }
 
+TEST_F(BridgeTest, RemovedBuddiesLeaveTheTableAndOnlyThoseOnlineTheChannel) {
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Take();
+  // The fake sends the names back upper-cased: the table is searched by what was sent.
+  EXPECT_EQ(Bridge.OnRemoveBuddies("bob carol nobody"), "BOB CAROL NOBODY");
+  EXPECT_EQ(Take(), (TLog{"toc remove bob,carol,nobody", "part bob"}));
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 0);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "dave");
+  // Back on the list and online: a member again.
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{"join bob"});
+}
+
 TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   Bridge.OnServerBuddy("carol");  // from CONFIG: offline
   Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
