@@ -1,7 +1,8 @@
 #pragma once
 // The TOC side's command interface: every command for the server goes through
 // one of these, each spelling its own "toc_*" text, so nothing outside toc/
-// builds one. Rules for commands (limits, pacing, name forms) belong behind it.
+// builds one. Rules for commands (the length limit, the rate limit, name forms)
+// belong behind it.
 
 #include <cstdint>
 #include <string>
