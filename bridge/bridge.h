@@ -66,6 +66,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) override;
   void OnAwayMessageCut(std::size_t size) override;
   void OnSignedOff() override;
+  void OnConnectFailed() override;
+  void OnSignOnTimedOut(toc::TSignOnStep step) override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
 

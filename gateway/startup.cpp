@@ -40,6 +40,7 @@ void TGateway::CreateSides() {
   Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
   Toc->InitDoneTimer = InitDoneTimer;
   Toc->AutoReplyTimer = AutoReplyTimer;
+  Toc->SignOnTimer = SignOnTimer;
   Toc->ImQueueTimer = ImQueueTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
   Irc->VersionText = VersionText;
@@ -79,6 +80,7 @@ void TGateway::Build(platform::HMODULE module) {
   // 6-8
   InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
   AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
+  SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
   // Its interval is the queue's to set, for the first waiting message's turn.
   ImQueueTimer = CreateDisabledTimer(&TGateway::ImQueueTimerTick, ImQueueFirstInterval);
   CreatePageControls(module);
