@@ -10,6 +10,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "state/charset.h"
 #include "state/gateway_state.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
@@ -45,7 +46,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnServerBuddy(const std::string& name) override;
   void OnAddingServerBuddies(const std::string& names) override;
   void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
-  void OnImIn(const std::string& sender, const std::string& text) override;
+  void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) override;
   void OnError(const std::string& message, const std::string& text) override;
   void OnBuddyNotAvailable(const std::string& name) override;
   void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
@@ -70,8 +71,18 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
 
   state::TBuddyList Buddies;
+  // The IRC client's charset, from the settings; TOC speaks Windows-1252.
+  state::TCharset ClientCharset = state::TCharset::None;
 
  private:
+  // Text crosses between the sides only through these, in the bridge's event
+  // methods: what goes to the client, what goes to TOC, and a buddy's name
+  // each way (a screen name as the client shows it, a nick as TOC knows it).
+  std::string ClientText(const std::string& text) const;
+  std::string TocText(const std::string& text) const;
+  std::string ClientName(const std::string& screenName) const;
+  std::string TocName(const std::string& nick) const;
+
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;
 };

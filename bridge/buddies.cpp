@@ -12,7 +12,7 @@ void TBridge::AppendBuddy(const std::string& name, const std::string& warning, c
   const bool away = state::IsAwayClass(userClass);
   Buddies.AppendBuddyEntry(name, warning, signon, idle, userClass, away);
   // For a buddy the server reports, this comes before the JOIN that follows.
-  if (away) Irc.SendAwayAction(name);
+  if (away) Irc.SendAwayAction(ClientName(name));
 }
 
 void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
@@ -28,10 +28,10 @@ void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std
   const bool away = state::IsAwayClass(userClass);
   if (away && !buddy.AwayFlag) {
     buddy.AwayFlag = true;
-    Irc.SendAwayAction(name);
+    Irc.SendAwayAction(ClientName(name));
   } else if (!away && buddy.AwayFlag) {
     buddy.AwayFlag = false;
-    Irc.SendBackAction(name);
+    Irc.SendBackAction(ClientName(name));
   }
 }
 
@@ -42,7 +42,7 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   if (index < 0) {
     // A buddy the table does not know joins, whatever its online flag says.
     AppendBuddy(update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
-    Irc.AnnounceBuddyJoin(update.Name);
+    Irc.AnnounceBuddyJoin(ClientName(update.Name));
     return;
   }
 
@@ -50,9 +50,9 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   // back action of UpdateBuddy comes after it.
   const bool wasOnline = state::IsOnline(Buddies.BuddyTable[static_cast<std::size_t>(index)]);
   if (update.Online == "T" && !wasOnline) {
-    Irc.AnnounceBuddyJoin(update.Name);
+    Irc.AnnounceBuddyJoin(ClientName(update.Name));
   } else if (update.Online == "F" && wasOnline) {
-    Irc.AnnounceBuddyPart(update.Name);
+    Irc.AnnounceBuddyPart(ClientName(update.Name));
   }
   UpdateBuddy(index, update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
 }
@@ -61,7 +61,7 @@ void TBridge::OnSignedOff() {
   for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
        ++i) {
     const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];
-    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(buddy.BuddyName);
+    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(ClientName(buddy.BuddyName));
   }
   Buddies.DeleteAllBuddies();
 }

@@ -5,6 +5,7 @@
 
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
+#include "state/html_to_text.h"
 
 namespace bridge {
 
@@ -17,11 +18,13 @@ constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
 constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
 constexpr char DisconnectedText[] = "Disconnected: ";
 constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+constexpr char AutoResponseMark[] = "[auto response]: ";
 
 }  // namespace
 
 void TBridge::ShowTopic(const std::string& text) {
-  Irc.SetChannelTopic(text);
+  // The page and the tray show the status as it is, in the host's code page.
+  Irc.SetChannelTopic(ClientText(text));
   if (OnStatus) OnStatus(text);
 }
 
@@ -42,22 +45,27 @@ void TBridge::OnChannelJoined() {
   // Nothing here dispatches messages, so the table stays as it is meanwhile.
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
-    Irc.AnnounceBuddyJoin(buddy.BuddyName);
-    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(buddy.BuddyName);
+    Irc.AnnounceBuddyJoin(ClientName(buddy.BuddyName));
+    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(ClientName(buddy.BuddyName));
   }
   Irc.ReplayPlayback();
 }
 
 void TBridge::OnConnectionClosed(const std::string& peerHost) {
   ShowTopic(NotConnectedTopic);
-  Irc.GatewayNotice(DisconnectedText + peerHost);
+  Irc.GatewayNotice(ClientText(DisconnectedText + peerHost));
 }
 
-void TBridge::OnImIn(const std::string& sender, const std::string& text) { Irc.SendBuddyMessage(sender, text); }
+void TBridge::OnImIn(const std::string& sender, const std::string& html, bool autoResponse) {
+  // HtmlToText reads the Windows-1252 and gives the client's charset itself.
+  std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
+  if (autoResponse) text = AutoResponseMark + text;
+  Irc.SendBuddyMessage(ClientName(sender), text);
+}
 
 void TBridge::OnBuddyNotAvailable(const std::string& name) {
   // The answer shows in the conversation with the buddy the message was for.
-  Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(NotAvailableLine));
+  Irc.SendBuddyMessage(ClientName(name), irc::GatewayNick + std::string(NotAvailableLine));
 }
 
 }  // namespace bridge

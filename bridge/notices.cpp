@@ -25,22 +25,23 @@ constexpr char WinsockErrorText[] = "Winsock Error: ";
 
 }  // namespace
 
-void TBridge::OnConnected(const std::string& peerHost) { Irc.GatewayNotice(ConnectedText + peerHost); }
+void TBridge::OnConnected(const std::string& peerHost) { Irc.GatewayNotice(ClientText(ConnectedText + peerHost)); }
 
 void TBridge::OnSignOn() { Irc.GatewayNotice(SignOnText); }
 
-void TBridge::OnReaddingBuddies(const std::string& names) { Irc.GatewayNotice(ReaddingText + names); }
+void TBridge::OnReaddingBuddies(const std::string& names) { Irc.GatewayNotice(ClientText(ReaddingText + names)); }
 
 void TBridge::OnPaused() { Irc.GatewayNotice(PauseText); }
 
-void TBridge::OnAddingServerBuddies(const std::string& names) { Irc.GatewayNotice(AddingText + names); }
+void TBridge::OnAddingServerBuddies(const std::string& names) { Irc.GatewayNotice(ClientText(AddingText + names)); }
 
 void TBridge::OnError(const std::string& message, const std::string& text) {
   std::string shown = message;
   shown.insert(std::min(ErrorNameLength, shown.size()), " ");
-  Irc.GatewayNotice(ErrorNoticeText + shown + "] " + text);
+  Irc.GatewayNotice(ClientText(ErrorNoticeText + shown + "] " + text));
 }
 
+// PrintableText leaves only ASCII, so the frame's bytes need no conversion.
 void TBridge::OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
                                const std::string& data) {
   Irc.GatewayNotice(UnknownFrameText + std::to_string(sequence) + " Type: " + std::to_string(type) +

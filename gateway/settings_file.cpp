@@ -11,6 +11,7 @@
 #include "host/plugin_objs.h"
 #include "platform/error_box.h"
 #include "platform/profile.h"
+#include "state/charset.h"
 #include "state/strings.h"
 
 namespace gateway {
@@ -23,6 +24,7 @@ constexpr char TocPortKey[] = "Edit2";
 constexpr char LocalPortKey[] = "Edit3";
 constexpr char ProxyKey[] = "Checkbox1";
 constexpr char SystrayKey[] = "Checkbox2";
+constexpr char CharsetKey[] = "Charset";
 
 constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
@@ -33,6 +35,8 @@ constexpr char SwitchOn[] = "1";
 constexpr char SwitchOff[] = "0";
 
 constexpr char WriteErrorText[] = "Could not write the settings file ";
+constexpr char UnknownCharsetText[] = "Unknown value of the setting Charset: \"";
+constexpr char UnknownCharsetEnd[] = "\" (known: UTF-8, or empty); the IRC client's bytes pass unchanged.";
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
   return platform::GetPrivateProfileString(Section, key, defaultValue, path);
@@ -42,6 +46,14 @@ std::string ReadKey(const std::string& path, const char* key, const char* defaul
 bool ReadSwitch(const std::string& path, const char* key) {
   const std::optional<std::int32_t> value = state::TryStrToInt(ReadKey(path, key, SwitchOn));
   return !value || *value != 0;
+}
+
+// An unknown charset is told, and read as none: bytes pass as they come.
+state::TCharset ReadCharset(const std::string& path) {
+  const std::string value = ReadKey(path, CharsetKey, "");
+  const std::optional<state::TCharset> charset = state::ParseCharset(value);
+  if (!charset) platform::ShowErrorBox(UnknownCharsetText + value + UnknownCharsetEnd);
+  return charset.value_or(state::TCharset::None);
 }
 
 // A number outside the ports' range counts as no number at all.
@@ -68,6 +80,8 @@ void TGateway::LoadSettings() {
   TocSocket->SetHost(TocHostEdit->Text());
   TocSocket->SetPort(PortOrDefault(TocPortEdit->Text(), DefaultTocPort));
   IrcServer->SetPort(PortOrDefault(LocalPortEdit->Text(), DefaultLocalPort));
+  Charset = ReadCharset(path);
+  Bridge->ClientCharset = Charset;
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }
