@@ -222,7 +222,8 @@ bool Listening(pid_t pid, std::int32_t port) {
   return false;
 }
 
-TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy, const std::string& messenger)
+TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy, const std::string& messenger,
+                                     const std::string& moreSettings)
     : FDir(dir) {
   FToc = std::make_unique<TChildProcess>(
       std::vector<std::string>{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy}, dir + "/toc.err", true);
@@ -243,7 +244,8 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
   const std::string data = dir + "/data";
   fs::create_directories(data);
   WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
-                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n");
+                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n" +
+                                        moreSettings);
   FMessenger = std::make_unique<TChildProcess>(
       std::vector<std::string>{messenger, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
   FReady = WaitUntil([this] { return !FMessenger->Running() || Listening(FMessenger->Pid(), FIrcPort); },

@@ -69,11 +69,13 @@ bool Listening(pid_t pid, std::int32_t port);
 
 // The scripted TOC server program with one online buddy, and pelmo-messenger
 // (the built one, or messenger) with a settings file that points the gateway at
-// it and listens on a free port. The host has no console: its input is /dev/null.
+// it and listens on a free port, and holds the lines of moreSettings besides.
+// The host has no console: its input is /dev/null.
 class TGatewayProcesses {
  public:
   explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
-                             const std::string& messenger = PELMO_MESSENGER_PATH);
+                             const std::string& messenger = PELMO_MESSENGER_PATH,
+                             const std::string& moreSettings = "");
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.
   bool Ready() const { return FReady; }
