@@ -37,6 +37,7 @@ constexpr char SwitchOff[] = "0";
 constexpr char WriteErrorText[] = "Could not write the settings file ";
 constexpr char UnknownCharsetText[] = "Unknown value of the setting Charset: \"";
 constexpr char UnknownCharsetEnd[] = "\" (known: UTF-8, or empty); the IRC client's bytes pass unchanged.";
+constexpr std::size_t ShownValueLength = 64;  // of a value that may be as long as the file
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
   return platform::GetPrivateProfileString(Section, key, defaultValue, path);
@@ -52,7 +53,11 @@ bool ReadSwitch(const std::string& path, const char* key) {
 state::TCharset ReadCharset(const std::string& path) {
   const std::string value = ReadKey(path, CharsetKey, "");
   const std::optional<state::TCharset> charset = state::ParseCharset(value);
-  if (!charset) platform::ShowErrorBox(UnknownCharsetText + value + UnknownCharsetEnd);
+  if (!charset) {
+    const bool cut = value.size() > ShownValueLength;
+    platform::ShowErrorBox(UnknownCharsetText + value.substr(0, ShownValueLength) + (cut ? "..." : "") +
+                           UnknownCharsetEnd);
+  }
   return charset.value_or(state::TCharset::None);
 }
 

@@ -150,13 +150,14 @@ TEST(LoadSettings, TheCharsetReachesTheBridgeAndAnUnknownOneIsToldAndReadAsNone)
       {std::nullopt, state::TCharset::None, false}, {"", state::TCharset::None, false},
       {"UTF-8", state::TCharset::Utf8, false},      {"utf8", state::TCharset::Utf8, false},
       {"latin1", state::TCharset::None, true},      {"UTF-16", state::TCharset::None, true},
+      {std::string(100000, 'x'), state::TCharset::None, true},
   };
   for (const TCase& c : cases) {
     TGatewayOptions options;
     options.ProxyEnabled = "0";
     options.Charset = c.Value;
     TGatewayHarness gateway(options);
-    const std::string shown = c.Value.value_or("<absent>");
+    const std::string shown = c.Value.value_or("<absent>").substr(0, 20);
     EXPECT_EQ(support::Shell().Charset, c.Charset) << shown;
     EXPECT_EQ(support::Bridge().ClientCharset, c.Charset) << shown;
     if (!c.Told) {
@@ -166,7 +167,10 @@ TEST(LoadSettings, TheCharsetReachesTheBridgeAndAnUnknownOneIsToldAndReadAsNone)
     ASSERT_EQ(gateway.ErrorBoxes().size(), 1u) << shown;
     const std::string& box = gateway.ErrorBoxes()[0];
     EXPECT_NE(box.find("Charset"), std::string::npos) << box;
-    EXPECT_NE(box.find("\"" + *c.Value + "\""), std::string::npos) << box;
+    // A long value is cut short.
+    const std::string value = c.Value->size() > 64 ? c.Value->substr(0, 64) + "..." : *c.Value;
+    EXPECT_NE(box.find("\"" + value + "\""), std::string::npos) << box;
+    EXPECT_LT(box.size(), 200u);
   }
 }
 
