@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bridge/buddy_nicks.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "state/charset.h"
@@ -37,6 +38,13 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Overwrites entry index; the channel is told of a change of away state, once.
   void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                    const std::string& signon, const std::string& idle, const std::string& userClass);
+
+  // The IRC nick (without "-AIM") that the channel and the conversations show
+  // for a screen name, and the screen name a nick stands for: the buddy's, or
+  // that of another user the nick was given to, or else the nick itself (from
+  // the client's charset).
+  std::string NickFor(const std::string& screenName);
+  std::string ScreenNameFor(const std::string& nick) const;
 
   // toc::TTocEvents
   void OnConnected(const std::string& peerHost) override;
@@ -76,15 +84,18 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
 
  private:
   // Text crosses between the sides only through these, in the bridge's event
-  // methods: what goes to the client, what goes to TOC, and a buddy's name
-  // each way (a screen name as the client shows it, a nick as TOC knows it).
+  // methods: what goes to the client, and what goes to TOC.
   std::string ClientText(const std::string& text) const;
   std::string TocText(const std::string& text) const;
-  std::string ClientName(const std::string& screenName) const;
-  std::string TocName(const std::string& nick) const;
+  // Nicks are kept in TOC's Windows-1252, as the screen names they are made
+  // from; these give them to the client and take them back, the one crossing
+  // of a nick.
+  std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
+  const std::string* UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
 
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;
+  TBuddyNicks Nicks;
 };
 
 }  // namespace bridge

@@ -45,8 +45,9 @@ void TBridge::OnChannelJoined() {
   // Nothing here dispatches messages, so the table stays as it is meanwhile.
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
-    Irc.AnnounceBuddyJoin(ClientName(buddy.BuddyName));
-    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(ClientName(buddy.BuddyName));
+    const std::string nick = BuddyNickFor(buddy.BuddyName);
+    Irc.AnnounceBuddyJoin(nick);
+    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(nick);
   }
   Irc.ReplayPlayback();
 }
@@ -60,12 +61,12 @@ void TBridge::OnImIn(const std::string& sender, const std::string& html, bool au
   // HtmlToText reads the Windows-1252 and gives the client's charset itself.
   std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
   if (autoResponse) text = AutoResponseMark + text;
-  Irc.SendBuddyMessage(ClientName(sender), text);
+  Irc.SendBuddyMessage(NickFor(sender), text);
 }
 
 void TBridge::OnBuddyNotAvailable(const std::string& name) {
   // The answer shows in the conversation with the buddy the message was for.
-  Irc.SendBuddyMessage(ClientName(name), irc::GatewayNick + std::string(NotAvailableLine));
+  Irc.SendBuddyMessage(NickFor(name), irc::GatewayNick + std::string(NotAvailableLine));
 }
 
 }  // namespace bridge

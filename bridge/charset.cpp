@@ -11,8 +11,4 @@ std::string TBridge::ClientText(const std::string& text) const { return state::T
 
 std::string TBridge::TocText(const std::string& text) const { return state::FromClientCharset(text, ClientCharset); }
 
-std::string TBridge::ClientName(const std::string& screenName) const { return ClientText(screenName); }
-
-std::string TBridge::TocName(const std::string& nick) const { return TocText(nick); }
-
 }  // namespace bridge

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "state/screen_name.h"
 #include "state/strings.h"
 
 namespace bridge {
@@ -30,7 +31,7 @@ void TBridge::OnConnectCommand(const std::string& user, const std::string& passw
     // The topic line alone: the status label and the tray are left as they are.
     Irc.SetChannelTopic(ClientText(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "..."));
   }
-  Toc.Connect(TocName(user), TocText(password));
+  Toc.Connect(TocText(user), TocText(password));
 }
 
 void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
@@ -44,7 +45,10 @@ void TBridge::OnPermit(const std::string& names) { Toc.Permit(TocText(names)); }
 void TBridge::OnDeny(const std::string& names) { Toc.Deny(TocText(names)); }
 
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
-  Toc.SendIm(TocName(name), TocText(text));
+  // name is the nick the client wrote to; a nick the gateway never gave is
+  // taken as a screen name, in the client's charset.
+  const std::string* screenName = UserOfNick(name);
+  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
 }
 
 void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }
@@ -52,7 +56,10 @@ void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }
 bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
 
 std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
-  const std::int32_t index = Buddies.FindBuddy(TocName(name));
+  // name is a nick: every buddy of the table holds one.
+  const std::string* screenName = UserOfNick(name);
+  if (screenName == nullptr) return std::nullopt;
+  const std::int32_t index = Buddies.FindBuddy(*screenName);
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
   const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
   if (!state::IsOnline(buddy)) return std::nullopt;

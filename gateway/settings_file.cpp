@@ -30,13 +30,14 @@ constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
 constexpr std::int32_t DefaultTocPort = 5190;
 constexpr std::int32_t DefaultLocalPort = 6667;
+constexpr std::int32_t LowestPort = 1;
 constexpr std::int32_t HighestPort = 65535;
 constexpr char SwitchOn[] = "1";
 constexpr char SwitchOff[] = "0";
 
 constexpr char WriteErrorText[] = "Could not write the settings file ";
-constexpr char UnknownCharsetText[] = "Unknown value of the setting Charset: \"";
-constexpr char UnknownCharsetEnd[] = "\" (known: UTF-8, or empty); the IRC client's bytes pass unchanged.";
+constexpr char UnknownCharsetEnd[] = "\" is no charset the gateway knows (UTF-8, or empty for none); the IRC "
+                                    "client's bytes pass unchanged.";
 constexpr std::size_t ShownValueLength = 64;  // of a value that may be as long as the file
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
@@ -55,17 +56,22 @@ state::TCharset ReadCharset(const std::string& path) {
   const std::optional<state::TCharset> charset = state::ParseCharset(value);
   if (!charset) {
     const bool cut = value.size() > ShownValueLength;
-    platform::ShowErrorBox(UnknownCharsetText + value.substr(0, ShownValueLength) + (cut ? "..." : "") +
-                           UnknownCharsetEnd);
+    platform::ShowErrorBox(std::string(SettingsFileName) + ": " + CharsetKey + "=\"" +
+                           value.substr(0, ShownValueLength) + (cut ? "..." : "") + UnknownCharsetEnd);
   }
   return charset.value_or(state::TCharset::None);
 }
 
-// A number outside the ports' range counts as no number at all.
-std::int32_t PortOrDefault(const std::string& text, std::int32_t defaultPort) {
+// A text that is no port from 1 to 65535 gives the default, and the user is
+// told which setting it was, what it said and which port is used instead; 0
+// would listen on a port nobody knows.
+std::int32_t PortOrDefault(const char* key, const char* what, const std::string& text, std::int32_t defaultPort) {
   const std::optional<std::int32_t> value = state::TryStrToInt(text);
-  if (!value || *value < 0 || *value > HighestPort) return defaultPort;
-  return *value;
+  if (value && *value >= LowestPort && *value <= HighestPort) return *value;
+  platform::ShowErrorBox(std::string(SettingsFileName) + ": " + key + "=\"" + text + "\" is not a port from " +
+                         std::to_string(LowestPort) + " to " + std::to_string(HighestPort) + "; the " + what +
+                         " is " + std::to_string(defaultPort) + ".");
+  return defaultPort;
 }
 
 }  // namespace
@@ -83,8 +89,8 @@ void TGateway::LoadSettings() {
   LocalPortEdit->SetText(ReadKey(path, LocalPortKey, DefaultLocalPortText));
   // The sockets keep host and ports for their next open, even while open now.
   TocSocket->SetHost(TocHostEdit->Text());
-  TocSocket->SetPort(PortOrDefault(TocPortEdit->Text(), DefaultTocPort));
-  IrcServer->SetPort(PortOrDefault(LocalPortEdit->Text(), DefaultLocalPort));
+  TocSocket->SetPort(PortOrDefault(TocPortKey, "TOC port", TocPortEdit->Text(), DefaultTocPort));
+  IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
   Charset = ReadCharset(path);
   Bridge->ClientCharset = Charset;
   // Runs the proxy switch only when the box changes.

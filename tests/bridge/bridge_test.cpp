@@ -223,6 +223,7 @@ class BridgeCharsetTest : public BridgeTest {
     Bridge.OnRemoveBuddies("Zo\xC3\xAB");
     Bridge.OnPermit("Zo\xC3\xAB");
     Bridge.OnDeny("Zo\xC3\xAB");
+    Bridge.OnMessageToBuddy("Zo\xC3\xAB", "?");  // a nick the gateway never gave
     Bridge.OnError("ERROR:901:Zo\xEB", "Not currently available.");
     Bridge.OnBuddyNotAvailable("Zo\xEB");
     Bridge.CompleteSignOn();
@@ -243,12 +244,14 @@ TEST_F(BridgeCharsetTest, AUtf8ClientGetsUtf8AndTocGetsWindows1252WithEntities) 
                 "back Jos\xC3\xA9",
                 // Converted once: HtmlToText reads Windows-1252 and writes UTF-8.
                 "message Jos\xC3\xA9 [auto response]: caf\xC3\xA9 \xE2\x98\xBA\r\n",
-                "toc im Jos\xE9 caf\xE9 \x80 &#9786;",
+                // The nick stands for the buddy, whose name goes to TOC in its normal form.
+                "toc im jos\xE9 caf\xE9 \x80 &#9786;",
                 "toc away \xE0 demain",
                 "toc add Zo\xEB",
                 "toc remove Zo\xEB",
                 "toc permit Zo\xEB",
                 "toc deny Zo\xEB",
+                "toc im Zo\xEB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xC3\xAB] Not currently available.",
                 "message Zo\xC3\xAB PelmoTOC: User not currently available (user offline?)",
                 "toc init done",
@@ -282,6 +285,7 @@ TEST_F(BridgeCharsetTest, WithoutACharsetEveryBytePassesAsItCame) {
                 "toc remove Zo\xC3\xAB",
                 "toc permit Zo\xC3\xAB",
                 "toc deny Zo\xC3\xAB",
+                "toc im Zo\xC3\xAB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xEB] Not currently available.",
                 "message Zo\xEB PelmoTOC: User not currently available (user offline?)",
                 "toc init done",
@@ -333,6 +337,78 @@ TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
   EXPECT_FALSE(Bridge.OnlineBuddy("nobody").has_value());
   Bridge.OnServerBuddy("carol");
   EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
+}
+
+TEST_F(BridgeTest, BuddiesGoIntoTheChannelUnderNicksThatIrcCanCarry) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("x JOIN #evil,#x", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("johndoe", "T", "1700000000", " O"));  // the same user, back
+  Bridge.OnImIn("JOHN DOE", "hi", false);
+  Bridge.OnBuddyNotAvailable("john doe");
+  Bridge.OnBuddyUpdate(Update("John Doe", "F", "0", " O"));
+  EXPECT_EQ(Take(), (TLog{"away JohnDoe", "join JohnDoe", "join xJOIN_evil__x", "back johndoe",
+                          "message JOHNDOE hi\r\n",
+                          "message johndoe PelmoTOC: User not currently available (user offline?)",
+                          "part JohnDoe"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
+TEST_F(BridgeTest, MessagesAndQuestionsReachTheUserANickStandsFor) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("Carol Ann");  // offline
+  Take();
+  for (const char* nick : {"JohnDoe", "johndoe", "JOHNDOE"}) {
+    EXPECT_TRUE(Bridge.OnlineBuddy(nick).has_value()) << nick;
+    Bridge.OnMessageToBuddy(nick, "hi");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("CarolAnn").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("John").has_value());
+  Bridge.OnMessageToBuddy("CarolAnn", "later");
+  // A nick the gateway never gave is taken as the screen name the user wrote.
+  Bridge.OnMessageToBuddy("Stranger", "hello");
+  EXPECT_EQ(Take(), (TLog{"toc im johndoe hi", "toc im johndoe hi", "toc im johndoe hi", "toc im carolann later",
+                          "toc im Stranger hello"}));
+}
+
+TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x[", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x{", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "who?", false);  // not a buddy
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2", "join x[", "join x{_2", "message a_b_3 who?\r\n"}));
+
+  // Each keeps its nick while it stays in the table, offline and back included.
+  Bridge.OnBuddyUpdate(Update("a.b", "F", "0", " O"));
+  Bridge.OnBuddyUpdate(Update("A.B", "T", "1700000000", " O"));
+  Bridge.OnImIn("a_b", "again", false);
+  EXPECT_EQ(Take(), (TLog{"part a_b", "join A_B", "message a_b_2 again\r\n"}));
+
+  for (const char* nick : {"a_b", "A_B", "a_b_2", "a_b_3", "x[", "X{", "x{_2", "x[_2"}) Bridge.OnMessageToBuddy(nick, "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a.b m", "toc im a_b m", "toc im a:b m", "toc im x[ m",
+                          "toc im x[ m", "toc im x{ m", "toc im x{ m"}));
+  EXPECT_TRUE(Bridge.OnlineBuddy("a_b_2").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("a_b_3").has_value());  // known, but no buddy
+
+  // The sign-off frees every nick: the next sign-on gives them afresh.
+  Bridge.OnSignedOff();
+  Take();
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2"}));
+}
+
+TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "first", false);
+  for (std::size_t i = 0; i < bridge::TBuddyNicks::CorrespondentLimit; ++i) {
+    Bridge.OnImIn("someone" + std::to_string(i), "x", false);
+  }
+  Take();
+  Bridge.OnMessageToBuddy("a_b", "m");
+  Bridge.OnMessageToBuddy("a_b_2", "m");  // forgotten: taken as a screen name
+  Bridge.OnMessageToBuddy("someone0", "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
 }  // namespace
