@@ -57,6 +57,8 @@ void TBridge::OnConnectionClosed(const std::string& peerHost) {
   Irc.GatewayNotice(ClientText(DisconnectedText + peerHost));
 }
 
+void TBridge::OnConnectFailed() { ShowTopic(NotConnectedTopic); }
+
 void TBridge::OnImIn(const std::string& sender, const std::string& html, bool autoResponse) {
   // HtmlToText reads the Windows-1252 and gives the client's charset itself.
   std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
