@@ -50,22 +50,23 @@ constexpr char AwayCutText[] = "Away message too long for TOC, cut to ";
 
 }  // namespace
 
-void TBridge::OnConnected(const std::string& peerHost) { Irc.GatewayNotice(ConnectedText + peerHost); }
+void TBridge::OnConnected(const std::string& peerHost) { Irc.GatewayNotice(ClientText(ConnectedText + peerHost)); }
 
 void TBridge::OnSignOn() { Irc.GatewayNotice(SignOnText); }
 
-void TBridge::OnReaddingBuddies(const std::string& names) { Irc.GatewayNotice(ReaddingText + names); }
+void TBridge::OnReaddingBuddies(const std::string& names) { Irc.GatewayNotice(ClientText(ReaddingText + names)); }
 
 void TBridge::OnPaused() { Irc.GatewayNotice(PauseText); }
 
-void TBridge::OnAddingServerBuddies(const std::string& names) { Irc.GatewayNotice(AddingText + names); }
+void TBridge::OnAddingServerBuddies(const std::string& names) { Irc.GatewayNotice(ClientText(AddingText + names)); }
 
 void TBridge::OnError(const std::string& message, const std::string& text) {
   std::string shown = message;
   shown.insert(std::min(ErrorNameLength, shown.size()), " ");
-  Irc.GatewayNotice(ErrorNoticeText + shown + "] " + text);
+  Irc.GatewayNotice(ClientText(ErrorNoticeText + shown + "] " + text));
 }
 
+// PrintableText leaves only ASCII, so the frame's bytes need no conversion.
 void TBridge::OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
                                const std::string& data) {
   Irc.GatewayNotice(UnknownFrameText + std::to_string(sequence) + " Type: " + std::to_string(type) +
@@ -86,12 +87,12 @@ void TBridge::OnSignOnTimedOut(toc::TSignOnStep step) {
 }
 
 void TBridge::OnWarned(const std::string& level, const std::string& name) {
-  Irc.GatewayNotice(std::string(WarnedText) + (name.empty() ? AnonymousText : "by " + name) + WarningLevelText +
-                    level + "%.");
+  Irc.GatewayNotice(ClientText(std::string(WarnedText) + (name.empty() ? AnonymousText : "by " + name) +
+                               WarningLevelText + level + "%."));
 }
 
 void TBridge::OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) {
-  Irc.GatewayNotice(PrivacyText + mode + (names.empty() ? std::string() : ": " + state::JoinNames(names)));
+  Irc.GatewayNotice(ClientText(PrivacyText + mode + (names.empty() ? std::string() : ": " + state::JoinNames(names))));
 }
 
 void TBridge::OnImDropped(const std::string& name, const std::string& text) {
@@ -101,14 +102,14 @@ void TBridge::OnImDropped(const std::string& name, const std::string& text) {
     const std::string shown = text.size() > DroppedTextShown ? text.substr(0, DroppedTextShown) + "..." : text;
     notice += LastSentText + name + (text.empty() ? std::string(" (the automatic reply)") : ": \"" + shown + "\"");
   }
-  Irc.GatewayNotice(notice);
+  Irc.GatewayNotice(ClientText(notice));
 }
 
 void TBridge::OnImsNotSent(const std::vector<std::string>& names, bool queueFull) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  Irc.GatewayNotice((names.size() == 1 ? "Message to " : "Messages to ") + list +
-                    (queueFull ? QueueFullText : SignedOffText));
+  Irc.GatewayNotice(ClientText((names.size() == 1 ? "Message to " : "Messages to ") + list +
+                               (queueFull ? QueueFullText : SignedOffText)));
 }
 
 void TBridge::OnAwayMessageCut(std::size_t size) {

@@ -14,6 +14,7 @@
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "state/charset.h"
 #include "toc/toc_connection.h"
 
 namespace gateway {
@@ -71,6 +72,9 @@ class TGateway {
   platform::TCheckBox* SystrayCheckBox = nullptr;
   platform::TCheckBox* ProxyCheckBox = nullptr;
   bool DisclaimerShown = false;
+  // The IRC client's charset ("Charset" in the settings file; the page has no
+  // control for it), handed to the bridge with every load.
+  state::TCharset Charset = state::TCharset::None;
   // The page's unnamed labels and buttons, named for tests and hosts that find them.
   platform::TLabel* TocHostLabel = nullptr;
   platform::TLabel* TocPortLabel = nullptr;

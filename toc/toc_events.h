@@ -46,8 +46,9 @@ class TTocEvents {
   virtual void OnServerBuddy(const std::string& name) = 0;
   virtual void OnAddingServerBuddies(const std::string& names) = 0;
   virtual void OnBuddyUpdate(const TBuddyUpdate& update) = 0;
-  // An instant message, its text already plain and ending in a line break.
-  virtual void OnImIn(const std::string& sender, const std::string& text) = 0;
+  // An instant message, its HTML as the server sent it; autoResponse: the
+  // sender's automatic reply while away.
+  virtual void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) = 0;
   // ERROR, the whole message and the code's text (empty for a code the gateway does not know).
   virtual void OnError(const std::string& message, const std::string& text) = 0;
   // ERROR 901: the buddy a message was for is not available.
