@@ -1,7 +1,9 @@
 // The TOC connection's four event handlers, the read loop that cuts frames
 // out of FlapBuffer, and the sign-off.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/message_loop.h"
@@ -15,6 +17,9 @@ namespace toc {
 namespace {
 
 constexpr std::int32_t SequenceSeedRange = 65534;
+// Taken frames are cut off the front of FlapBuffer in bulk, not one by one,
+// so that a backlog of many frames costs linear time.
+constexpr std::size_t CompactThreshold = 64 * 1024;
 
 class TReadLoopGuard {
  public:
@@ -52,6 +57,21 @@ void TTocConnection::CloseSocket() {
   if (SocketOpen()) Socket.Close();
 }
 
+std::string_view TTocConnection::FlapUnread() const {
+  return std::string_view(FlapBuffer).substr(std::min(FlapTaken, FlapBuffer.size()));
+}
+
+void TTocConnection::ClearFlapBuffer() {
+  FlapBuffer.clear();
+  FlapTaken = 0;
+}
+
+void TTocConnection::CompactFlapBuffer() {
+  if (FlapTaken == 0) return;
+  FlapBuffer.erase(0, std::min(FlapTaken, FlapBuffer.size()));
+  FlapTaken = 0;
+}
+
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
@@ -62,7 +82,7 @@ void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& d
 
 void TTocConnection::SignOff() {
   SignedOn = false;
-  FlapBuffer.clear();
+  ClearFlapBuffer();
   // A sign-on that ends before its completion must not be told as connected later.
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
@@ -75,7 +95,7 @@ void TTocConnection::TocConnected() {
   BuddyListLoaded = false;
   TocPaused = false;
   if (Events != nullptr) Events->OnConnected(PeerHostName());
-  FlapBuffer.clear();
+  ClearFlapBuffer();
   platform::Randomize();
   FlapSequence = 1 + platform::Random(SequenceSeedRange);
   SendToToc(FlapOpening);
@@ -85,33 +105,39 @@ void TTocConnection::TocDataArrived() {
   FlapBuffer += Socket.ReceiveText();
   if (ReadLoopRunning) return;
   TReadLoopGuard guard(ReadLoopRunning);
+  ReadFrames();
+  CompactFlapBuffer();
+}
 
+void TTocConnection::ReadFrames() {
   // Every dispatch may run other handlers (a DISCONNECT, a nested read), so
   // FlapBuffer is looked at afresh after each one.
   for (;;) {
     platform::ProcessMessages();
-    if (FlapBuffer.size() < FlapHeaderSize) return;
-    const TFlapHeader header = ReadFlapHeader(FlapBuffer);
+    const std::string_view unread = FlapUnread();
+    if (unread.size() < FlapHeaderSize) return;
+    const TFlapHeader header = ReadFlapHeader(unread);
 
     if (header.Type == FlapSignoff) {
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
-      FlapBuffer.clear();
+      ClearFlapBuffer();
       platform::ProcessMessages();
       return;
     }
 
     const std::size_t frameSize = FlapHeaderSize + header.Length;
-    if (FlapBuffer.size() < frameSize) return;
-    const std::string data = FlapBuffer.substr(FlapHeaderSize, header.Length);
-    FlapBuffer.erase(0, frameSize);
+    if (unread.size() < frameSize) return;
+    const std::string data(unread.substr(FlapHeaderSize, header.Length));
+    FlapTaken += frameSize;
+    if (FlapTaken >= CompactThreshold && FlapTaken * 2 >= FlapBuffer.size()) CompactFlapBuffer();
 
     const std::uint32_t closes = CloseCount;
     platform::ProcessMessages();
     // A frame whose connection ended during that dispatch is not acted on.
     if (CloseCount == closes) HandleFrame(header, data);
     platform::ProcessMessages();
-    if (FlapBuffer.empty()) return;
+    if (FlapUnread().empty()) return;
   }
 }
 
