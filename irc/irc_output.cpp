@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "irc/irc_session.h"
 #include "state/strings.h"
@@ -14,6 +15,8 @@ namespace irc {
 namespace {
 
 constexpr char LineEnd[] = "\r\n";
+// Gathered lines go out once they come to this much, whatever the handler does next.
+constexpr std::size_t ClientOutputChunk = 64 * 1024;
 constexpr char MeCommand[] = "/me";
 constexpr char ActionStart[] = "\001ACTION";
 constexpr char ActionEnd[] = "\001";
@@ -33,10 +36,28 @@ void TIrcSession::SendClientLine(const std::string& text) {
     if (c != '\r' && c != '\n' && c != '\0') line += c;
   }
   line += LineEnd;
-  if (const auto client = ConnectedClient()) {
-    client->SendText(line);
+  if (ConnectedClient() != nullptr) {
+    ClientOutput += line;
+    if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
   } else {
+    // A line written while a client was still connected goes before this one.
+    FlushClientOutput();
     StorePlayback(line);
+  }
+}
+
+void TIrcSession::FlushClientOutput() {
+  if (ClientOutput.empty()) return;
+  std::string bytes = std::exchange(ClientOutput, std::string());
+  if (const auto client = ConnectedClient()) {
+    client->SendText(bytes);
+    return;
+  }
+  // The client left before they were written: they are kept, one by one, as any line is.
+  std::size_t start = 0;
+  for (std::size_t end = bytes.find(LineEnd); end != std::string::npos; end = bytes.find(LineEnd, start)) {
+    StorePlayback(bytes.substr(start, end + 2 - start));
+    start = end + 2;
   }
 }
 

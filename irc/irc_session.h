@@ -39,8 +39,11 @@ class TIrcSession : public TIrcChannel {
   void SendBuddyMessage(const std::string& name, const std::string& text) override;
   void ReplayPlayback() override;
 
-  // Every line for the client goes through here, written at once or kept for playback.
+  // Every line for the client goes through here, kept for playback while no
+  // client is connected. The lines of one handler leave in one write, sent
+  // before it waits, dispatches or returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
+  void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);
   void StorePlayback(const std::string& line);
   void JoinContactList();
@@ -106,6 +109,9 @@ class TIrcSession : public TIrcChannel {
   std::size_t ReceiveTaken = 0;
   std::size_t ReceiveScanned = 0;
   bool Negotiated = false;
+  // Whole lines for the connected client, not yet written.
+  std::string ClientOutput;
+  int FlushHook = 0;
 };
 
 }  // namespace irc

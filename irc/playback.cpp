@@ -56,15 +56,11 @@ void TIrcSession::ReplayPlayback() {
   GatewayNotice(WelcomeBackText);
   std::vector<std::string> entries;
   entries.swap(PlaybackBuffer);
-  std::string chunk;
+  // Behind the notice, in the same gathered writes.
   for (const std::string& entry : entries) {
-    chunk += entry;
-    if (chunk.size() >= ReplayChunk) {
-      client->SendText(chunk);
-      chunk.clear();
-    }
+    ClientOutput += entry;
+    if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
-  if (!chunk.empty()) client->SendText(chunk);
   GatewayNotice(EndOfPlaybackText);
 }
 

@@ -42,8 +42,15 @@ struct TReadyWatch {
   short Revents = 0;
 };
 
+struct TFlushHook {
+  int Id = 0;
+  TPostedCall Flush;
+};
+
 struct TLoop {
   std::map<int, TWatch> Watches;
+  std::vector<TFlushHook> FlushHooks;
+  bool Flushing = false;
   std::map<int, TLoopTimer> Timers;
   std::deque<TPostedCall> Posted;
   int NextId = 1;
@@ -180,9 +187,22 @@ bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || PollWatches(0
 
 int ClampTimeout(std::uint64_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
+void RunFlushHooks() {
+  TLoop& loop = Loop();
+  if (loop.FlushHooks.empty() || loop.Flushing) return;
+  loop.Flushing = true;
+  // By index and id: a hook may remove itself or another one.
+  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
+    const TPostedCall flush = loop.FlushHooks[i].Flush;
+    RunGuarded(flush);
+  }
+  loop.Flushing = false;
+}
+
 void RunHandler(const std::function<void()>& handler) {
   ++Loop().HandlersRun;
   RunGuarded(handler);
+  RunFlushHooks();
 }
 
 void RunPostedCalls() {
@@ -335,13 +355,27 @@ void PostCall(TPostedCall call) {
   if (call) Loop().Posted.push_back(std::move(call));
 }
 
+int AddFlushHook(TPostedCall flush) {
+  const int id = NewId();
+  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  return id;
+}
+
+void RemoveFlushHook(int id) {
+  auto& hooks = Loop().FlushHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
+              hooks.end());
+}
+
 void ProcessMessages() {
+  RunFlushHooks();
   RunPostedCalls();
   DispatchReadyWatches();
   DispatchDueTimers();
 }
 
 void WaitForMessages(std::uint32_t timeoutMs) {
+  RunFlushHooks();
   if (TestClockActive())
     WaitVirtual(timeoutMs);
   else

@@ -103,6 +103,17 @@ TEST_F(PlaybackTest, AHundredThousandLinesReachTheClientWholeAndInOrder) {
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(first) + Count], Notice("End of playback."));
 }
 
+TEST_F(PlaybackTest, LinesGatheredForAClientThatLeftBeforeTheyWentOutAreKeptInOrder) {
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  // Written outside any handler, so nothing has sent it yet; then the
+  // connection ends with no dispatch in between.
+  support::Irc().AnnounceBuddyJoin("bob");
+  support::Irc().ConnectedClient()->Close();
+  support::Irc().AnnounceBuddyPart("bob");
+  EXPECT_EQ(StoredWithoutTimes(), (std::vector<std::string>{BuddyJoin("bob") + "\r\n", BuddyPart("bob") + "\r\n"}));
+}
+
 TEST_F(PlaybackTest, AJoinWithNoClientToTakeTheLinesKeepsThem) {
   // A join can run after the client has gone (it left during the PART's wait).
   support::Irc().GatewayNotice("kept");

@@ -15,6 +15,14 @@ constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
 // Queues a call; the loop runs posted calls in the order they were posted.
 void PostCall(TPostedCall call);
 
+// A call that the loop makes before each dispatch and each wait and after each
+// handler it runs (posted call, socket event, timer tick): a writer that
+// gathers what one handler writes sends it there, so that the peer gets it no
+// later than if each piece had been written at once. Returns an id for
+// RemoveFlushHook. A hook that runs the loop itself is not run again inside.
+int AddFlushHook(TPostedCall flush);
+void RemoveFlushHook(int id);
+
 // Dispatches every message that is pending now and returns without waiting:
 // first the calls posted before it began, then ready sockets, then due timers
 // (lowest, as WM_TIMER is). Handlers may call it again.
