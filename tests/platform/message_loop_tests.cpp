@@ -42,7 +42,7 @@ TEST_F(MessageLoop, NestedDispatchRunsTheRemainingCallsInsideTheHandler) {
 }
 
 // A writer that gathers: each handler writes into pending; the hook "sends" it.
-TEST_F(MessageLoop, FlushHookSendsWhatAHandlerWroteBeforeItDispatchesWaitsOrReturns) {
+TEST_F(MessageLoop, FlushHookSendsWhatAHandlerWroteBeforeAnotherRunsAndBeforeAWaitOrItsReturn) {
   std::string pending;
   std::vector<std::string> sent;
   std::vector<std::string> seen;  // what had been sent when each step looked

@@ -15,11 +15,12 @@ constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
 // Queues a call; the loop runs posted calls in the order they were posted.
 void PostCall(TPostedCall call);
 
-// A call that the loop makes before each dispatch and each wait and after each
-// handler it runs (posted call, socket event, timer tick): a writer that
-// gathers what one handler writes sends it there, so that the peer gets it no
-// later than if each piece had been written at once. Returns an id for
-// RemoveFlushHook. A hook that runs the loop itself is not run again inside.
+// A call that the loop makes before and after each handler it runs (posted
+// call, socket event, timer tick), before each look at the kernel and at each
+// wait: a writer that gathers what one handler writes sends it there. No other
+// handler runs, and nothing sleeps, before the gathered bytes are out; a
+// handler that dispatches often sends them at the latest when the loop next
+// asks the kernel. Returns an id for RemoveFlushHook. Not run inside itself.
 int AddFlushHook(TPostedCall flush);
 void RemoveFlushHook(int id);
 
