@@ -2,18 +2,13 @@
 // Loopback helpers for the socket tests: a port that refuses connections, a
 // raw peer for what the components cannot do (a reset), and an event log.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "loop_fixture.h"
 #include "platform/socket.h"
+#include "testing/raw_socket.h"
 
 namespace platform_test {
 
@@ -22,20 +17,13 @@ namespace platform_test {
 class TRefusingPort {
  public:
   TRefusingPort() {
-    FFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length);
-    FPort = ntohs(address.sin_port);
+    FSocket.Bind("127.0.0.1", 0);
+    FPort = FSocket.LocalPort();
   }
-  ~TRefusingPort() { close(FFd); }
   std::int32_t Port() const { return FPort; }
 
  private:
-  int FFd = -1;
+  systemtest::TRawSocket FSocket;
   std::int32_t FPort = 0;
 };
 

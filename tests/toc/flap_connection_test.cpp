@@ -11,6 +11,7 @@
 
 #include "gateway/shell.h"
 #include "platform/message_loop.h"
+#include "testing/raw_socket.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
@@ -263,6 +264,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
 
 TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     TTocSession session;
     ASSERT_TRUE(session.SignOn());
     session.Client().ClearLines();
