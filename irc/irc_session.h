@@ -12,6 +12,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "irc/playback_store.h"
 #include "platform/socket.h"
 
 namespace irc {
@@ -90,7 +91,7 @@ class TIrcSession : public TIrcChannel {
 
   std::string ReceiveBuffer;
   std::string ClientNick;
-  std::vector<std::string> PlaybackBuffer;
+  TPlaybackStore PlaybackBuffer;
 
  private:
   bool IsClient(const platform::TServerClientSocket& socket) const;
@@ -111,6 +112,7 @@ class TIrcSession : public TIrcChannel {
   bool Negotiated = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
+  std::string PlaybackEntry;
   int FlushHook = 0;
 };
 

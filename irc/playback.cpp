@@ -3,10 +3,11 @@
 
 #include <string>
 #include <utility>
-#include <vector>
+#include <string_view>
 
 #include "irc/irc_session.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 
 namespace irc {
 
@@ -31,36 +32,43 @@ bool IsPrivmsgLine(const std::string& line) {
 }  // namespace
 
 void TIrcSession::StorePlayback(const std::string& line) {
-  std::string entry = line;
+  // Put together in a buffer kept for the purpose: no allocation per stamp.
+  std::string& entry = PlaybackEntry;
+  entry.assign(line);
   if (IsPrivmsgLine(entry)) {
     std::size_t at = entry.find('\r');
     if (at == std::string::npos) at = entry.size();
     // In a CTCP action the stamp goes inside, before the closing \001.
     if (entry.find('\001') != std::string::npos && at > 0) --at;
-    entry.insert(at, StampStart + platform::LocalTimeText() + StampEnd);
+    entry.insert(at, StampStart);
+    at += sizeof StampStart - 1;
+    const std::string time = platform::LocalTimeText();
+    entry.insert(at, time);
+    entry.insert(at + time.size(), StampEnd);
   }
   // A cut entry keeps its line end, so a replay never runs two lines together.
   if (entry.size() > EntryLimit) {
     entry.resize(EntryLimit - 2);
     entry += LineEnd;
   }
-  PlaybackBuffer.push_back(std::move(entry));
+  PlaybackBuffer.Append(entry);
 }
 
 void TIrcSession::ReplayPlayback() {
-  if (PlaybackBuffer.empty()) return;
+  if (PlaybackBuffer.Empty()) return;
   // With no client to take them (it left during a wait), the lines stay kept.
-  const auto client = ConnectedClient();
-  if (client == nullptr) return;
+  if (ConnectedClient() == nullptr) return;
 
   GatewayNotice(WelcomeBackText);
-  std::vector<std::string> entries;
-  entries.swap(PlaybackBuffer);
+  // Taken out whole, and freed block by block once the socket has them.
+  TPlaybackStore entries = std::exchange(PlaybackBuffer, TPlaybackStore());
   // Behind the notice, in the same gathered writes.
-  for (const std::string& entry : entries) {
-    ClientOutput += entry;
+  entries.ForEachPiece([this](std::string_view piece) {
+    ClientOutput.append(piece);
     if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
-  }
+  });
+  entries.Clear();
+  platform::ReturnFreeMemory();
   GatewayNotice(EndOfPlaybackText);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "toc/commands.h"
@@ -72,6 +73,16 @@ void TTocConnection::CompactFlapBuffer() {
   FlapTaken = 0;
 }
 
+// After a backlog the buffer gives back what it no longer needs: a burst
+// may have made it megabytes large once.
+void TTocConnection::ShrinkFlapBuffer() {
+  CompactFlapBuffer();
+  if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
+    std::string(FlapBuffer).swap(FlapBuffer);
+    platform::ReturnFreeMemory();
+  }
+}
+
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
@@ -106,7 +117,7 @@ void TTocConnection::TocDataArrived() {
   if (ReadLoopRunning) return;
   TReadLoopGuard guard(ReadLoopRunning);
   ReadFrames();
-  CompactFlapBuffer();
+  ShrinkFlapBuffer();
 }
 
 void TTocConnection::ReadFrames() {

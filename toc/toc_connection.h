@@ -96,6 +96,7 @@ class TTocConnection : public TTocCommands {
   void HandleFrame(const TFlapHeader& header, const std::string& data);
   void ReadFrames();
   void CompactFlapBuffer();
+  void ShrinkFlapBuffer();
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
   bool WaitWhileConnected(std::uint32_t ms);

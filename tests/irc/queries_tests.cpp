@@ -131,10 +131,10 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.clear();
+  support::Irc().PlaybackBuffer.Clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.empty(); }));
-  EXPECT_EQ(support::Irc().PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Lines(), std::vector<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
