@@ -48,17 +48,14 @@ void TIrcSession::SendClientLine(const std::string& text) {
 
 void TIrcSession::FlushClientOutput() {
   if (ClientOutput.empty()) return;
-  std::string bytes = std::exchange(ClientOutput, std::string());
+  const std::string bytes = std::exchange(ClientOutput, std::string());
   if (const auto client = ConnectedClient()) {
-    client->SendText(bytes);
+    WriteToClient(*client, bytes);
     return;
   }
-  // The client left before they were written: they are kept, one by one, as any line is.
-  std::size_t start = 0;
-  for (std::size_t end = bytes.find(LineEnd); end != std::string::npos; end = bytes.find(LineEnd, start)) {
-    StorePlayback(bytes.substr(start, end + 2 - start));
-    start = end + 2;
-  }
+  // The client left before they were written: they are kept, one by one, as
+  // lines its connection did not take are.
+  KeepUnsentLines(bytes, ClientWritten);
 }
 
 void TIrcSession::SendNumeric(const std::string& code, const std::string& text) {

@@ -25,6 +25,7 @@ class TPlaybackStore {
   bool Empty() const { return Refs.empty(); }
   std::size_t Bytes() const { return StoredBytes; }
   std::string Line(std::size_t index) const;  // "" past the end
+  std::string_view LineAt(std::size_t index) const { return View(index); }  // index < Count()
   std::vector<std::string> Lines() const;
   // The stored bytes in order, as a few long pieces (one per block).
   template <typename TVisit>

@@ -2,6 +2,14 @@
 // Loopback helpers for the socket tests: a port that refuses connections, a
 // raw peer for what the components cannot do (a reset), and an event log.
 
+#if !defined(_WIN32)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +43,7 @@ class TRefusingPort {
   std::int32_t FPort = 0;
 };
 
+#if !defined(_WIN32)
 // A blocking peer the components cannot be: it connects to 127.0.0.1 from a
 // chosen local address, with a small receive buffer, and reads only when told.
 class TRawPeer {
@@ -80,6 +89,8 @@ class TRawPeer {
  private:
   int FFd = -1;
 };
+
+#endif
 
 // Records a client socket's events as text, in order.
 struct TClientLog {
