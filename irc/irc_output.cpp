@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "irc/irc_session.h"
@@ -27,23 +28,38 @@ std::string BuddyPrefix(const std::string& name) {
   return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
 }
 
+namespace {
+
+constexpr std::string_view LineBreakers("\r\n\0", 3);
+
+// Appends text to out less every CR, LF and NUL, then the line end.
+void AppendLine(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t at = text.find_first_of(LineBreakers); at != std::string_view::npos;
+       at = text.find_first_of(LineBreakers, start)) {
+    out.append(text.substr(start, at - start));
+    start = at + 1;
+  }
+  out.append(text.substr(start));
+  out += LineEnd;
+}
+
+}  // namespace
+
 void TIrcSession::SendClientLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
+  if (ConnectedClient() != nullptr) {
+    AppendLine(ClientOutput, text);
+    if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
+    return;
+  }
+  // A line written while a client was still connected goes before this one.
+  FlushClientOutput();
   std::string line;
   line.reserve(text.size() + 2);
-  for (const char c : text) {
-    if (c != '\r' && c != '\n' && c != '\0') line += c;
-  }
-  line += LineEnd;
-  if (ConnectedClient() != nullptr) {
-    ClientOutput += line;
-    if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
-  } else {
-    // A line written while a client was still connected goes before this one.
-    FlushClientOutput();
-    StorePlayback(line);
-  }
+  AppendLine(line, text);
+  StorePlayback(line);
 }
 
 void TIrcSession::FlushClientOutput() {

@@ -21,6 +21,9 @@ constexpr std::int32_t SequenceSeedRange = 65534;
 // Taken frames are cut off the front of FlapBuffer in bulk, not one by one,
 // so that a backlog of many frames costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
+// Frames of this many bytes read in all since the last time, and a read loop
+// that ends hands freed memory back to the system.
+constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
 
 class TReadLoopGuard {
  public:
@@ -74,11 +77,15 @@ void TTocConnection::CompactFlapBuffer() {
 }
 
 // After a backlog the buffer gives back what it no longer needs: a burst
-// may have made it megabytes large once.
+// may have made it megabytes large once, and the reads that brought it
+// left as much freed behind them.
 void TTocConnection::ShrinkFlapBuffer() {
   CompactFlapBuffer();
   if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
     std::string(FlapBuffer).swap(FlapBuffer);
+  }
+  if (FlapBytesSinceReturn >= ReturnAfterBytes) {
+    FlapBytesSinceReturn = 0;
     platform::ReturnFreeMemory();
   }
 }
@@ -141,6 +148,7 @@ void TTocConnection::ReadFrames() {
     if (unread.size() < frameSize) return;
     const std::string data(unread.substr(FlapHeaderSize, header.Length));
     FlapTaken += frameSize;
+    FlapBytesSinceReturn += frameSize;
     if (FlapTaken >= CompactThreshold && FlapTaken * 2 >= FlapBuffer.size()) CompactFlapBuffer();
 
     const std::uint32_t closes = CloseCount;

@@ -76,6 +76,7 @@ class TTocConnection : public TTocCommands {
   // Bytes from the server; the first FlapTaken of them are frames already taken out.
   std::string FlapBuffer;
   std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
   // What waits to be read: FlapBuffer past the frames taken out.
   std::string_view FlapUnread() const;
   void ClearFlapBuffer();
