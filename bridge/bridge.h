@@ -60,6 +60,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
   void OnSignedOff() override;
+  void OnConnectFailed() override;
+  void OnSignOnTimedOut(toc::TSignOnStep step) override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
 

@@ -54,6 +54,8 @@ void TBridge::OnConnectionClosed(const std::string& peerHost) {
   Irc.GatewayNotice(DisconnectedText + peerHost);
 }
 
+void TBridge::OnConnectFailed() { ShowTopic(NotConnectedTopic); }
+
 void TBridge::OnImIn(const std::string& sender, const std::string& text) {
   Irc.SendBuddyMessage(NickFor(sender), text);
 }

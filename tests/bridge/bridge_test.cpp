@@ -298,4 +298,20 @@ TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
+TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
+  Bridge.OnConnectFailed();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
+  const struct {
+    toc::TSignOnStep Step;
+    const char* Where;
+  } cases[] = {{toc::TSignOnStep::Connecting, "connecting"},
+               {toc::TSignOnStep::WaitingForFlapSignon, "waiting for the FLAP sign-on frame"},
+               {toc::TSignOnStep::WaitingForSignOn, "waiting for SIGN_ON"}};
+  for (const auto& c : cases) {
+    Bridge.OnSignOnTimedOut(c.Step);
+    EXPECT_EQ(Take(), TLog{"notice Sign-on timed out after 30 seconds while " + std::string(c.Where) +
+                           "; closing the connection."});
+  }
+}
+
 }  // namespace
