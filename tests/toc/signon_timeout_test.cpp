@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -63,8 +65,10 @@ TEST(SignOnTimeout, ServerThatNeverAnswersIsLeftAtTheStepItStoppedAt) {
   }
 }
 
+#if !defined(_WIN32)
 // A listener whose queue of connections is full: the system answers no
-// further connect, which stays under way.
+// further connect, which stays under way. (Windows refuses such a connect
+// instead, so there the step cannot be held this way.)
 class TFullListener {
  public:
   TFullListener() {
@@ -113,6 +117,7 @@ TEST(SignOnTimeout, ConnectThatNeverCompletesEndsWhileConnecting) {
   ExpectClosedAfter(session, TimedOutNotice("connecting"), connectAt);
   EXPECT_EQ(session.Client().CountContaining("Winsock Error"), 0u);
 }
+#endif
 
 TEST(SignOnTimeout, SignOnInTimeOrADisconnectStopsTheClock) {
   {
