@@ -47,7 +47,7 @@ constexpr TErrorText ErrorTexts[] = {
 constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
 constexpr std::int32_t RateLimitedCode = 903;
-constexpr std::int64_t EviledPrefixLength = 7;
+constexpr std::size_t EviledPrefixLength = 7;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
 
@@ -84,9 +84,10 @@ void TTocConnection::HandleError(const std::string& message) {
 }
 
 void TTocConnection::HandleEviled(const std::string& message) {
-  std::string rest = state::Copy(message, EviledPrefixLength + 1, static_cast<std::int64_t>(message.size()));
+  std::string_view rest = message;
+  SkipCharacters(rest, EviledPrefixLength);
   const std::string level = NextField(rest);
-  if (Events != nullptr) Events->OnWarned(level, rest);
+  if (Events != nullptr) Events->OnWarned(level, std::string(rest));
 }
 
 }  // namespace toc
