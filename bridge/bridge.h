@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bridge/buddy_nicks.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "state/gateway_state.h"
@@ -37,6 +38,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                    const std::string& signon, const std::string& idle, const std::string& userClass);
 
+  // The IRC nick (without "-AIM") that the channel and the conversations show
+  // for a screen name, and the screen name a nick stands for: the buddy's, or
+  // that of another user the nick was given to, or else the nick itself.
+  std::string NickFor(const std::string& screenName);
+  std::string ScreenNameFor(const std::string& nick) const;
+
   // toc::TTocEvents
   void OnConnected(const std::string& peerHost) override;
   void OnSignOn() override;
@@ -53,6 +60,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
   void OnSignedOff() override;
+  void OnConnectFailed() override;
+  void OnSignOnTimedOut(toc::TSignOnStep step) override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
 
@@ -72,8 +81,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   state::TBuddyList Buddies;
 
  private:
+  std::string BuddyNickFor(const std::string& screenName) { return Nicks.NickFor(screenName, true); }
+
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;
+  TBuddyNicks Nicks;
 };
 
 }  // namespace bridge

@@ -22,6 +22,19 @@ constexpr char TooLongText[] = "Message too long for TOC (";
 constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
 constexpr char NotSentEnd[] = " bytes), not sent.";
 constexpr char WinsockErrorText[] = "Winsock Error: ";
+constexpr char TimedOutText[] = "Sign-on timed out after ";
+constexpr char TimedOutWhileText[] = " seconds while ";
+constexpr char TimedOutEnd[] = "; closing the connection.";
+
+const char* StepText(toc::TSignOnStep step) {
+  switch (step) {
+    case toc::TSignOnStep::Connecting: return "connecting";
+    case toc::TSignOnStep::WaitingForFlapSignon: return "waiting for the FLAP sign-on frame";
+    case toc::TSignOnStep::WaitingForSignOn: return "waiting for SIGN_ON";
+    case toc::TSignOnStep::None: break;
+  }
+  return "signing on";
+}
 
 }  // namespace
 
@@ -53,6 +66,11 @@ void TBridge::OnCommandTooLong(std::size_t size) {
 
 void TBridge::OnSignonNameTooLong(std::size_t size) {
   Irc.GatewayNotice(NameTooLongText + std::to_string(size) + NotSentEnd);
+}
+
+void TBridge::OnSignOnTimedOut(toc::TSignOnStep step) {
+  Irc.GatewayNotice(TimedOutText + std::to_string(toc::SignOnTimeout / 1000) + TimedOutWhileText + StepText(step) +
+                    TimedOutEnd);
 }
 
 void TBridge::OnSocketError(int errorCode) { Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode)); }

@@ -19,6 +19,17 @@ struct TBuddyUpdate {
   std::string UserClass;
 };
 
+// How long a sign-on may take from the connect to the server's SIGN_ON, in ms.
+inline constexpr std::uint32_t SignOnTimeout = 30000;
+
+// Where a sign-on stands while it waits for the server.
+enum class TSignOnStep {
+  None,                  // no sign-on under way
+  Connecting,            // the connect has not completed
+  WaitingForFlapSignon,  // connected, the opening text sent
+  WaitingForSignOn,      // the sign-on frame and "toc_signon" sent
+};
+
 class TTocEvents {
  public:
   virtual ~TTocEvents() = default;
@@ -51,6 +62,11 @@ class TTocEvents {
   // The connection to the server has closed (after its sign-off).
   virtual void OnConnectionClosed(const std::string& peerHost) = 0;
   virtual void OnSocketError(int errorCode) = 0;
+  // A connect ended without a connection (after its socket error): refused,
+  // host not found, unreachable, timed out.
+  virtual void OnConnectFailed() = 0;
+  // No SIGN_ON within SignOnTimeout of the connect; the connection closes next.
+  virtual void OnSignOnTimedOut(TSignOnStep step) = 0;
 };
 
 }  // namespace toc

@@ -226,4 +226,92 @@ TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
   EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
 }
 
+TEST_F(BridgeTest, BuddiesGoIntoTheChannelUnderNicksThatIrcCanCarry) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("x JOIN #evil,#x", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("johndoe", "T", "1700000000", " O"));  // the same user, back
+  Bridge.OnImIn("JOHN DOE", "hi\r\n");
+  Bridge.OnBuddyNotAvailable("john doe");
+  Bridge.OnBuddyUpdate(Update("John Doe", "F", "0", " O"));
+  EXPECT_EQ(Take(), (TLog{"away JohnDoe", "join JohnDoe", "join xJOIN_evil__x", "back johndoe",
+                          "message JOHNDOE hi\r\n",
+                          "message johndoe PelmoTOC: User not currently available (user offline?)",
+                          "part JohnDoe"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
+TEST_F(BridgeTest, MessagesAndQuestionsReachTheUserANickStandsFor) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("Carol Ann");  // offline
+  Take();
+  for (const char* nick : {"JohnDoe", "johndoe", "JOHNDOE"}) {
+    EXPECT_TRUE(Bridge.OnlineBuddy(nick).has_value()) << nick;
+    Bridge.OnMessageToBuddy(nick, "hi");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("CarolAnn").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("John").has_value());
+  Bridge.OnMessageToBuddy("CarolAnn", "later");
+  // A nick the gateway never gave is taken as the screen name the user wrote.
+  Bridge.OnMessageToBuddy("Stranger", "hello");
+  EXPECT_EQ(Take(), (TLog{"toc im johndoe hi", "toc im johndoe hi", "toc im johndoe hi", "toc im carolann later",
+                          "toc im Stranger hello"}));
+}
+
+TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x[", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x{", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "who?\r\n");  // not a buddy
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2", "join x[", "join x{_2", "message a_b_3 who?\r\n"}));
+
+  // Each keeps its nick while it stays in the table, offline and back included.
+  Bridge.OnBuddyUpdate(Update("a.b", "F", "0", " O"));
+  Bridge.OnBuddyUpdate(Update("A.B", "T", "1700000000", " O"));
+  Bridge.OnImIn("a_b", "again\r\n");
+  EXPECT_EQ(Take(), (TLog{"part a_b", "join A_B", "message a_b_2 again\r\n"}));
+
+  for (const char* nick : {"a_b", "A_B", "a_b_2", "a_b_3", "x[", "X{", "x{_2", "x[_2"}) Bridge.OnMessageToBuddy(nick, "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a.b m", "toc im a_b m", "toc im a:b m", "toc im x[ m",
+                          "toc im x[ m", "toc im x{ m", "toc im x{ m"}));
+  EXPECT_TRUE(Bridge.OnlineBuddy("a_b_2").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("a_b_3").has_value());  // known, but no buddy
+
+  // The sign-off frees every nick: the next sign-on gives them afresh.
+  Bridge.OnSignedOff();
+  Take();
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2"}));
+}
+
+TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "first\r\n");
+  for (std::size_t i = 0; i < bridge::TBuddyNicks::CorrespondentLimit; ++i) {
+    Bridge.OnImIn("someone" + std::to_string(i), "x\r\n");
+  }
+  Take();
+  Bridge.OnMessageToBuddy("a_b", "m");
+  Bridge.OnMessageToBuddy("a_b_2", "m");  // forgotten: taken as a screen name
+  Bridge.OnMessageToBuddy("someone0", "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
+}
+
+TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
+  Bridge.OnConnectFailed();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
+  const struct {
+    toc::TSignOnStep Step;
+    const char* Where;
+  } cases[] = {{toc::TSignOnStep::Connecting, "connecting"},
+               {toc::TSignOnStep::WaitingForFlapSignon, "waiting for the FLAP sign-on frame"},
+               {toc::TSignOnStep::WaitingForSignOn, "waiting for SIGN_ON"}};
+  for (const auto& c : cases) {
+    Bridge.OnSignOnTimedOut(c.Step);
+    EXPECT_EQ(Take(), TLog{"notice Sign-on timed out after 30 seconds while " + std::string(c.Where) +
+                           "; closing the connection."});
+  }
+}
+
 }  // namespace

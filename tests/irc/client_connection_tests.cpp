@@ -8,6 +8,7 @@
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
+#include "testing/raw_socket.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 
@@ -243,6 +244,7 @@ TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
