@@ -68,9 +68,12 @@ void TIrcSession::ReplayPlayback() {
   const auto client = ConnectedClient();
   if (client == nullptr) return;
 
+  // A client that fails while it is written to leaves every entry kept, in order.
   GatewayNotice(WelcomeBackText);
-  if (PlaybackDropped > 0 && IsClient(*client)) {
+  if (!IsClient(*client)) return;
+  if (PlaybackDropped > 0) {
     GatewayNotice(DroppedStart + std::to_string(PlaybackDropped) + DroppedEnd);
+    if (!IsClient(*client)) return;
   }
   std::deque<std::string> entries;
   entries.swap(PlaybackBuffer);
@@ -95,7 +98,7 @@ void TIrcSession::ReplayPlayback() {
   }
   // A connection that failed on the way: what it was not given is kept as it was.
   for (std::string& entry : entries) KeepEntry(std::move(entry));
-  GatewayNotice(EndOfPlaybackText);
+  if (IsClient(*client)) GatewayNotice(EndOfPlaybackText);
 }
 
 void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std::string& bytes) {
