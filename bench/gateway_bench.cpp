@@ -22,19 +22,18 @@ double Milliseconds(const std::function<void()>& work) {
 }
 
 void TimeLinesAtPlaybackSize(std::size_t stored) {
-  support::Irc().PlaybackBuffer.clear();
-  while (support::Irc().PlaybackBuffer.size() < stored) support::Irc().GatewayNotice("filler");
+  support::Irc().PlaybackBuffer.Clear();
+  while (support::Irc().PlaybackBuffer.Count() < stored) support::Irc().GatewayNotice("filler");
   constexpr int kLines = 10000;
-  std::int32_t pacing = -2;
   const double ms = Milliseconds([&] {
-    for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i), pacing);
+    for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i));
   });
   std::printf("PING lines with %7zu stored for playback: %8.3f us per line\n", stored, ms * 1000 / kLines);
 }
 
 void TimeBuddyUpdates(std::int32_t buddies) {
   support::Buddies().DeleteAllBuddies();
-  support::Irc().PlaybackBuffer.clear();
+  support::Irc().PlaybackBuffer.Clear();
   const double join = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
       support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);

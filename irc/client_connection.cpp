@@ -21,7 +21,6 @@ constexpr char LineTooLongText[] =
     "NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.";
 // Peers counted at once within a window; one beyond them is told each time.
 constexpr std::size_t RefusalAddressLimit = 16;
-constexpr std::int32_t PacingStart = -2;
 // Taken lines are cut off the front of ReceiveBuffer in bulk, not one by one,
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
@@ -46,9 +45,12 @@ TIrcSession::TIrcSession(platform::TServerSocket& server) : Server(server) {
   Server.OnClientError = [this](platform::TServerClientSocket& client, int errorCode, bool& handled) {
     IrcClientError(client, errorCode, handled);
   };
+  FlushHook = platform::AddFlushHook([this] { FlushClientOutput(); });
 }
 
 TIrcSession::~TIrcSession() {
+  platform::RemoveFlushHook(FlushHook);
+  FlushClientOutput();
   // The listener may outlive this object (its owner frees it later): no handler of ours may run then.
   Server.OnAccept = nullptr;
   Server.OnClientRead = nullptr;
@@ -133,6 +135,8 @@ std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() co
 bool TIrcSession::ClientConnected() const { return ConnectedClient() != nullptr; }
 
 void TIrcSession::CloseClient() {
+  // What was written before the close goes before it.
+  FlushClientOutput();
   if (const auto client = ConnectedClient()) client->Close();
 }
 
@@ -164,7 +168,6 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   if (!IsClient(client)) return;
   AppendReceived(bytes);
 
-  std::int32_t pacingCount = PacingStart;
   std::string line;
   // Each step looks at the buffer afresh: a read handled inside the dispatch
   // may already have taken the lines that were waiting.
@@ -176,7 +179,7 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
       TellLineTooLong();
       continue;
     }
-    HandleClientLine(line, pacingCount);
+    HandleClientLine(line);
   }
   CompactReceiveBuffer();
 }

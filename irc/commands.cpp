@@ -12,31 +12,29 @@ namespace irc {
 
 namespace {
 
-void Whois(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleWhois(line); }
-void Ison(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleIson(line); }
-void Ping(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePing(line); }
-void Help(TIrcSession& session, const std::string& line, std::int32_t&) { session.ShowHelp(line); }
-void Disconnect(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleDisconnect(line); }
-void Nick(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleNick(line); }
-void Part(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePart(line); }
-void Connect(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleConnect(line); }
-void AddBuddy(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleAddBuddy(line); }
-void RemoveBuddy(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleRemoveBuddy(line); }
-void Permit(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePermit(line); }
-void Deny(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleDeny(line); }
-void Quit(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleQuit(line); }
-void Away(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleAway(line); }
-void Privmsg(TIrcSession& session, const std::string& line, std::int32_t& pacingCount) {
-  session.HandleBuddyPrivmsg(line, pacingCount);
-}
-void Cap(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleCap(line); }
+void Whois(TIrcSession& session, const std::string& line) { session.HandleWhois(line); }
+void Ison(TIrcSession& session, const std::string& line) { session.HandleIson(line); }
+void Ping(TIrcSession& session, const std::string& line) { session.HandlePing(line); }
+void Help(TIrcSession& session, const std::string& line) { session.ShowHelp(line); }
+void Disconnect(TIrcSession& session, const std::string& line) { session.HandleDisconnect(line); }
+void Nick(TIrcSession& session, const std::string& line) { session.HandleNick(line); }
+void Part(TIrcSession& session, const std::string& line) { session.HandlePart(line); }
+void Connect(TIrcSession& session, const std::string& line) { session.HandleConnect(line); }
+void AddBuddy(TIrcSession& session, const std::string& line) { session.HandleAddBuddy(line); }
+void RemoveBuddy(TIrcSession& session, const std::string& line) { session.HandleRemoveBuddy(line); }
+void Permit(TIrcSession& session, const std::string& line) { session.HandlePermit(line); }
+void Deny(TIrcSession& session, const std::string& line) { session.HandleDeny(line); }
+void Quit(TIrcSession& session, const std::string& line) { session.HandleQuit(line); }
+void Away(TIrcSession& session, const std::string& line) { session.HandleAway(line); }
+void Privmsg(TIrcSession& session, const std::string& line) { session.HandleBuddyPrivmsg(line); }
+void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
 bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
 
 struct TCommandRow {
   std::string_view Text;
   std::size_t Length;
-  void (*Handler)(TIrcSession& session, const std::string& line, std::int32_t& pacingCount);
+  void (*Handler)(TIrcSession& session, const std::string& line);
   bool (*Applies)(const TIrcSession& session);  // a further condition of the row, or none
 };
 
@@ -70,13 +68,25 @@ constexpr bool LengthsMatch() {
 }
 static_assert(LengthsMatch(), "every row's length is its text's");
 
+// A row matches the line's start in upper case; with no lower-case letter in
+// any row, that is the same as comparing with ASCII case ignored, in place.
+constexpr bool RowsUpperCase() {
+  for (const TCommandRow& row : CommandTable) {
+    for (const char c : row.Text) {
+      if (state::UpperChar(c) != c) return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsUpperCase(), "every row's text is in upper case");
+
 }  // namespace
 
-void TIrcSession::HandleClientLine(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleClientLine(const std::string& line) {
   for (const TCommandRow& row : CommandTable) {
     if (row.Applies != nullptr && !row.Applies(*this)) continue;
-    if (state::UpperCase(state::Copy(line, 1, static_cast<std::int64_t>(row.Length))) != row.Text) continue;
-    row.Handler(*this, line, pacingCount);
+    if (!state::StartsWithText(line, row.Text)) continue;
+    row.Handler(*this, line);
     return;
   }
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "irc/playback_store.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
 
@@ -50,12 +50,15 @@ class TIrcSession : public TIrcChannel {
   void SendBuddyMessage(const std::string& name, const std::string& text) override;
   void ReplayPlayback() override;
 
-  // Every line for the client goes through here, written at once or kept for playback.
+  // Every line for the client goes through here, kept for playback while no
+  // client is connected. The lines of one handler leave in one write, sent
+  // before it waits, dispatches or returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
+  void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);
   void StorePlayback(const std::string& line);
   // An entry as it is to be replayed, kept within the buffer's bounds.
-  void KeepEntry(std::string entry);
+  void KeepEntry(std::string& entry);
   void JoinContactList();
 
   // The client while its connection is open; empty otherwise.
@@ -70,9 +73,8 @@ class TIrcSession : public TIrcChannel {
   void IrcClientDisconnected(platform::TServerClientSocket& client);
   void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
-  // The meaning of one complete line; pacingCount belongs to one read event
-  // of the client and starts at -2.
-  void HandleClientLine(const std::string& line, std::int32_t& pacingCount);
+  // The meaning of one complete line.
+  void HandleClientLine(const std::string& line);
 
   // The handlers of HandleClientLine's table, one per command. Each gets the
   // whole line as the client sent it, CR and LF removed.
@@ -83,8 +85,9 @@ class TIrcSession : public TIrcChannel {
   void HandleQuit(const std::string& line);
   void HandleAway(const std::string& line);
   void HandleCap(const std::string& line);
-  // A PRIVMSG that is not for the channel; paced with the read event's count.
-  void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount);
+  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
+  // queues it under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& line);
   void HandlePart(const std::string& line);
   void ShowHelp(const std::string& line);
   void HandleConnect(const std::string& line);
@@ -100,10 +103,8 @@ class TIrcSession : public TIrcChannel {
 
   std::string ReceiveBuffer;
   std::string ClientNick;
-  std::deque<std::string> PlaybackBuffer;
-  // The bytes of PlaybackBuffer's entries, and how many of the oldest went for its bounds
-  // since the last replay.
-  std::size_t PlaybackBytes = 0;
+  TPlaybackStore PlaybackBuffer;
+  // How many of the oldest entries went for the buffer's bounds since the last replay.
   std::size_t PlaybackDropped = 0;
 
  private:
@@ -143,6 +144,10 @@ class TIrcSession : public TIrcChannel {
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
   bool Negotiated = false;
+  // Whole lines for the connected client, not yet written.
+  std::string ClientOutput;
+  std::string PlaybackEntry;
+  int FlushHook = 0;
   // Bytes the client's connection took so far, and where in them each replay
   // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
   std::uint64_t ClientWritten = 0;

@@ -27,6 +27,7 @@ constexpr TMessageRow MessageTable[] = {
     {"SIGN_ON:", 8, &TTocConnection::HandleSignOn},
     {"CONFIG:", 7, &TTocConnection::HandleConfig},
     {"ERROR:", 6, &TTocConnection::HandleError},
+    {"EVILED:", 7, &TTocConnection::HandleEviled},
 };
 
 }  // namespace

@@ -5,11 +5,15 @@
 // TTocEvents.
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "toc/flap.h"
+#include "toc/im_rate.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
 
@@ -31,13 +35,15 @@ class TTocConnection : public TTocCommands {
   // SignOnTimer: started by the connect, stopped by SIGN_ON, the sign-off or a
   // failed connect; its tick (SignOnTimedOut) ends a sign-on that took too long.
   platform::TTimer* SignOnTimer = nullptr;
+  // Ticks when the first waiting instant message may go; set by the queue.
+  platform::TTimer* ImQueueTimer = nullptr;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
-  void AddBuddies(const std::string& names) override;
-  void RemoveBuddies(const std::string& names) override;
-  void Permit(const std::string& names) override;
-  void Deny(const std::string& names) override;
+  std::vector<std::string> AddBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> RemoveBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> Permit(const std::vector<std::string>& names) override;
+  std::vector<std::string> Deny(const std::vector<std::string>& names) override;
   void SendIm(const std::string& name, const std::string& text) override;
   void SetAway(const std::string& text) override;
   void InitDone() override;
@@ -78,7 +84,13 @@ class TTocConnection : public TTocCommands {
   bool TocPaused = false;
   TSignOnStep SignOnStep = TSignOnStep::None;
   std::int32_t FlapSequence = 0;
+  // Bytes from the server; the first FlapTaken of them are frames already taken out.
   std::string FlapBuffer;
+  std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
+  // What waits to be read: FlapBuffer past the frames taken out.
+  std::string_view FlapUnread() const;
+  void ClearFlapBuffer();
 
   // The handlers of HandleTocMessage's table, one per server message. Each
   // gets the whole message, its name included.
@@ -90,12 +102,40 @@ class TTocConnection : public TTocCommands {
   void HandleSignOn(const std::string& message);
   void HandleConfig(const std::string& message);
   void HandleError(const std::string& message);
+  void HandleEviled(const std::string& message);
+
+  // An instant message waiting for its turn under the server's rate limit.
+  struct TQueuedIm {
+    std::string Name;  // normalized
+    std::string Text;  // unquoted; for an automatic reply, the quoted away message
+    bool Automatic = false;
+  };
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
+  std::deque<TQueuedIm> ImQueue;
+  std::size_t ImQueueBytes = 0;
+  TImRate ImRate;
+  // The last message sent, for the report of a message the server dropped.
+  std::string LastImName;
+  std::string LastImText;
+  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
+  void SendDueIms();
 
  private:
 
   void HandleFrame(const TFlapHeader& header, const std::string& data);
+  void ReadFrames();
+  void CompactFlapBuffer();
+  void ShrinkFlapBuffer();
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
+  void QueueIm(TQueuedIm im);
+  void ScheduleIms();
+  void SendQueuedIm(const TQueuedIm& im);
+  void DiscardIms();
+  void ApplyStoredPrivacy(const std::string& config);
+  std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
   bool WaitWhileConnected(std::uint32_t ms);
   void StartSignOnWatch();
   void StopSignOnWatch();

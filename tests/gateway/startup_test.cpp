@@ -77,6 +77,7 @@ TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
   for (platform::TComponent* component : support::Shell().SettingsForm->Components()) {
     if (component == support::Shell().InitDoneTimer) order.push_back("InitDoneTimer");
     else if (component == support::Shell().AutoReplyTimer) order.push_back("AutoReplyTimer");
+    else if (component == support::Shell().ImQueueTimer) order.push_back("ImQueueTimer");
     else if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
     else if (component == support::Shell().SignOnTimer) order.push_back("SignOnTimer");
     else if (component == support::Shell().TocSocket) order.push_back("TocSocket");
@@ -85,7 +86,7 @@ TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
     else order.push_back("?");
   }
   const std::vector<std::string> expected = {
-      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "ImQueueTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
       "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
       "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
       "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};
@@ -186,8 +187,9 @@ TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
     toc.TocPaused = true;
     toc.FlapSequence = 4711;
     toc.FlapBuffer = std::string("*\x02\0\x01", 4);
+    toc.FlapTaken = 2;
     support::Irc().ClientNick = "alice";
-    support::Irc().PlaybackBuffer.push_back("kept\r\n");
+    support::Irc().PlaybackBuffer.Append("kept\r\n");
     gateway::Release();
 
     EXPECT_EQ(plugin_version(), 0);
@@ -214,8 +216,9 @@ TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
   EXPECT_FALSE(toc.TocPaused);
   EXPECT_EQ(toc.FlapSequence, 0);
   EXPECT_EQ(toc.FlapBuffer, "");
+  EXPECT_EQ(toc.FlapTaken, 0u);
   EXPECT_EQ(support::Irc().ClientNick, "");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
 }
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
   }
 }
 
-TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnlyOnce) {
+TEST_F(ConnectionTest, AMessageToABuddyHoldsUpNeitherTheLinesAfterItNorTheNextRead) {
   ConnectClient();
-  // The second write lands while the first line's pacing wait runs.
+  // The second write lands 200 ms later, while the message's spacing runs.
   platform::TTimer later(nullptr);
   later.SetEnabled(false);
   later.SetInterval(200);
@@ -124,7 +124,8 @@ TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnly
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :waiting",
                                                         ":PelmoTOC PONG PelmoTOC :late"}));
-  // Both were answered inside the 1000 ms wait, not after it.
+  // Each was answered as it came, not after the message's 1000 ms spacing.
+  EXPECT_LT(Client->LineTicks()[0] - start, 200u);
   EXPECT_LT(Client->LineTicks()[1] - start, 1000u);
 }
 
@@ -156,14 +157,14 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
-  ASSERT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
-  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer[0]),
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = support::Irc().PlaybackBuffer[0];
+  const std::string stored = support::Irc().PlaybackBuffer.Line(0);
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
   const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
   ASSERT_GT(at, 0);
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
@@ -188,7 +189,7 @@ TEST_F(ConnectionTest, TheListenerTakesConnectionsOnlyOn127001) {
   EXPECT_FALSE(connected);
   EXPECT_EQ(error, platform::wsa::ConnectionRefused);
   EXPECT_EQ(support::Shell().IrcServer->BindAddress(), "127.0.0.1");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
 }
 
 TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenAsACount) {
@@ -221,7 +222,7 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
   EXPECT_EQ(support::Irc().ClientNick, Nick);  // kept until the next client is accepted
 
   support::Irc().GatewayNotice("while away");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
@@ -254,7 +255,7 @@ TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBo
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
   support::Irc().GatewayNotice("after the reset");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
 }
 
 TEST(IrcSession, HandlesTheListenersEventsWhileItLives) {

@@ -65,7 +65,7 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   ASSERT_TRUE(client.WaitForLine(BuddyJoin("bob")));
   EXPECT_LT(client.IndexOf(Notice("Successfully logged into AIM via TOC, waiting for server buddy list...")),
             client.IndexOf(Notice("Adding server buddies: bob  ")));
-  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob  "});
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob"});
 
   ASSERT_TRUE(client.WaitForLine(Topic("Connected to AIM as Joe User"), 10000));
   EXPECT_TRUE(client.HasLine(Notice("Buddylist update complete, welcome to AIM.")));
@@ -114,12 +114,37 @@ TEST(FlapConnection, TwoFramesAndThreeBytesOfAThirdInOneRead) {
   server.SendRaw(first + second + third.substr(0, 3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "two")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(support::Toc().FlapBuffer, third.substr(0, 3));
+  EXPECT_EQ(support::Toc().FlapUnread(), third.substr(0, 3));
 
   server.SendRaw(third.substr(3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "three")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
+}
+
+// Far more than the buffer keeps of taken frames before it cuts them off, in
+// one write: every message once, in order, and the unfinished frame kept.
+TEST(FlapConnection, ALongBacklogKeepsEveryFrameAndTheUnfinishedOne) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  client.ClearLines();
+  std::vector<std::string> expected;
+  std::string backlog;
+  for (int i = 0; i < 4000; ++i) {
+    expected.push_back("message number " + std::to_string(i));
+    backlog += server.BuildFrame(2, "IM_IN:bob:F:" + expected.back());
+  }
+  const std::string last = server.BuildFrame(2, "IM_IN:bob:F:last");
+  server.SendRaw(backlog + last.substr(0, 10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", expected.back()), 20000));
+  EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), expected);
+  EXPECT_EQ(support::Toc().FlapUnread(), last.substr(0, 10));
+
+  server.SendRaw(last.substr(10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "last")));
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
@@ -175,7 +200,7 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   EXPECT_EQ(client.Lines(), expected);
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_FALSE(support::Toc().SignedOn);
-  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 // Watches every dispatch: once a frame has been in FlapBuffer and has been
@@ -187,7 +212,7 @@ struct TSignOffWatch {
 };
 
 void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
-  if (!support::Toc().FlapBuffer.empty()) {
+  if (!support::Toc().FlapUnread().empty()) {
     watch->SawFrame = true;
   } else if (watch->SawFrame) {
     watch->SignedOff = true;
@@ -294,25 +319,23 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
   EXPECT_TRUE(session.Server().OpeningReceived());
 }
 
-TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
+TEST(FlapConnection, CommandOverTheServersLimitIsNotSent) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   auto& server = session.Server();
-  // The largest that fits: 65534 bytes and the NUL.
-  support::Toc().SendTocCommand(std::string(65534, 'x'));
+  // The largest that the server takes: 2047 bytes and the NUL.
+  support::Toc().SendTocCommand(std::string(2047, 'x'));
   ASSERT_TRUE(server.WaitForCommandCount(2));
-  EXPECT_EQ(server.Frames().back().Data.size(), 65535u);
+  EXPECT_EQ(server.Frames().back().Data.size(), 2048u);
 
   const std::int32_t sequence = support::Toc().FlapSequence;
   session.Client().ClearLines();
-  support::Toc().SendTocCommand(std::string(65535, 'x'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
+  for (const std::size_t size : {2048u, 65535u}) {
+    support::Toc().SendTocCommand(std::string(size, 'x'));
+    EXPECT_TRUE(session.Client().WaitForLine(
+        Notice("Message too long for TOC (" + std::to_string(size + 1) + " bytes), not sent.")));
+  }
   EXPECT_EQ(support::Toc().FlapSequence, sequence);
-
-  // As the user meets it: a private message to a buddy that its quoting
-  // makes too long (the IRC line itself is within the client's line limit).
-  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(40000, '"'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (80019 bytes), not sent.")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
   EXPECT_TRUE(support::Shell().TocSocket->Connected());
@@ -327,8 +350,7 @@ TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
     TTocSession session;
     const std::string name(c.NameLength, 'n');
     // Past the line assembly, whose line limit keeps such a name from the client.
-    std::int32_t pacingCount = -2;
-    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw", pacingCount);
+    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw");
     ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
     const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
                                 " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";
