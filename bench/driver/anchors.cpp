@@ -10,6 +10,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string IrcServerConfig(std::int32_t port, const std::string& directory) {
   // Penalties off: the anchor is measured as a relay, not as a flood guard.
+  // Its own PINGs wait past the run: the receiving client never writes, and
+  // the quiet relay row lasts longer than the default two minutes.
   return "[Global]\n"
          "Name = bench.anchor\n"
          "Info = benchmark anchor\n"
@@ -20,6 +22,8 @@ std::string IrcServerConfig(std::int32_t port, const std::string& directory) {
          "[Limits]\n"
          "MaxPenaltyTime = 0\n"
          "MaxConnectionsIP = 0\n"
+         "PingTimeout = 3600\n"
+         "PongTimeout = 600\n"
          "[Options]\n"
          "DNS = no\n"
          "Ident = no\n"
