@@ -2,7 +2,8 @@
 # Installs what building and testing need, from Debian's packages, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux)
+packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux
+          g++-mingw-w64-i686-posix wine wine32:i386 xvfb x11-apps imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,5 +13,9 @@ done
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# Wine runs the 32-bit Windows build: its 32-bit half comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
