@@ -268,11 +268,16 @@ void DispatchPostedMessages() {
 // Paint and input, which Windows gives only when nothing is posted, then the
 // ticks of Windows timers (lowest, as WM_TIMER is).
 void DispatchPaintInputAndTicks() {
+  struct TRange {
+    UINT First, Last;
+  };
+  constexpr TRange Ranges[] = {{WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}, {WM_KEYFIRST, WM_KEYLAST},
+                               {WM_MOUSEFIRST, WM_MOUSELAST},        {WM_PAINT, WM_PAINT},
+                               {WM_TIMER, WM_TIMER}};
   MSG msg;
-  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT); ++i)
-    DispatchOne(msg);
-  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
-    DispatchOne(msg);
+  for (const TRange& range : Ranges)
+    for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, range.First, range.Last, PM_REMOVE); ++i)
+      DispatchOne(msg);
 }
 
 }  // namespace
