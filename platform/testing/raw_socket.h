@@ -22,6 +22,9 @@ bool ResetsReachThePeer();
 // Why they cannot, for the skipped test's report.
 inline constexpr char NoResetsReason[] = "Wine closes a socket in order even with a zero linger time: no reset";
 
+// Handles (descriptors, on POSIX) that the process holds open now.
+long OpenHandleCount();
+
 // CPU time that the process has used, in milliseconds.
 double ProcessCpuMs();
 

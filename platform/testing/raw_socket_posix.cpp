@@ -68,6 +68,15 @@ bool ResetClientOnClose(std::int32_t port) { return ResetNewest(port, true); }
 
 bool ResetsReachThePeer() { return true; }
 
+long OpenHandleCount() {
+  long count = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error); !error && it != std::filesystem::directory_iterator();
+       it.increment(error))
+    ++count;
+  return count;
+}
+
 double ProcessCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);

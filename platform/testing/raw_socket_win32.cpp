@@ -72,6 +72,17 @@ bool ResetsReachThePeer() {
   return system == nullptr || GetProcAddress(system, "wine_get_version") == nullptr;
 }
 
+long OpenHandleCount() {
+  // Each open handle value, looked at one by one: Wine has no count of its own
+  // (GetProcessHandleCount gives 0 there).
+  long count = 0;
+  for (std::uintptr_t value = 4; value <= LastHandleLooked; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
 double ProcessCpuMs() {
   FILETIME created{}, ended{}, kernel{}, user{};
   if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
