@@ -285,8 +285,6 @@ void DispatchPaintInputAndTicks() {
 ::HWND LoopWindow() {
   TLoop& loop = Loop();
   if (loop.Window != nullptr) return loop.Window;
-  WSADATA data{};
-  WSAStartup(MAKEWORD(2, 2), &data);
   const std::string className = LoopClassName();
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -298,6 +296,16 @@ void DispatchPaintInputAndTicks() {
                                 nullptr);
   QuitTarget = loop.Window;
   return loop.Window;
+}
+
+void StartSockets() {
+  // Not from the library's initialization, where Windows Sockets may not
+  // start: the first socket starts it.
+  static const bool started = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  (void)started;
 }
 
 void PostQuitFromAnyThread() {

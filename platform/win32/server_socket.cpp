@@ -88,7 +88,7 @@ class TServerClientSink : public TStreamSink {
 void TListener::Listen(std::int32_t port) {
   if (port < 0 || port > 65535)
     throw ESocketError(wsa::InvalidArgument, SocketErrorText(wsa::InvalidArgument, "bind"));
-  LoopWindow();  // Windows Sockets started
+  StartSockets();
   FSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (FSocket == INVALID_SOCKET) {
     const int code = WSAGetLastError();

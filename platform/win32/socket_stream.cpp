@@ -84,7 +84,7 @@ std::shared_ptr<TSocketStream> TSocketStream::Accepted(SOCKET socket, const sock
 
 void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
   FState = TState::Connecting;
-  LoopWindow();  // Windows Sockets started
+  StartSockets();
   if (port < 0 || port > 65535) {
     FailLater(wsa::InvalidArgument, ConnectOperation);
     return;
