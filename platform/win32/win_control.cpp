@@ -203,7 +203,21 @@ LRESULT CALLBACK SubclassProc(::HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+namespace {
+
+// The pointer over a control of ours, where its Cursor asks for another.
+bool SetControlCursor(::HWND window) {
+  const TControl* control = LabelOf(window);
+  if (control == nullptr) control = ControlOf(FromNative(window));
+  if (control == nullptr || control->Cursor != TCursor::HandPoint) return false;
+  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+  return true;
+}
+
+}  // namespace
+
 LRESULT ControlWindowMessage(::HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next) {
+  if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && SetControlCursor(window)) return TRUE;
   if (message == WM_COMMAND && lParam != 0 && HandleCommand(reinterpret_cast<::HWND>(lParam), HIWORD(wParam)))
     return 0;
   if (message == WM_CTLCOLORSTATIC) {
