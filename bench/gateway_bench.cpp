@@ -9,9 +9,7 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "irc/commands.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "toc/flap.h"
 #include "toc/messages.h"
 
@@ -24,27 +22,26 @@ double Milliseconds(const std::function<void()>& work) {
 }
 
 void TimeLinesAtPlaybackSize(std::size_t stored) {
-  irc::PlaybackBuffer.clear();
-  while (irc::PlaybackBuffer.size() < stored) irc::GatewayNotice("filler");
+  support::Irc().PlaybackBuffer.Clear();
+  while (support::Irc().PlaybackBuffer.Count() < stored) support::Irc().GatewayNotice("filler");
   constexpr int kLines = 10000;
-  std::int32_t pacing = -2;
   const double ms = Milliseconds([&] {
-    for (int i = 0; i < kLines; ++i) irc::HandleClientLine("PING :" + std::to_string(i), pacing);
+    for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i));
   });
   std::printf("PING lines with %7zu stored for playback: %8.3f us per line\n", stored, ms * 1000 / kLines);
 }
 
 void TimeBuddyUpdates(std::int32_t buddies) {
-  state::DeleteAllBuddies();
-  irc::PlaybackBuffer.clear();
+  support::Buddies().DeleteAllBuddies();
+  support::Irc().PlaybackBuffer.Clear();
   const double join = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
-      toc::HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
+      support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
     }
   });
   const double away = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
-      toc::HandleTocMessage("UPDATE_BUDDY:BUDDY" + std::to_string(i) + ":T:0:1700000000:5: OU", 0, 2, 0);
+      support::Toc().HandleTocMessage("UPDATE_BUDDY:BUDDY" + std::to_string(i) + ":T:0:1700000000:5: OU", 0, 2, 0);
     }
   });
   std::printf("UPDATE_BUDDY, %d new buddies: %8.3f ms; %d away updates: %8.3f ms\n", buddies, join, buddies,
@@ -52,22 +49,23 @@ void TimeBuddyUpdates(std::int32_t buddies) {
 }
 
 void TimeConfig() {
-  state::DeleteAllBuddies();
-  state::BuddyListLoaded = false;
+  support::Buddies().DeleteAllBuddies();
+  support::Toc().BuddyListLoaded = false;
   std::string config = "CONFIG:m 1\ng Buddies\n";
   std::int32_t names = 0;
   while (config.size() < 64000) config += "b buddy" + std::to_string(names++) + "\n";
-  const double ms = Milliseconds([&] { toc::HandleTocMessage(config, 0, 2, 0); });
+  const double ms = Milliseconds([&] { support::Toc().HandleTocMessage(config, 0, 2, 0); });
   std::printf("CONFIG of %zu bytes, %d buddies: %8.3f ms (table %d)\n", config.size(), names, ms,
-              state::BuddyLast + 1);
+              support::Buddies().BuddyLast + 1);
 }
 
 void TimeFrames() {
   constexpr int kFrames = 100000;
   const std::string command = "toc_send_im bob \"hello there\"";
   std::size_t bytes = 0;
+  std::int32_t sequence = 0;
   const double ms = Milliseconds([&] {
-    for (int i = 0; i < kFrames; ++i) bytes += toc::BuildFlapFrame(toc::FlapData, command).size();
+    for (int i = 0; i < kFrames; ++i) bytes += toc::BuildFlapFrame(toc::FlapData, command, sequence).size();
   });
   std::printf("BuildFlapFrame, %d frames (%zu bytes): %8.3f ms\n", kFrames, bytes, ms);
 }
@@ -79,7 +77,7 @@ int main() {
   gateway::StartUp(&moduleAnchor);
   // No host and no settings here: the first tick would read a settings file
   // in the working directory and open the listener.
-  gateway::LoadTimer->SetEnabled(false);
+  support::Shell().LoadTimer->SetEnabled(false);
 
   for (std::size_t stored : {std::size_t{0}, std::size_t{100000}, std::size_t{300000}}) TimeLinesAtPlaybackSize(stored);
   TimeBuddyUpdates(2000);

@@ -1,5 +1,6 @@
 // Times the buddy table and the text conversion at the sizes the gateway can
-// meet: a 100,000-entry table and a 64 KiB message. Prints figures only.
+// meet: a 100,000-entry table and a 64 KiB message (also for a UTF-8 client).
+// Prints figures only.
 
 #include <chrono>
 #include <cstdint>
@@ -21,10 +22,10 @@ double Milliseconds(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void FillTable() {
-  state::DeleteAllBuddies();
+void FillTable(state::TBuddyList& table) {
+  table.DeleteAllBuddies();
   for (std::int32_t i = 0; i < kBuddies; ++i) {
-    state::AppendBuddyEntry("buddy" + std::to_string(i), "0", "1700000000", "0", " O", false);
+    table.AppendBuddyEntry("buddy" + std::to_string(i), "0", "1700000000", "0", " O", false);
   }
 }
 
@@ -34,22 +35,23 @@ std::string Repeat(const std::function<std::string(std::size_t)>& piece) {
   return text;
 }
 
-void TimeConversion(const char* name, const std::string& html) {
+void TimeConversion(const char* name, const std::string& html, state::TCharset charset = state::TCharset::None) {
   std::size_t out = 0;
-  const double ms = Milliseconds([&] { out = state::HtmlToText(html).size(); });
+  const double ms = Milliseconds([&] { out = state::HtmlToText(html, charset).size(); });
   std::printf("HtmlToText %-34s %7zu bytes -> %7zu: %9.3f ms\n", name, html.size(), out, ms);
 }
 
 }  // namespace
 
 int main() {
-  FillTable();
+  state::TBuddyList table;
+  FillTable(table);
   std::int32_t found = 0;
-  const double findLast = Milliseconds([&] { found = state::FindBuddy("BUDDY99999"); });
+  const double findLast = Milliseconds([&] { found = table.FindBuddy("BUDDY99999"); });
   std::printf("FindBuddy, last of %d entries (index %d): %9.3f ms\n", kBuddies, found, findLast);
-  const double findNone = Milliseconds([&] { found = state::FindBuddy("nobody"); });
+  const double findNone = Milliseconds([&] { found = table.FindBuddy("nobody"); });
   std::printf("FindBuddy, missing name among %d (%d):     %9.3f ms\n", kBuddies, found, findNone);
-  const double empty = Milliseconds([] { state::DeleteAllBuddies(); });
+  const double empty = Milliseconds([&] { table.DeleteAllBuddies(); });
   std::printf("Emptying %d entries:                        %9.3f ms\n", kBuddies, empty);
 
   TimeConversion("formatted text", "<HTML><BODY BGCOLOR=\"#ffffff\">" + Repeat([](std::size_t) {
@@ -63,6 +65,9 @@ int main() {
   }));
   TimeConversion("unclosed marks", std::string(kMessageSize, '<'));
   TimeConversion("entities", Repeat([](std::size_t) { return std::string("&amp;lt;&eacute;&nbsp;"); }));
+  const std::string numeric = Repeat([](std::size_t) { return std::string("caf\xE9 &#8364;&#x263A;&#99999999;&#"); });
+  TimeConversion("numeric entities", numeric);
+  TimeConversion("numeric entities, UTF-8 client", numeric, state::TCharset::Utf8);
   // Every round cuts into the longer tag that holds the next one.
   std::string head;
   std::string chain;
@@ -73,6 +78,6 @@ int main() {
   const std::string nested = head + chain;
   TimeConversion("tags inside tags, worst case", nested);
 
-  state::ReleaseGatewayState();
+  table.DeleteAllBuddies();
   return 0;
 }

@@ -7,18 +7,16 @@
 #include <string>
 
 #include "fuzz/fuzz_gateway.h"
-#include "state/gateway_state.h"
-#include "toc/flap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::StartGatewayOnce();
-  fuzz::ResetGatewayState();
+  fuzz::StartClockOnce();
+  fuzz::TFuzzGateway gateway;
   if (size == 0) return 0;
   const std::size_t chunk = 1 + data[0] * 4u;
   const std::string stream(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (std::size_t at = 0; at < stream.size(); at += chunk) {
-    state::FlapBuffer += stream.substr(at, chunk);
-    toc::TocDataArrived();
+    gateway.Toc.FlapBuffer += stream.substr(at, chunk);
+    gateway.Toc.TocDataArrived();
   }
   return 0;
 }

@@ -1,43 +1,68 @@
 #pragma once
-// The gateway started once in the fuzzer's process, without host, settings,
-// listener or TOC connection, on the test clock so that waits cost no time;
+// The gateway's two sides and the bridge, made afresh for each input on
+// sockets that never open and on the test clock, so that waits cost no time;
 // and the state each input starts from.
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
+#include <optional>
+
+#include "bridge/bridge.h"
+#include "irc/irc_session.h"
 #include "platform/clock.h"
-#include "state/gateway_state.h"
+#include "platform/message_loop.h"
+#include "platform/socket.h"
+#include "platform/timer.h"
+#include "toc/toc_connection.h"
 
 namespace fuzz {
 
-inline void StartGatewayOnce() {
+class TFuzzGateway {
+ public:
+  // Signed on, a registered nick, away, and buddies online, away and offline;
+  // the IRC side on a listener of its own that never opens, or on the one given.
+  TFuzzGateway() : TFuzzGateway(OwnIrcServer) {}
+  explicit TFuzzGateway(platform::TServerSocket& ircServer) : Irc(ircServer), Bridge(Toc, Irc) {
+    for (platform::TTimer* timer : {&InitDoneTimer, &AutoReplyTimer}) timer->SetEnabled(false);
+    InitDoneTimer.SetInterval(7000);
+    AutoReplyTimer.SetInterval(5000);
+    InitDoneTimer.OnTimer = [this] {
+      InitDoneTimer.SetEnabled(false);
+      Bridge.CompleteSignOn();
+    };
+    AutoReplyTimer.OnTimer = [this] { AutoReplyTimer.SetEnabled(false); };
+    Toc.InitDoneTimer = &InitDoneTimer;
+    Toc.AutoReplyTimer = &AutoReplyTimer;
+    Toc.SetEvents(Bridge);
+    Irc.SetEvents(Bridge);
+    Irc.ClientNick = "alice";
+    Toc.SignedOn = true;
+    Toc.ScreenName = "Alice";
+    Toc.SignonName = "alice";
+    Toc.AwayMessage = "\"gone\"";
+    // Through the bridge, so each buddy has its nick as well.
+    Bridge.AppendBuddy("bob", "0", "1700000000", "5", " O");
+    Bridge.AppendBuddy("Carol", "10", "1700000100", "0", " OU");
+    Bridge.AppendBuddy("dave", "0", "0", "0", "");
+  }
+  TFuzzGateway(const TFuzzGateway&) = delete;
+  TFuzzGateway& operator=(const TFuzzGateway&) = delete;
+
+  platform::TClientSocket TocSocket{nullptr};
+  platform::TServerSocket OwnIrcServer{nullptr};
+  platform::TTimer InitDoneTimer{nullptr};
+  platform::TTimer AutoReplyTimer{nullptr};
+  toc::TTocConnection Toc{TocSocket};
+  irc::TIrcSession Irc;
+  bridge::TBridge Bridge;
+};
+
+inline void StartClockOnce() {
   static const bool started = [] {
-    static const int moduleAnchor = 0;
     platform::SetTestClock(1000);
     // Nothing is under way on any socket: a wait jumps virtual time at once.
     platform::SetTestClockGrace(0);
-    gateway::StartUp(&moduleAnchor);
-    // The first tick would read a settings file and open the listener.
-    gateway::LoadTimer->SetEnabled(false);
     return true;
   }();
   (void)started;
-}
-
-// Signed on, a registered nick, away, and buddies online, away and offline.
-inline void ResetGatewayState() {
-  state::ReleaseGatewayState();
-  irc::ReleaseIrcState();
-  gateway::InitDoneTimer->SetEnabled(false);
-  gateway::AutoReplyTimer->SetEnabled(false);
-  irc::ClientNick = "alice";
-  state::SignedOn = true;
-  state::ScreenName = "Alice";
-  state::SignonName = "alice";
-  state::AwayMessage = "\"gone\"";
-  state::AppendBuddyEntry("bob", "0", "1700000000", "5", " O", false);
-  state::AppendBuddyEntry("Carol", "10", "1700000100", "0", " OU", true);
-  state::AppendBuddyEntry("dave", "0", "0", "0", "", false);
 }
 
 }  // namespace fuzz

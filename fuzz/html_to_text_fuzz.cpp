@@ -1,5 +1,6 @@
 // Any bytes through the text conversion: it must end, never crash, and leave
-// text without "<" and "&" as the plain-text rules say.
+// text without "<" and "&" as the plain-text rules say. For a UTF-8 client,
+// text without entities is the same text in UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (text != expected) std::abort();
   }
+  const std::string utf8 = state::HtmlToText(html, state::TCharset::Utf8);
+  if (html.find('&') == std::string_view::npos && utf8 != state::Windows1252ToUtf8(text)) std::abort();
   return 0;
 }

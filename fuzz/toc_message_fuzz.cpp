@@ -16,12 +16,12 @@ constexpr const char* Prefixes[] = {"", "UPDATE_BUDDY:", "IM_IN:", "CONFIG:", "E
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::StartGatewayOnce();
+  fuzz::StartClockOnce();
   const std::string input(reinterpret_cast<const char*>(data), size);
   for (const char* prefix : Prefixes) {
-    fuzz::ResetGatewayState();
+    fuzz::TFuzzGateway gateway;
     const std::string message = prefix + input;
-    toc::HandleTocMessage(message, 7, 2, static_cast<std::uint16_t>(message.size()));
+    gateway.Toc.HandleTocMessage(message, 7, 2, static_cast<std::uint16_t>(message.size()));
   }
   return 0;
 }

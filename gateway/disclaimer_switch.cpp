@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "gateway/memo_texts.h"
-#include "gateway/settings_page.h"
+#include "gateway/shell.h"
 
 namespace gateway {
 
@@ -20,7 +20,7 @@ constexpr std::int32_t DisclaimerMoreTop = 260, InformationMoreTop = 366;
 
 }  // namespace
 
-void SwitchDisclaimer() {
+void TGateway::SwitchDisclaimer() {
   DisclaimerShown = !DisclaimerShown;
   if (DisclaimerShown) {
     SystrayCheckBox->Show();

@@ -1,11 +1,8 @@
-#include "gateway/proxy_switch.h"
-
-#include "gateway/settings_page.h"
 #include "gateway/shell.h"
 
 namespace gateway {
 
-void ProxySwitch() {
+void TGateway::ProxySwitch() {
   if (StartingUp) return;
   // Closing the listener drops the IRC client first; the TOC side's own
   // disconnect handler then reports into a channel that nobody watches.

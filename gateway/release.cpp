@@ -1,46 +1,50 @@
-// The release at unload: the gateway state first, then the plugin object,
+// The release at unload: the gateway object first, then the plugin object,
 // which frees its items, the page, and with it SettingsForm and everything
 // SettingsForm owns. No handler of ours may run while they go.
 
-#include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "gateway/shell_objects.h"
 #include "host/plugin_objs.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
 
 namespace gateway {
 
 namespace {
 
-void DetachHandlers() {
-  if (TocSocket != nullptr) {
-    TocSocket->OnConnect = nullptr;
-    TocSocket->OnRead = nullptr;
-    TocSocket->OnDisconnect = nullptr;
-    TocSocket->OnError = nullptr;
-  }
-  if (IrcServer != nullptr) {
-    IrcServer->OnAccept = nullptr;
-    IrcServer->OnClientRead = nullptr;
-    IrcServer->OnClientDisconnect = nullptr;
-    IrcServer->OnClientError = nullptr;
-  }
-  for (platform::TTimer* timer : {InitDoneTimer, AutoReplyTimer, LoadTimer}) {
-    if (timer != nullptr) timer->OnTimer = nullptr;
-  }
-  if (ProxyCheckBox != nullptr) ProxyCheckBox->OnClick = nullptr;
-}
+constexpr char AlertTitle[] = "Pelmo-TOC";
 
 }  // namespace
 
-void Release() {
-  DetachHandlers();
-  state::ReleaseGatewayState();
-  irc::ReleaseIrcState();
+void TGateway::ShowStatus(const std::string& text) {
+  if (StatusLabel != nullptr) StatusLabel->SetCaption(text);
+  if (SystrayCheckBox != nullptr && SystrayCheckBox->Checked()) host::RaiseSystrayAlert(AlertTitle, text);
+}
+
+TGateway::~TGateway() {
+  // The controls and timers live on with SettingsForm until the plugin object goes.
+  for (platform::TTimer* timer : {InitDoneTimer, AutoReplyTimer, ImQueueTimer, LoadTimer, SignOnTimer}) {
+    if (timer != nullptr) timer->OnTimer = nullptr;
+  }
+  for (platform::TControl* control : {static_cast<platform::TControl*>(ProxyCheckBox),
+                                      static_cast<platform::TControl*>(MoreLabel),
+                                      static_cast<platform::TControl*>(SaveButton),
+                                      static_cast<platform::TControl*>(ResetButton)}) {
+    if (control != nullptr) control->OnClick = nullptr;
+  }
+  // The sides detach their sockets' handlers as they go.
+  Bridge.reset();
+  Irc.reset();
+  Toc.reset();
+  // A form that no page took yet (a start-up that failed) goes before the plugin object.
+  PendingForm.reset();
   host::ReleasePluginObject();
   delete PageBitmap;
-  ForgetShellObjects();
+}
+
+void Release() {
+  TGateway* gateway = Instance;
+  Instance = nullptr;
+  delete gateway;
+  // A plugin object that no gateway holds (a start-up that failed early) goes too.
+  host::ReleasePluginObject();
 }
 
 }  // namespace gateway

@@ -11,6 +11,7 @@
 #include "host/plugin_objs.h"
 #include "platform/error_box.h"
 #include "platform/profile.h"
+#include "state/charset.h"
 #include "state/strings.h"
 
 namespace gateway {
@@ -23,16 +24,21 @@ constexpr char TocPortKey[] = "Edit2";
 constexpr char LocalPortKey[] = "Edit3";
 constexpr char ProxyKey[] = "Checkbox1";
 constexpr char SystrayKey[] = "Checkbox2";
+constexpr char CharsetKey[] = "Charset";
 
 constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
 constexpr std::int32_t DefaultTocPort = 5190;
 constexpr std::int32_t DefaultLocalPort = 6667;
+constexpr std::int32_t LowestPort = 1;
 constexpr std::int32_t HighestPort = 65535;
 constexpr char SwitchOn[] = "1";
 constexpr char SwitchOff[] = "0";
 
 constexpr char WriteErrorText[] = "Could not write the settings file ";
+constexpr char UnknownCharsetEnd[] = "\" is no charset the gateway knows (UTF-8, or empty for none); the IRC "
+                                    "client's bytes pass unchanged.";
+constexpr std::size_t ShownValueLength = 64;  // of a value that may be as long as the file
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
   return platform::GetPrivateProfileString(Section, key, defaultValue, path);
@@ -44,21 +50,38 @@ bool ReadSwitch(const std::string& path, const char* key) {
   return !value || *value != 0;
 }
 
-// A number outside the ports' range counts as no number at all.
-std::int32_t PortOrDefault(const std::string& text, std::int32_t defaultPort) {
+// An unknown charset is told, and read as none: bytes pass as they come.
+state::TCharset ReadCharset(const std::string& path) {
+  const std::string value = ReadKey(path, CharsetKey, "");
+  const std::optional<state::TCharset> charset = state::ParseCharset(value);
+  if (!charset) {
+    const bool cut = value.size() > ShownValueLength;
+    platform::ShowErrorBox(std::string(SettingsFileName) + ": " + CharsetKey + "=\"" +
+                           value.substr(0, ShownValueLength) + (cut ? "..." : "") + UnknownCharsetEnd);
+  }
+  return charset.value_or(state::TCharset::None);
+}
+
+// A text that is no port from 1 to 65535 gives the default, and the user is
+// told which setting it was, what it said and which port is used instead; 0
+// would listen on a port nobody knows.
+std::int32_t PortOrDefault(const char* key, const char* what, const std::string& text, std::int32_t defaultPort) {
   const std::optional<std::int32_t> value = state::TryStrToInt(text);
-  if (!value || *value < 0 || *value > HighestPort) return defaultPort;
-  return *value;
+  if (value && *value >= LowestPort && *value <= HighestPort) return *value;
+  platform::ShowErrorBox(std::string(SettingsFileName) + ": " + key + "=\"" + text + "\" is not a port from " +
+                         std::to_string(LowestPort) + " to " + std::to_string(HighestPort) + "; the " + what +
+                         " is " + std::to_string(defaultPort) + ".");
+  return defaultPort;
 }
 
 }  // namespace
 
-std::string SettingsFilePath() {
+std::string TGateway::SettingsFilePath() const {
   const std::string directory = host::PluginObject != nullptr ? host::PluginObject->Info.DataDirectory : "";
   return directory + SettingsFileName;
 }
 
-void LoadSettings() {
+void TGateway::LoadSettings() {
   const std::string path = SettingsFilePath();
   SystrayCheckBox->SetChecked(ReadSwitch(path, SystrayKey));
   TocHostEdit->SetText(ReadKey(path, TocHostKey, DefaultTocHost));
@@ -66,13 +89,15 @@ void LoadSettings() {
   LocalPortEdit->SetText(ReadKey(path, LocalPortKey, DefaultLocalPortText));
   // The sockets keep host and ports for their next open, even while open now.
   TocSocket->SetHost(TocHostEdit->Text());
-  TocSocket->SetPort(PortOrDefault(TocPortEdit->Text(), DefaultTocPort));
-  IrcServer->SetPort(PortOrDefault(LocalPortEdit->Text(), DefaultLocalPort));
+  TocSocket->SetPort(PortOrDefault(TocPortKey, "TOC port", TocPortEdit->Text(), DefaultTocPort));
+  IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
+  Charset = ReadCharset(path);
+  Bridge->ClientCharset = Charset;
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }
 
-void SaveSettings() {
+void TGateway::SaveSettings() {
   const std::string path = SettingsFilePath();
   const std::pair<const char*, std::string> values[] = {
       {TocHostKey, TocHostEdit->Text()},

@@ -1,9 +1,8 @@
-#include "gateway/settings_page.h"
-
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "gateway/page_bitmap.h"
-#include "gateway/proxy_switch.h"
 #include "gateway/shell.h"
 
 namespace gateway {
@@ -42,8 +41,8 @@ constexpr std::int32_t SystrayCheckBoxLeft = 289, SystrayCheckBoxTop = 0, Systra
 constexpr std::int32_t ProxyCheckBoxLeft = 15, ProxyCheckBoxTop = 18, ProxyCheckBoxWidth = 120;
 
 template <typename TControlKind>
-TControlKind* CreateControl(platform::TWinControl* parent, const char* name) {
-  auto* control = new TControlKind(SettingsForm);
+TControlKind* CreateControl(platform::TForm* owner, platform::TWinControl* parent, const char* name) {
+  auto* control = new TControlKind(owner);
   control->SetParent(parent);
   control->Name = name;
   return control;
@@ -59,27 +58,28 @@ void PlaceAt(platform::TControl* control, std::int32_t left, std::int32_t top, s
 
 // The caption goes first, so that an auto-sized label starts with the
 // table's bounds and only later captions move its free edge.
-platform::TLabel* CreateLabel(platform::TWinControl* parent, const char* name, const char* caption,
-                              const TBounds& bounds) {
-  auto* label = CreateControl<platform::TLabel>(parent, name);
+platform::TLabel* CreateLabel(platform::TForm* owner, platform::TWinControl* parent, const char* name,
+                              const char* caption, const TBounds& bounds) {
+  auto* label = CreateControl<platform::TLabel>(owner, parent, name);
   label->WordWrap = false;
   label->SetCaption(caption);
   Place(label, bounds);
   return label;
 }
 
-platform::TButton* CreateButton(const char* name, const char* caption, const TBounds& bounds,
-                                void (*onClick)()) {
-  auto* button = CreateControl<platform::TButton>(SettingsGroupBox, name);
+platform::TButton* CreateButton(platform::TForm* owner, platform::TWinControl* parent, const char* name,
+                                const char* caption, const TBounds& bounds, std::function<void()> onClick) {
+  auto* button = CreateControl<platform::TButton>(owner, parent, name);
   Place(button, bounds);
   button->SetCaption(caption);
   button->TabStop = true;
-  button->OnClick = onClick;
+  button->OnClick = std::move(onClick);
   return button;
 }
 
-platform::TEdit* CreateEdit(const char* name, const TBounds& bounds) {
-  auto* edit = CreateControl<platform::TEdit>(SettingsGroupBox, name);
+platform::TEdit* CreateEdit(platform::TForm* owner, platform::TWinControl* parent, const char* name,
+                            const TBounds& bounds) {
+  auto* edit = CreateControl<platform::TEdit>(owner, parent, name);
   Place(edit, bounds);
   edit->TabStop = true;
   return edit;
@@ -87,100 +87,66 @@ platform::TEdit* CreateEdit(const char* name, const TBounds& bounds) {
 
 }  // namespace
 
-platform::TGroupBox* InfoGroupBox = nullptr;
-platform::TMemo* InfoMemo = nullptr;
-platform::TGroupBox* SettingsGroupBox = nullptr;
-platform::TLabel* StatusLabel = nullptr;
-platform::TLabel* MoreLabel = nullptr;
-platform::TEdit* LocalPortEdit = nullptr;
-platform::TEdit* TocPortEdit = nullptr;
-platform::TEdit* TocHostEdit = nullptr;
-platform::TCheckBox* SystrayCheckBox = nullptr;
-platform::TCheckBox* ProxyCheckBox = nullptr;
-bool DisclaimerShown = false;
-
-platform::TLabel* TocHostLabel = nullptr;
-platform::TLabel* TocPortLabel = nullptr;
-platform::TLabel* LocalPortLabel = nullptr;
-platform::TButton* SaveButton = nullptr;
-platform::TButton* ResetButton = nullptr;
-
-void CreatePageControls(platform::HMODULE module) {
-  InfoGroupBox = CreateControl<platform::TGroupBox>(SettingsForm, "InfoGroupBox");
+void TGateway::CreatePageControls(platform::HMODULE module) {
+  InfoGroupBox = CreateControl<platform::TGroupBox>(SettingsForm, SettingsForm, "InfoGroupBox");
   Place(InfoGroupBox, InfoGroupBoxBounds);
 
   PageBitmap = new platform::TBitmap();
   PageBitmap->LoadFromResourceName(module, PageBitmapResource);
 
-  InfoMemo = CreateControl<platform::TMemo>(InfoGroupBox, "InfoMemo");
+  InfoMemo = CreateControl<platform::TMemo>(SettingsForm, InfoGroupBox, "InfoMemo");
   Place(InfoMemo, InfoMemoBounds);
   InfoMemo->ScrollBars = platform::TScrollStyle::Vertical;
   InfoMemo->Alignment = platform::TAlignment::Center;
   InfoMemo->WordWrap = true;
 
-  SettingsGroupBox = CreateControl<platform::TGroupBox>(SettingsForm, "SettingsGroupBox");
+  SettingsGroupBox = CreateControl<platform::TGroupBox>(SettingsForm, SettingsForm, "SettingsGroupBox");
   Place(SettingsGroupBox, SettingsGroupBoxBounds);
   SettingsGroupBox->SetCaption(SettingsCaption);
 
-  TocHostLabel = CreateLabel(SettingsGroupBox, "TocHostLabel", TocHostCaption, TocHostLabelBounds);
-  TocPortLabel = CreateLabel(SettingsGroupBox, "TocPortLabel", TocPortCaption, TocPortLabelBounds);
-  LocalPortLabel = CreateLabel(SettingsGroupBox, "LocalPortLabel", LocalPortCaption, LocalPortLabelBounds);
+  TocHostLabel = CreateLabel(SettingsForm, SettingsGroupBox, "TocHostLabel", TocHostCaption, TocHostLabelBounds);
+  TocPortLabel = CreateLabel(SettingsForm, SettingsGroupBox, "TocPortLabel", TocPortCaption, TocPortLabelBounds);
+  LocalPortLabel =
+      CreateLabel(SettingsForm, SettingsGroupBox, "LocalPortLabel", LocalPortCaption, LocalPortLabelBounds);
 
   // Right-aligned and auto-sized: each new status keeps the right edge at 347.
-  StatusLabel = CreateControl<platform::TLabel>(SettingsGroupBox, "StatusLabel");
+  StatusLabel = CreateControl<platform::TLabel>(SettingsForm, SettingsGroupBox, "StatusLabel");
   StatusLabel->Alignment = platform::TAlignment::RightJustify;
   StatusLabel->AutoSize = true;
   StatusLabel->WordWrap = false;
   StatusLabel->SetCaption(StatusCaption);
   Place(StatusLabel, StatusLabelBounds);
 
-  MoreLabel = CreateControl<platform::TLabel>(InfoGroupBox, "MoreLabel");
+  MoreLabel = CreateControl<platform::TLabel>(SettingsForm, InfoGroupBox, "MoreLabel");
   MoreLabel->AutoSize = false;
   MoreLabel->Alignment = platform::TAlignment::RightJustify;
   MoreLabel->WordWrap = false;
   Place(MoreLabel, MoreLabelBounds);
   MoreLabel->FontColor = platform::clBlue;
   MoreLabel->Cursor = platform::TCursor::HandPoint;
-  MoreLabel->OnClick = SwitchDisclaimer;
+  MoreLabel->OnClick = [this] { SwitchDisclaimer(); };
 
-  SaveButton = CreateButton("SaveButton", SaveCaption, SaveButtonBounds, SaveSettings);
-  ResetButton = CreateButton("ResetButton", ResetCaption, ResetButtonBounds, LoadSettings);
+  SaveButton = CreateButton(SettingsForm, SettingsGroupBox, "SaveButton", SaveCaption, SaveButtonBounds,
+                            [this] { SaveSettings(); });
+  ResetButton = CreateButton(SettingsForm, SettingsGroupBox, "ResetButton", ResetCaption, ResetButtonBounds,
+                             [this] { LoadSettings(); });
 
-  LocalPortEdit = CreateEdit("LocalPortEdit", LocalPortEditBounds);
-  TocPortEdit = CreateEdit("TocPortEdit", TocPortEditBounds);
-  TocHostEdit = CreateEdit("TocHostEdit", TocHostEditBounds);
+  LocalPortEdit = CreateEdit(SettingsForm, SettingsGroupBox, "LocalPortEdit", LocalPortEditBounds);
+  TocPortEdit = CreateEdit(SettingsForm, SettingsGroupBox, "TocPortEdit", TocPortEditBounds);
+  TocHostEdit = CreateEdit(SettingsForm, SettingsGroupBox, "TocHostEdit", TocHostEditBounds);
 
-  SystrayCheckBox = CreateControl<platform::TCheckBox>(SettingsForm, "SystrayCheckBox");
+  SystrayCheckBox = CreateControl<platform::TCheckBox>(SettingsForm, SettingsForm, "SystrayCheckBox");
   PlaceAt(SystrayCheckBox, SystrayCheckBoxLeft, SystrayCheckBoxTop, SystrayCheckBoxWidth);
   SystrayCheckBox->SetCaption(SystrayCaption);
   SystrayCheckBox->Alignment = platform::TAlignment::RightJustify;  // caption left of the box
   SystrayCheckBox->TabStop = false;
 
-  ProxyCheckBox = CreateControl<platform::TCheckBox>(SettingsGroupBox, "ProxyCheckBox");
+  ProxyCheckBox = CreateControl<platform::TCheckBox>(SettingsForm, SettingsGroupBox, "ProxyCheckBox");
   PlaceAt(ProxyCheckBox, ProxyCheckBoxLeft, ProxyCheckBoxTop, ProxyCheckBoxWidth);
   ProxyCheckBox->SetCaption(ProxyCaption);
   ProxyCheckBox->Alignment = platform::TAlignment::LeftJustify;  // caption right of the box
   ProxyCheckBox->TabStop = true;
-  ProxyCheckBox->OnClick = ProxySwitch;
-}
-
-void ForgetPageControls() {
-  InfoGroupBox = nullptr;
-  InfoMemo = nullptr;
-  SettingsGroupBox = nullptr;
-  StatusLabel = nullptr;
-  MoreLabel = nullptr;
-  LocalPortEdit = nullptr;
-  TocPortEdit = nullptr;
-  TocHostEdit = nullptr;
-  SystrayCheckBox = nullptr;
-  ProxyCheckBox = nullptr;
-  TocHostLabel = nullptr;
-  TocPortLabel = nullptr;
-  LocalPortLabel = nullptr;
-  SaveButton = nullptr;
-  ResetButton = nullptr;
-  DisclaimerShown = false;
+  ProxyCheckBox->OnClick = [this] { ProxySwitch(); };
 }
 
 }  // namespace gateway

@@ -7,14 +7,10 @@
 
 #include "gateway/page_bitmap.h"
 #include "gateway/page_texts.h"
-#include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "gateway/shell_objects.h"
 #include "gateway/timers.h"
 #include "host/plugin_objs.h"
-#include "irc/irc_output.h"
 #include "platform/window.h"
-#include "toc/flap.h"
 
 namespace gateway {
 
@@ -27,15 +23,35 @@ constexpr std::int32_t SettingsFormWidth = 388;
 constexpr std::int32_t SettingsFormHeight = 406;
 constexpr char PageSecondTextEnd[] = "]";
 
-platform::TTimer* CreateDisabledTimer(void (*onTimer)(), std::uint32_t interval) {
+}  // namespace
+
+TGateway* Instance = nullptr;
+
+platform::TTimer* TGateway::CreateDisabledTimer(void (TGateway::*onTimer)(), std::uint32_t interval) {
   auto* timer = new platform::TTimer(SettingsForm);
   timer->SetEnabled(false);
-  timer->OnTimer = onTimer;
+  timer->OnTimer = [this, onTimer] { (this->*onTimer)(); };
   timer->SetInterval(interval);
   return timer;
 }
 
-void BuildShell(platform::HMODULE module) {
+// The two sides on the sockets, and the bridge that each reports to.
+void TGateway::CreateSides() {
+  Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
+  Toc->InitDoneTimer = InitDoneTimer;
+  Toc->AutoReplyTimer = AutoReplyTimer;
+  Toc->SignOnTimer = SignOnTimer;
+  Toc->ImQueueTimer = ImQueueTimer;
+  Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
+  Irc->VersionText = VersionText;
+  Irc->ServerText = IrcServerText;
+  Bridge = std::make_unique<bridge::TBridge>(*Toc, *Irc);
+  Bridge->OnStatus = [this](const std::string& text) { ShowStatus(text); };
+  Toc->SetEvents(*Bridge);
+  Irc->SetEvents(*Bridge);
+}
+
+void TGateway::Build(platform::HMODULE module) {
   // Stands in for the bitmap that a Windows library carries among its resources.
   RegisterPageBitmap(module);
 
@@ -53,29 +69,26 @@ void BuildShell(platform::HMODULE module) {
 
   // 4-5
   ApplicationHandle = platform::GetDesktopWindow();
-  auto form = std::make_unique<platform::TForm>(nullptr);
-  SettingsForm = form.get();
+  // The gateway holds the form until the page takes it over: a start-up that
+  // fails before then frees the form, and all the form owns, with the gateway.
+  PendingForm = std::make_unique<platform::TForm>(nullptr);
+  SettingsForm = PendingForm.get();
   SettingsForm->Name = "SettingsForm";
   SettingsForm->BorderStyle = platform::TBorderStyle::None;
   SettingsForm->SetBounds(0, 0, SettingsFormWidth, SettingsFormHeight);
 
   // 6-8
-  InitDoneTimer = CreateDisabledTimer(InitDoneTimerTick, InitDoneInterval);
-  AutoReplyTimer = CreateDisabledTimer(AutoReplyTimerTick, AutoReplyInterval);
+  InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
+  AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
+  SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
+  // Its interval is the queue's to set, for the first waiting message's turn.
+  ImQueueTimer = CreateDisabledTimer(&TGateway::ImQueueTimerTick, ImQueueFirstInterval);
   CreatePageControls(module);
 
   // 9-10: closed until LoadSettings and the gateway's commands open them.
   TocSocket = new platform::TClientSocket(SettingsForm);
-  TocSocket->OnRead = toc::TocDataArrived;
-  TocSocket->OnConnect = toc::TocConnected;
-  TocSocket->OnDisconnect = toc::TocDisconnected;
-  TocSocket->OnError = toc::TocSocketError;
   IrcServer = new platform::TServerSocket(SettingsForm);
-  IrcServer->OnClientRead = irc::IrcClientRead;
-  IrcServer->OnClientDisconnect = irc::IrcClientDisconnected;
-  IrcServer->OnAccept = irc::IrcClientAccepted;
-  // An error on the client's connection counts as its disconnect, not as an error box.
-  IrcServer->OnClientError = irc::IrcClientError;
+  CreateSides();
 
   // 11: the page starts in its disclaimer state.
   SwitchDisclaimer();
@@ -86,13 +99,13 @@ void BuildShell(platform::HMODULE module) {
   std::string pageSecondText =
       PageSecondTextStart() + PageSecondTextVersion() + PluginVersionText() + PageSecondTextEnd;
   auto* page = new host::TPrefForm(pageName.c_str(), pageFirstText, pageSecondText, PageBitmap->Handle(),
-                                   form.release(), plugin);
+                                   PendingForm.release(), plugin);
   preference->Pages.Add(page);
   plugin->Items.Add(preference.release());
 
   // 14-15
   LoadTimer = new platform::TTimer(SettingsForm);
-  LoadTimer->OnTimer = LoadTimerTick;
+  LoadTimer->OnTimer = [this] { LoadTimerTick(); };
   LoadTimer->SetInterval(LoadInterval);
   LoadTimer->SetEnabled(true);
   StartingUp = false;
@@ -105,20 +118,20 @@ void BuildShell(platform::HMODULE module) {
   }
 }
 
-}  // namespace
-
 void StartUp(platform::HMODULE module) {
   // A second start-up over a live shell (tests) first releases the old one.
-  if (host::PluginObject != nullptr || SettingsForm != nullptr) Release();
+  if (Instance != nullptr || host::PluginObject != nullptr) Release();
+  auto gateway = std::make_unique<TGateway>();
+  Instance = gateway.get();
   try {
-    BuildShell(module);
+    gateway->Build(module);
   } catch (...) {
-    // The objects not yet handed to an owner are gone with BuildShell's frame.
-    delete PageBitmap;
-    ForgetShellObjects();
-    host::ReleasePluginObject();
+    // Freeing the gateway frees what it built so far.
+    Instance = nullptr;
+    gateway.reset();
     throw;
   }
+  gateway.release();
 }
 
 }  // namespace gateway

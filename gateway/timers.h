@@ -1,6 +1,5 @@
 #pragma once
-// The three timers' ticks; each first disables its own timer, so that a timer
-// fires once per enabling.
+// The timers' intervals.
 
 #include <cstdint>
 
@@ -9,9 +8,6 @@ namespace gateway {
 inline constexpr std::uint32_t InitDoneInterval = 7000;
 inline constexpr std::uint32_t AutoReplyInterval = 5000;
 inline constexpr std::uint32_t LoadInterval = 1;
-
-void InitDoneTimerTick();   // completes the sign-on
-void AutoReplyTimerTick();  // only stops itself
-void LoadTimerTick();       // the first LoadSettings
+inline constexpr std::uint32_t ImQueueFirstInterval = 1000;
 
 }  // namespace gateway

@@ -1,16 +1,10 @@
-// A PRIVMSG from the user to a buddy: an instant message over TOC, paced so
-// that a burst of lines does not trip the server's rate limit.
+// A PRIVMSG from the user to a buddy, handed on as a message for the buddy.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/command_handlers.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "state/strings.h"
-#include "toc/commands.h"
-#include "toc/flap.h"
 
 namespace irc {
 
@@ -22,28 +16,16 @@ constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colo
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
-constexpr char SendImCommand[] = "toc_send_im ";
-// A wait near the tick count's wrap (2^32 ms) could never see that much time
-// pass and would not return, so pacing holds to the signed 32-bit range.
-constexpr std::int64_t PacingWaitLimit = std::numeric_limits<std::int32_t>::max();
-
-// k x k x 500 + 500 ms: 1000, 500, 1000, 2500, ... for k = -1, 0, 1, 2, ...
-std::uint32_t PacingWait(std::int32_t k) {
-  // k x k fits in 64 bits for any k; times 500 it may not.
-  const std::int64_t square = static_cast<std::int64_t>(k) * k;
-  if (square > (PacingWaitLimit - 500) / 500) return static_cast<std::uint32_t>(PacingWaitLimit);
-  return static_cast<std::uint32_t>(square * 500 + 500);
-}
 
 }  // namespace
 
-void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleBuddyPrivmsg(const std::string& line) {
   // A channel text that is no gateway command is for nobody.
   if (state::StartsWithText(line, ChannelPrefix)) return;
 
   const std::string rest = state::Copy(line, RestStart, static_cast<std::int64_t>(line.size()));
   const std::size_t colon = state::Pos(":", rest);
-  // A line that cannot be taken apart ends here, silently and unpaced.
+  // A line that cannot be taken apart ends here, silently.
   if (colon == 0) return;
   const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
   if (target.empty()) return;
@@ -54,10 +36,7 @@ void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
     state::Delete(text, 1, ActionWordLength);
     text = MeCommand + text;
   }
-  toc::SendTocCommand(SendImCommand + target + " " + toc::TocQuote(text));
-
-  if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;
-  gateway::WaitWithMessages(PacingWait(pacingCount));
+  if (Events != nullptr) Events->OnMessageToBuddy(target, text);
 }
 
 }  // namespace irc

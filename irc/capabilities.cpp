@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "irc/command_handlers.h"
 #include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -13,19 +13,14 @@ namespace {
 
 constexpr std::int64_t SubcommandStart = 5;  // after "CAP "
 
-bool Negotiated = false;
+}  // namespace
 
-std::string CapReply(const std::string& subcommand, const std::string& text) {
+std::string TIrcSession::CapReply(const std::string& subcommand, const std::string& text) const {
   const std::string nick = ClientNick.empty() ? std::string("*") : ClientNick;
   return ":" + std::string(GatewayNick) + " CAP " + nick + " " + subcommand + " :" + text;
 }
 
-}  // namespace
-
-bool ClientNegotiated() { return Negotiated; }
-void ForgetNegotiation() { Negotiated = false; }
-
-void HandleCap(const std::string& line) {
+void TIrcSession::HandleCap(const std::string& line) {
   const std::string rest = state::Copy(line, SubcommandStart, static_cast<std::int64_t>(line.size()));
   const std::size_t blank = state::Pos(" ", rest);
   const std::string subcommand = state::UpperCase(blank == 0 ? rest : state::Copy(rest, 1, blank - 1));

@@ -2,43 +2,40 @@
 // table; the first row whose text equals the line's first n characters, in
 // upper case, decides.
 
-#include "irc/commands.h"
-
 #include <string>
 #include <string_view>
 
-#include "irc/command_handlers.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "state/strings.h"
 
 namespace irc {
 
 namespace {
 
-void Whois(const std::string& line, std::int32_t&) { HandleWhois(line); }
-void Ison(const std::string& line, std::int32_t&) { HandleIson(line); }
-void Ping(const std::string& line, std::int32_t&) { HandlePing(line); }
-void Help(const std::string& line, std::int32_t&) { ShowHelp(line); }
-void Disconnect(const std::string& line, std::int32_t&) { HandleDisconnect(line); }
-void Nick(const std::string& line, std::int32_t&) { HandleNick(line); }
-void Part(const std::string& line, std::int32_t&) { HandlePart(line); }
-void Connect(const std::string& line, std::int32_t&) { HandleConnect(line); }
-void AddBuddy(const std::string& line, std::int32_t&) { HandleAddBuddy(line); }
-void RemoveBuddy(const std::string& line, std::int32_t&) { HandleRemoveBuddy(line); }
-void Permit(const std::string& line, std::int32_t&) { HandlePermit(line); }
-void Deny(const std::string& line, std::int32_t&) { HandleDeny(line); }
-void Quit(const std::string& line, std::int32_t&) { HandleQuit(line); }
-void Away(const std::string& line, std::int32_t&) { HandleAway(line); }
-void Privmsg(const std::string& line, std::int32_t& pacingCount) { HandleBuddyPrivmsg(line, pacingCount); }
-void Cap(const std::string& line, std::int32_t&) { HandleCap(line); }
+void Whois(TIrcSession& session, const std::string& line) { session.HandleWhois(line); }
+void Ison(TIrcSession& session, const std::string& line) { session.HandleIson(line); }
+void Ping(TIrcSession& session, const std::string& line) { session.HandlePing(line); }
+void Help(TIrcSession& session, const std::string& line) { session.ShowHelp(line); }
+void Disconnect(TIrcSession& session, const std::string& line) { session.HandleDisconnect(line); }
+void Nick(TIrcSession& session, const std::string& line) { session.HandleNick(line); }
+void Part(TIrcSession& session, const std::string& line) { session.HandlePart(line); }
+void Connect(TIrcSession& session, const std::string& line) { session.HandleConnect(line); }
+void AddBuddy(TIrcSession& session, const std::string& line) { session.HandleAddBuddy(line); }
+void RemoveBuddy(TIrcSession& session, const std::string& line) { session.HandleRemoveBuddy(line); }
+void Permit(TIrcSession& session, const std::string& line) { session.HandlePermit(line); }
+void Deny(TIrcSession& session, const std::string& line) { session.HandleDeny(line); }
+void Quit(TIrcSession& session, const std::string& line) { session.HandleQuit(line); }
+void Away(TIrcSession& session, const std::string& line) { session.HandleAway(line); }
+void Privmsg(TIrcSession& session, const std::string& line) { session.HandleBuddyPrivmsg(line); }
+void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
-bool Unregistered() { return ClientNick.empty(); }
+bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
 
 struct TCommandRow {
   std::string_view Text;
   std::size_t Length;
-  void (*Handler)(const std::string& line, std::int32_t& pacingCount);
-  bool (*Applies)();  // a further condition of the row, or none
+  void (*Handler)(TIrcSession& session, const std::string& line);
+  bool (*Applies)(const TIrcSession& session);  // a further condition of the row, or none
 };
 
 // The order is the protocol: WHOIS needs no blank, the channel's commands come
@@ -71,13 +68,25 @@ constexpr bool LengthsMatch() {
 }
 static_assert(LengthsMatch(), "every row's length is its text's");
 
+// A row matches the line's start in upper case; with no lower-case letter in
+// any row, that is the same as comparing with ASCII case ignored, in place.
+constexpr bool RowsUpperCase() {
+  for (const TCommandRow& row : CommandTable) {
+    for (const char c : row.Text) {
+      if (state::UpperChar(c) != c) return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsUpperCase(), "every row's text is in upper case");
+
 }  // namespace
 
-void HandleClientLine(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleClientLine(const std::string& line) {
   for (const TCommandRow& row : CommandTable) {
-    if (row.Applies != nullptr && !row.Applies()) continue;
-    if (state::UpperCase(state::Copy(line, 1, static_cast<std::int64_t>(row.Length))) != row.Text) continue;
-    row.Handler(line, pacingCount);
+    if (row.Applies != nullptr && !row.Applies(*this)) continue;
+    if (!state::StartsWithText(line, row.Text)) continue;
+    row.Handler(*this, line);
     return;
   }
 }

@@ -5,10 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "gateway/settings_page.h"
-#include "host/plugin_objs.h"
-#include "irc/client_connection.h"
+#include "irc/irc_session.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -16,7 +16,8 @@ namespace irc {
 namespace {
 
 constexpr char LineEnd[] = "\r\n";
-constexpr char AlertTitle[] = "Pelmo-TOC";
+// Gathered lines go out once they come to this much, whatever the handler does next.
+constexpr std::size_t ClientOutputChunk = 64 * 1024;
 constexpr char MeCommand[] = "/me";
 constexpr char ActionStart[] = "\001ACTION";
 constexpr char ActionEnd[] = "\001";
@@ -27,44 +28,66 @@ std::string BuddyPrefix(const std::string& name) {
   return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
 }
 
-std::string ReceiveBuffer;
-std::string ClientNick;
-std::vector<std::string> PlaybackBuffer;
+namespace {
 
-void SendClientLine(const std::string& text) {
-  // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
-  // inside one would end the line early and let the rest pass as a line of its own.
-  std::string line;
-  line.reserve(text.size() + 2);
-  for (const char c : text) {
-    if (c != '\r' && c != '\n' && c != '\0') line += c;
+constexpr std::string_view LineBreakers("\r\n\0", 3);
+
+// Appends text to out less every CR, LF and NUL, then the line end.
+void AppendLine(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t at = text.find_first_of(LineBreakers); at != std::string_view::npos;
+       at = text.find_first_of(LineBreakers, start)) {
+    out.append(text.substr(start, at - start));
+    start = at + 1;
   }
-  line += LineEnd;
-  if (const auto client = ConnectedClient()) {
-    client->SendText(line);
-  } else {
-    StorePlayback(line);
-  }
+  out.append(text.substr(start));
+  out += LineEnd;
 }
 
-void SendNumeric(const std::string& code, const std::string& text) {
+}  // namespace
+
+void TIrcSession::SendClientLine(const std::string& text) {
+  // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
+  // inside one would end the line early and let the rest pass as a line of its own.
+  if (ConnectedClient() != nullptr) {
+    AppendLine(ClientOutput, text);
+    if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
+    return;
+  }
+  // A line written while a client was still connected goes before this one.
+  FlushClientOutput();
+  std::string line;
+  line.reserve(text.size() + 2);
+  AppendLine(line, text);
+  StorePlayback(line);
+}
+
+void TIrcSession::FlushClientOutput() {
+  if (ClientOutput.empty()) return;
+  const std::string bytes = std::exchange(ClientOutput, std::string());
+  if (const auto client = ConnectedClient()) {
+    WriteToClient(*client, bytes);
+    return;
+  }
+  // The client left before they were written: they are kept, one by one, as
+  // lines its connection did not take are.
+  KeepUnsentLines(bytes, ClientWritten);
+}
+
+void TIrcSession::SendNumeric(const std::string& code, const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + " " + code + " " + ClientNick + " " + text);
 }
 
-void GatewayNotice(const std::string& text) {
+void TIrcSession::GatewayNotice(const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + "!" + GatewayNick + "@localhost PRIVMSG " + ChannelName +
                  " :" + text);
 }
 
-void SetChannelTopic(const std::string& text) {
+void TIrcSession::SetChannelTopic(const std::string& text) {
   SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :" + text);
-  if (gateway::StatusLabel != nullptr) gateway::StatusLabel->SetCaption(text);
-  if (gateway::SystrayCheckBox != nullptr && gateway::SystrayCheckBox->Checked()) {
-    host::RaiseSystrayAlert(AlertTitle, text);
-  }
 }
 
-void SendBuddyMessage(const std::string& name, const std::string& text) {
+void TIrcSession::SendBuddyMessage(const std::string& name, const std::string& text) {
   // The text of an instant message already ends in a line break; the one added
   // here only closes a last line that has none, so n lines give n messages.
   std::string rest = text;
@@ -83,11 +106,11 @@ void SendBuddyMessage(const std::string& name, const std::string& text) {
   }
 }
 
-void AnnounceBuddyJoin(const std::string& name) {
+void TIrcSession::AnnounceBuddyJoin(const std::string& name) {
   SendClientLine(BuddyPrefix(name) + " JOIN " + ChannelName);
 }
 
-void AnnounceBuddyPart(const std::string& name) {
+void TIrcSession::AnnounceBuddyPart(const std::string& name) {
   SendClientLine(BuddyPrefix(name) + " PART " + ChannelName);
 }
 

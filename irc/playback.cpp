@@ -1,13 +1,15 @@
 // The playback buffer: lines kept while no IRC client is connected, stamped
 // with their time of arrival, and handed over at the next join of the channel.
+// It keeps at most PlaybackLineLimit entries and PlaybackByteLimit bytes, the
+// oldest going first; the lines a failed connection did not send come back here.
 
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
-#include "irc/client_connection.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 
 namespace irc {
 
@@ -20,6 +22,8 @@ constexpr std::size_t EntryLimit = 255;
 constexpr char LineEnd[] = "\r\n";
 constexpr char WelcomeBackText[] = "Welcome back, heres what happened while you were disconnected:";
 constexpr char EndOfPlaybackText[] = "End of playback.";
+constexpr char DroppedStart[] = "NOTE: ";
+constexpr char DroppedEnd[] = " older lines were dropped to keep the playback buffer within its bounds.";
 // Stored lines go out in writes of about this size, not one write per line.
 constexpr std::size_t ReplayChunk = 64 * 1024;
 
@@ -31,42 +35,116 @@ bool IsPrivmsgLine(const std::string& line) {
 
 }  // namespace
 
-void StorePlayback(const std::string& line) {
-  std::string entry = line;
+void TIrcSession::StorePlayback(const std::string& line) {
+  // Put together in a buffer kept for the purpose: no allocation per stamp.
+  std::string& entry = PlaybackEntry;
+  entry.assign(line);
   if (IsPrivmsgLine(entry)) {
     std::size_t at = entry.find('\r');
     if (at == std::string::npos) at = entry.size();
     // In a CTCP action the stamp goes inside, before the closing \001.
     if (entry.find('\001') != std::string::npos && at > 0) --at;
-    entry.insert(at, StampStart + platform::LocalTimeText() + StampEnd);
+    entry.insert(at, StampStart);
+    at += sizeof StampStart - 1;
+    const std::string time = platform::LocalTimeText();
+    entry.insert(at, time);
+    entry.insert(at + time.size(), StampEnd);
   }
+  KeepEntry(entry);
+}
+
+void TIrcSession::KeepEntry(std::string& entry) {
   // A cut entry keeps its line end, so a replay never runs two lines together.
   if (entry.size() > EntryLimit) {
     entry.resize(EntryLimit - 2);
     entry += LineEnd;
   }
-  PlaybackBuffer.push_back(std::move(entry));
+  PlaybackBuffer.Append(entry);
+  while (PlaybackBuffer.Count() > PlaybackLineLimit || PlaybackBuffer.Bytes() > PlaybackByteLimit) {
+    PlaybackBuffer.DropOldest();
+    ++PlaybackDropped;
+  }
 }
 
-void ReplayPlayback() {
-  if (PlaybackBuffer.empty()) return;
+void TIrcSession::ReplayPlayback() {
+  if (PlaybackBuffer.Empty()) return;
   // With no client to take them (it left during a wait), the lines stay kept.
   const auto client = ConnectedClient();
   if (client == nullptr) return;
 
   GatewayNotice(WelcomeBackText);
-  std::vector<std::string> entries;
-  entries.swap(PlaybackBuffer);
-  std::string chunk;
-  for (const std::string& entry : entries) {
-    chunk += entry;
-    if (chunk.size() >= ReplayChunk) {
-      client->SendText(chunk);
-      chunk.clear();
+  if (PlaybackDropped > 0 && IsClient(*client)) {
+    GatewayNotice(DroppedStart + std::to_string(PlaybackDropped) + DroppedEnd);
+  }
+  // Taken out whole, and freed once the connection has been given them.
+  TPlaybackStore entries = std::exchange(PlaybackBuffer, TPlaybackStore());
+  PlaybackDropped = 0;
+
+  const std::uint64_t bytes = entries.Bytes();
+  // The replay is a burst the size of the buffer's bound, which the user asked
+  // for by joining: it does not count against the connection's write limit.
+  if (client->WriteLimit() > 0) client->SetWriteLimit(client->WriteLimit() + static_cast<std::size_t>(bytes));
+  // Behind the notices, which may still wait to be written.
+  const std::uint64_t first = ClientWritten + ClientOutput.size();
+  ReplayRanges.emplace_back(first, first + bytes);
+
+  std::size_t next = 0;
+  while (next < entries.Count() && IsClient(*client)) {
+    ClientOutput.append(entries.LineAt(next++));
+    if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
+  }
+  // A connection that failed on the way: what it was not given is kept as it was.
+  for (; next < entries.Count(); ++next) {
+    std::string entry(entries.LineAt(next));
+    KeepEntry(entry);
+  }
+  entries.Clear();
+  platform::ReturnFreeMemory();
+  GatewayNotice(EndOfPlaybackText);
+}
+
+void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (client.SendText(bytes) == 0) {
+    ClientLost(client, bytes);
+    return;
+  }
+  ClientWritten += bytes.size();
+}
+
+void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::string& refused) {
+  const std::string rest = client.TakeUnsentRest();
+  const std::string unsent = client.TakeUnsent();
+  const std::uint64_t start = ClientWritten - std::min<std::uint64_t>(ClientWritten, unsent.size());
+  const std::uint64_t restStart = start - std::min<std::uint64_t>(start, rest.size());
+  // From now on every line goes to playback, until the next client registers.
+  Client.reset();
+  // A write holds whole lines and this one's start went out: its first line
+  // may be cut and is dropped, the whole lines behind it are kept.
+  const std::size_t firstEnd = rest.find(LineEnd);
+  if (firstEnd != std::string::npos) KeepUnsentLines(rest.substr(firstEnd + 2), restStart + firstEnd + 2);
+  KeepUnsentLines(unsent, start);
+  KeepUnsentLines(refused, ClientWritten);
+  ClientWritten = 0;
+  ReplayRanges.clear();
+}
+
+// bytes were written to the connection from position start on; each complete
+// line of them is kept: a replayed entry as it was, any other line as a new one.
+void TIrcSession::KeepUnsentLines(const std::string& bytes, std::uint64_t start) {
+  std::size_t from = 0;
+  for (std::size_t end = bytes.find(LineEnd); end != std::string::npos; end = bytes.find(LineEnd, from)) {
+    std::string line = bytes.substr(from, end + 2 - from);
+    const std::uint64_t at = start + from;
+    from = end + 2;
+    bool replayed = false;
+    for (const auto& [first, last] : ReplayRanges) replayed = replayed || (at >= first && at < last);
+    if (replayed) {
+      KeepEntry(line);
+    } else {
+      StorePlayback(line);
     }
   }
-  if (!chunk.empty()) client->SendText(chunk);
-  GatewayNotice(EndOfPlaybackText);
 }
 
 }  // namespace irc

@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/command_handlers.h"
-#include "irc/contact_list.h"
 #include "irc/irc_output.h"
+#include "irc/irc_session.h"
+#include "irc/numerics.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -19,15 +18,17 @@ constexpr char EndText[] = ":END";
 
 }  // namespace
 
-void HandleNick(const std::string& line) {
+void TIrcSession::HandleNick(const std::string& line) {
   // Unchanged: a leading colon or further words stay part of the nick.
   ClientNick = state::Copy(line, NickStart, static_cast<std::int64_t>(line.size()));
   // Clients that negotiated count themselves connected only after a 001.
-  if (ClientNegotiated()) SendNumeric("001", WelcomeText);
-  SendNumeric("003", WelcomeText);
-  SendNumeric("004", std::string(GatewayNick) + "  v" + gateway::VersionText() + " " + gateway::IrcServerText());
-  SendNumeric("376", EndText);
-  SendNumeric("318", std::string(ChannelName) + " :End");
+  if (ClientNegotiated()) SendNumeric(RplWelcome, WelcomeText);
+  SendNumeric(RplCreated, WelcomeText);
+  const std::string version = VersionText ? VersionText() : std::string();
+  const std::string server = ServerText ? ServerText() : std::string();
+  SendNumeric(RplMyInfo, std::string(GatewayNick) + "  v" + version + " " + server);
+  SendNumeric(RplEndOfMotd, EndText);
+  SendNumeric(RplEndOfWhois, std::string(ChannelName) + " :End");
   JoinContactList();
 }
 

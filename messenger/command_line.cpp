@@ -1,6 +1,8 @@
 #include "messenger/command_line.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/library.h"
 
@@ -9,6 +11,8 @@ namespace messenger {
 namespace {
 
 constexpr char ModuleBaseName[] = "pelmotoc";
+// Where an installed tree keeps the module, seen from the program's bin/.
+constexpr char InstalledModuleDirectory[] = "../lib/pelmotoc/";
 #if defined(_WIN32)
 constexpr char DirectorySeparators[] = "/\\";
 #else
@@ -74,9 +78,10 @@ std::string UsageText() {
   return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
          "\n"
          "Loads the plugin module (by default " + platform::PluginFileName(ModuleBaseName) +
-         " beside this program), sends it\n"
-         "\"load\" and \"start\", and runs until SIGINT or SIGTERM (or the console's quit),\n"
-         "then sends \"stop\" and \"unload\" and unloads it.\n"
+         " beside this program, or in\n"
+         "../lib/pelmotoc/ as installed), sends it \"load\" and \"start\", and runs until\n"
+         "SIGINT or SIGTERM (or the console's quit), then sends \"stop\" and \"unload\" and\n"
+         "unloads it.\n"
          "\n"
          "  --plugin PATH    the plugin module to load\n"
          "  --data-dir DIR   the directory of the settings file (default\n"
@@ -84,7 +89,24 @@ std::string UsageText() {
          "  --no-notify      show alerts on the output only, not as desktop notifications\n"
          "  --help           this text\n"
          "\n"
-         "With standard input on a terminal or a pipe, type help for the console's commands.\n";
+         "With standard input on a terminal or a pipe, type help for the console's commands.\n"
+         "Without one (</dev/null, a service) it runs until it is stopped.\n"
+         "\n"
+         "Installed (cmake --install build --prefix ~/.local, or /usr/local), it runs as a\n"
+         "systemd user service with the default data directory:\n"
+         "    systemctl --user enable --now pelmotoc\n"
+         "and stops with systemctl --user stop pelmotoc; journalctl --user -u pelmotoc\n"
+         "shows its output.\n";
+}
+
+std::string PluginPathFor(const std::string& programDirectory) {
+  namespace fs = std::filesystem;
+  const std::string moduleName = platform::PluginFileName(ModuleBaseName);
+  const std::string beside = programDirectory + moduleName;
+  const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + moduleName).lexically_normal();
+  std::error_code error;
+  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.string();
+  return beside;
 }
 
 std::string DefaultPluginPath() {
@@ -92,7 +114,7 @@ std::string DefaultPluginPath() {
   // Windows names a file with either slash.
   const std::size_t slash = program.find_last_of(DirectorySeparators);
   if (slash == std::string::npos) return "";
-  return program.substr(0, slash + 1) + platform::PluginFileName(ModuleBaseName);
+  return PluginPathFor(program.substr(0, slash + 1));
 }
 
 }  // namespace messenger

@@ -16,7 +16,11 @@ struct TCommandLine {
 bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, std::string& error);
 std::string UsageText();
 
-// pelmotoc.so (pelmotoc.dll on Windows) in the directory of the running program; empty when unknown.
+// pelmotoc.so (pelmotoc.dll on Windows) in the directory of the running program,
+// or, when it is not there, in the installed tree's lib/pelmotoc/ beside it;
+// empty when unknown.
 std::string DefaultPluginPath();
+// The same for a program in programDirectory (ending in "/").
+std::string PluginPathFor(const std::string& programDirectory);
 
 }  // namespace messenger

@@ -2,45 +2,32 @@
 
 #include <utility>
 
-#include "state/strings.h"
+#include "state/screen_name.h"
 
 namespace state {
 
-std::vector<buddy_rec> BuddyTable;
-std::int32_t BuddyLast = -1;
-
-bool SignedOn = false;
-std::string SignonName;
-std::string RoastedPassword;
-std::string ScreenName;
-std::string AwayMessage;
-std::string ServerBuddyList;
-bool BuddyListLoaded = false;
-bool TocPaused = false;
-std::int32_t FlapSequence = 0;
-std::string FlapBuffer;
-
-namespace {
-
-// The entries that really exist, even should BuddyLast and the array ever disagree.
-std::int32_t LastIndex() {
+std::int32_t TBuddyList::LastIndex() const {
   const auto size = static_cast<std::int64_t>(BuddyTable.size());
   return static_cast<std::int32_t>(BuddyLast < size ? BuddyLast : size - 1);
 }
 
-void ReleaseText(std::string& text) { std::string().swap(text); }
-
-}  // namespace
-
-std::int32_t FindBuddy(const std::string& name) {
-  const std::int32_t last = LastIndex();
-  for (std::int32_t i = 0; i <= last; ++i) {
-    if (SameText(name, BuddyTable[static_cast<std::size_t>(i)].BuddyName)) return i;
-  }
-  return -1;
+std::int32_t TBuddyList::FindBuddy(const std::string& name) const {
+  const auto found = FirstIndex.find(NormalizeScreenName(name));
+  if (found == FirstIndex.end() || found->second > LastIndex()) return -1;
+  return found->second;
 }
 
-void DeleteBuddy(std::int32_t index) {
+void TBuddyList::RebuildIndex() {
+  const std::int32_t last = LastIndex();
+  Keys.clear();
+  FirstIndex.clear();
+  for (std::int32_t i = 0; i <= last; ++i) {
+    Keys.push_back(NormalizeScreenName(BuddyTable[static_cast<std::size_t>(i)].BuddyName));
+    FirstIndex.emplace(Keys.back(), i);
+  }
+}
+
+void TBuddyList::DeleteBuddy(std::int32_t index) {
   const std::int32_t last = LastIndex();
   if (index < 0 || index > last) return;
   for (std::int32_t k = index; k < last; ++k) {
@@ -48,16 +35,49 @@ void DeleteBuddy(std::int32_t index) {
   }
   BuddyLast = last - 1;
   BuddyTable.resize(static_cast<std::size_t>(BuddyLast + 1));
+
+  if (Keys.size() != static_cast<std::size_t>(last) + 1) {
+    RebuildIndex();
+    return;
+  }
+  // The later entries each move down by one; the index follows them without
+  // hashing a name again.
+  const std::string key = std::move(Keys[static_cast<std::size_t>(index)]);
+  Keys.erase(Keys.begin() + index);
+  for (auto& entry : FirstIndex) {
+    if (entry.second > index) --entry.second;
+  }
+  const auto deleted = FirstIndex.find(key);
+  if (deleted == FirstIndex.end() || deleted->second != index) return;
+  // It was the first of its name: a later entry of the same name takes its place.
+  for (std::size_t k = static_cast<std::size_t>(index); k < Keys.size(); ++k) {
+    if (Keys[k] == key) {
+      deleted->second = static_cast<std::int32_t>(k);
+      return;
+    }
+  }
+  FirstIndex.erase(deleted);
 }
 
-void DeleteAllBuddies() {
+void TBuddyList::DeleteAllBuddies() {
   std::vector<buddy_rec>().swap(BuddyTable);
   BuddyLast = -1;
+  std::vector<std::string>().swap(Keys);
+  std::unordered_map<std::string, std::int32_t>().swap(FirstIndex);
 }
 
-std::int32_t AppendBuddyEntry(const std::string& name, const std::string& warning,
-                              const std::string& signon, const std::string& idle,
-                              const std::string& userClass, bool away) {
+void TBuddyList::SetBuddyName(std::int32_t index, const std::string& name) {
+  if (index < 0 || index > LastIndex()) return;
+  BuddyTable[static_cast<std::size_t>(index)].BuddyName = name;
+  // Another spelling of the same user keeps its place in the index.
+  const auto at = static_cast<std::size_t>(index);
+  if (at < Keys.size() && Keys[at] == NormalizeScreenName(name)) return;
+  RebuildIndex();
+}
+
+std::int32_t TBuddyList::AppendBuddyEntry(const std::string& name, const std::string& warning,
+                                          const std::string& signon, const std::string& idle,
+                                          const std::string& userClass, bool away) {
   BuddyLast = LastIndex() + 1;
   BuddyTable.resize(static_cast<std::size_t>(BuddyLast) + 1);
   buddy_rec& entry = BuddyTable[static_cast<std::size_t>(BuddyLast)];
@@ -68,27 +88,17 @@ std::int32_t AppendBuddyEntry(const std::string& name, const std::string& warnin
   entry.IdleTime = idle;
   entry.UserClass = userClass;
   entry.AwayFlag = away;
+  if (Keys.size() == static_cast<std::size_t>(BuddyLast)) {
+    Keys.push_back(NormalizeScreenName(name));
+    FirstIndex.emplace(Keys.back(), BuddyLast);  // an earlier entry of the name keeps its place
+  } else {
+    RebuildIndex();  // the table was resized behind the index's back
+  }
   return BuddyLast;
 }
 
 bool IsOnline(const buddy_rec& buddy) { return buddy.SignonTime != "0"; }
 
 bool IsAwayClass(const std::string& userClass) { return userClass.size() == 3 && userClass[2] != ' '; }
-
-std::string ConnectedName() { return ScreenName.empty() ? SignonName : ScreenName; }
-
-void ReleaseGatewayState() {
-  DeleteAllBuddies();
-  SignedOn = false;
-  ReleaseText(SignonName);
-  ReleaseText(RoastedPassword);
-  ReleaseText(ScreenName);
-  ReleaseText(AwayMessage);
-  ReleaseText(ServerBuddyList);
-  BuddyListLoaded = false;
-  TocPaused = false;
-  FlapSequence = 0;
-  ReleaseText(FlapBuffer);
-}
 
 }  // namespace state

@@ -1,5 +1,5 @@
 #pragma once
-// TOC commands: quoting, the password roasting, and the sign-on reply.
+// The forms of TOC command arguments: quoting, the password roasting, the name.
 
 #include <string>
 
@@ -10,7 +10,5 @@ inline constexpr char AuthorizerHost[] = "login.oscar.aol.com";
 std::string TocQuote(const std::string& text);
 std::string RoastPassword(const std::string& password);
 std::string NormalizeName(const std::string& name);
-// Answers each sign-on frame of the server.
-void SendSignonReply();
 
 }  // namespace toc

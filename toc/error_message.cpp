@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "state/strings.h"
 #include "state/vbasic.h"
-#include "toc/message_handlers.h"
+#include "toc/message_fields.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
@@ -47,10 +46,10 @@ constexpr TErrorText ErrorTexts[] = {
 
 constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
+constexpr std::int32_t RateLimitedCode = 903;
+constexpr std::size_t EviledPrefixLength = 7;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
-constexpr char ErrorNoticeText[] = "TOC Error: [";
-constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
 
 std::string_view ErrorText(std::int32_t code) {
   for (const TErrorText& row : ErrorTexts) {
@@ -59,29 +58,36 @@ std::string_view ErrorText(std::int32_t code) {
   return {};
 }
 
-// The answer shows in the conversation with the buddy the message was for.
-void TellNotAvailable(const std::string& message) {
+// The name after the second colon: the buddy the message was for.
+std::string NotAvailableName(const std::string& message) {
   const std::size_t first = state::Pos(":", message);
   const std::size_t second = first == 0 ? 0 : state::PosFrom(static_cast<std::int64_t>(first) + 1, message, ":");
-  const std::string name = second == 0 ? std::string() : state::CopyFrom(message, static_cast<std::int64_t>(second) + 1);
-  irc::SendClientLine(irc::BuddyPrefix(name) + " PRIVMSG " + irc::ClientNick + " :" + irc::GatewayNick +
-                      NotAvailableLine);
+  return second == 0 ? std::string() : state::CopyFrom(message, static_cast<std::int64_t>(second) + 1);
 }
 
 }  // namespace
 
-void HandleError(const std::string& message) {
+void TTocConnection::HandleError(const std::string& message) {
   // Three characters that are no number give a code without text, which closes nothing.
   const std::int32_t code = state::TryStrToInt(state::Copy(message, ErrorPrefixLength + 1, 3)).value_or(0);
 
-  std::string shown = message;
-  shown.insert(static_cast<std::size_t>(ErrorPrefixLength), " ");
-  irc::GatewayNotice(ErrorNoticeText + shown + "] " + std::string(ErrorText(code)));
+  if (Events != nullptr) Events->OnError(message, std::string(ErrorText(code)));
 
-  if (code == NotAvailableCode) TellNotAvailable(message);
-  if (code > LastNonFatalCode && gateway::TocSocket != nullptr && gateway::TocSocket->Active()) {
-    gateway::TocSocket->Close();
+  if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
+  if (code == RateLimitedCode) {
+    // The server stays limited until its level recovers: the queue waits for that.
+    ImRate.Dropped();
+    ScheduleIms();
+    if (Events != nullptr) Events->OnImDropped(LastImName, LastImText);
   }
+  if (code > LastNonFatalCode) CloseSocket();
+}
+
+void TTocConnection::HandleEviled(const std::string& message) {
+  std::string_view rest = message;
+  SkipCharacters(rest, EviledPrefixLength);
+  const std::string level = NextField(rest);
+  if (Events != nullptr) Events->OnWarned(level, std::string(rest));
 }
 
 }  // namespace toc

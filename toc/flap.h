@@ -1,10 +1,10 @@
 #pragma once
-// The FLAP connection to the TOC server: frames, the one writer of bytes for
-// the server, the connection's four handlers and the sign-off.
+// FLAP frames: their types, sizes and header.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace toc {
 
@@ -24,20 +24,8 @@ struct TFlapHeader {
   std::uint16_t Length = 0;
 };
 
-// The whole frame; advances FlapSequence (65535 wraps to 0).
-std::string BuildFlapFrame(std::uint8_t type, const std::string& data);
-void SendToToc(const std::string& bytes);
-void SendTocCommand(const std::string& command);
-TFlapHeader ReadFlapHeader(const std::string& buffer);  // needs FlapHeaderSize bytes
-void SignOff();
-
-void TocConnected();
-void TocDataArrived();
-void TocDisconnected();
-void TocSocketError(int errorCode, bool& handled);
-
-// Counts every close of the connection, so that a handler which dispatched
-// messages can tell whether the connection it served went away meanwhile.
-std::uint32_t ConnectionCloseCount();
+// The whole frame; advances sequence first (65535 wraps to 0).
+std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence);
+TFlapHeader ReadFlapHeader(std::string_view buffer);  // needs FlapHeaderSize bytes
 
 }  // namespace toc

@@ -1,52 +1,96 @@
 // The TOC connection's four event handlers, the read loop that cuts frames
 // out of FlapBuffer, and the sign-off.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
-#include "state/gateway_state.h"
 #include "toc/commands.h"
 #include "toc/flap.h"
-#include "toc/messages.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
 namespace {
 
-constexpr char ConnectedText[] = "Connected to: ";
-constexpr char DisconnectedText[] = "Disconnected: ";
-constexpr char NotConnectedTopic[] = "Not connected to AIM";
-constexpr char WinsockErrorText[] = "Winsock Error: ";
 constexpr std::int32_t SequenceSeedRange = 65534;
-
-// Set while TocDataArrived's loop runs: a nested read event only adds its
-// bytes, so that every frame is handled once and in order.
-bool ReadLoopRunning = false;
-std::uint32_t CloseCount = 0;
+// Taken frames are cut off the front of FlapBuffer in bulk, not one by one,
+// so that a backlog of many frames costs linear time.
+constexpr std::size_t CompactThreshold = 64 * 1024;
+// Frames of this many bytes read in all since the last time, and a read loop
+// that ends hands freed memory back to the system.
+constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
 
 class TReadLoopGuard {
  public:
-  TReadLoopGuard() { ReadLoopRunning = true; }
-  ~TReadLoopGuard() { ReadLoopRunning = false; }
+  explicit TReadLoopGuard(bool& running) : Running(running) { Running = true; }
+  ~TReadLoopGuard() { Running = false; }
   TReadLoopGuard(const TReadLoopGuard&) = delete;
   TReadLoopGuard& operator=(const TReadLoopGuard&) = delete;
+
+ private:
+  bool& Running;
 };
 
-bool SocketOpen() { return gateway::TocSocket != nullptr && gateway::TocSocket->Active(); }
+}  // namespace
 
-std::string PeerHostName() {
-  return gateway::TocSocket != nullptr ? gateway::TocSocket->RemoteHost() : std::string();
+TTocConnection::TTocConnection(platform::TClientSocket& socket) : Socket(socket) {
+  Socket.OnRead = [this] { TocDataArrived(); };
+  Socket.OnConnect = [this] { TocConnected(); };
+  Socket.OnDisconnect = [this] { TocDisconnected(); };
+  Socket.OnError = [this](int errorCode, bool& handled) { TocSocketError(errorCode, handled); };
 }
 
-void CloseSocket() {
-  if (SocketOpen()) gateway::TocSocket->Close();
+TTocConnection::~TTocConnection() {
+  // The socket may outlive this object (its owner frees it later): no handler of ours may run then.
+  Socket.OnRead = nullptr;
+  Socket.OnConnect = nullptr;
+  Socket.OnDisconnect = nullptr;
+  Socket.OnError = nullptr;
 }
 
-void HandleFrame(const TFlapHeader& header, const std::string& data) {
+bool TTocConnection::SocketOpen() const { return Socket.Active(); }
+
+std::string TTocConnection::PeerHostName() const { return Socket.RemoteHost(); }
+
+void TTocConnection::CloseSocket() {
+  if (SocketOpen()) Socket.Close();
+}
+
+std::string_view TTocConnection::FlapUnread() const {
+  return std::string_view(FlapBuffer).substr(std::min(FlapTaken, FlapBuffer.size()));
+}
+
+void TTocConnection::ClearFlapBuffer() {
+  FlapBuffer.clear();
+  FlapTaken = 0;
+}
+
+void TTocConnection::CompactFlapBuffer() {
+  if (FlapTaken == 0) return;
+  FlapBuffer.erase(0, std::min(FlapTaken, FlapBuffer.size()));
+  FlapTaken = 0;
+}
+
+// After a backlog the buffer gives back what it no longer needs: a burst
+// may have made it megabytes large once, and the reads that brought it
+// left as much freed behind them.
+void TTocConnection::ShrinkFlapBuffer() {
+  CompactFlapBuffer();
+  if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
+    std::string(FlapBuffer).swap(FlapBuffer);
+  }
+  if (FlapBytesSinceReturn >= ReturnAfterBytes) {
+    FlapBytesSinceReturn = 0;
+    platform::ReturnFreeMemory();
+  }
+}
+
+void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
   } else if (header.Type == FlapData) {
@@ -54,84 +98,96 @@ void HandleFrame(const TFlapHeader& header, const std::string& data) {
   }
 }
 
-}  // namespace
-
-std::uint32_t ConnectionCloseCount() { return CloseCount; }
-
-void SignOff() {
-  state::SignedOn = false;
-  state::FlapBuffer.clear();
+void TTocConnection::SignOff() {
+  SignedOn = false;
+  ClearFlapBuffer();
+  StopSignOnWatch();
   // A sign-on that ends before its completion must not be told as connected later.
-  if (gateway::InitDoneTimer != nullptr) gateway::InitDoneTimer->SetEnabled(false);
+  if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
+  // What waits for a session that has ended is not sent to the next one.
+  DiscardIms();
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
-  for (std::int32_t i = 0; i <= state::BuddyLast && i < static_cast<std::int32_t>(state::BuddyTable.size());
-       ++i) {
-    if (state::IsOnline(state::BuddyTable[static_cast<std::size_t>(i)])) {
-      irc::AnnounceBuddyPart(state::BuddyTable[static_cast<std::size_t>(i)].BuddyName);
-    }
-  }
-  state::DeleteAllBuddies();
+  if (Events != nullptr) Events->OnSignedOff();
 }
 
-void TocConnected() {
-  state::ServerBuddyList.clear();
-  state::BuddyListLoaded = false;
-  state::TocPaused = false;
-  irc::GatewayNotice(ConnectedText + PeerHostName());
-  state::FlapBuffer.clear();
+void TTocConnection::TocConnected() {
+  ServerBuddyList.clear();
+  BuddyListLoaded = false;
+  TocPaused = false;
+  if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
+  if (Events != nullptr) Events->OnConnected(PeerHostName());
+  ClearFlapBuffer();
   platform::Randomize();
-  state::FlapSequence = 1 + platform::Random(SequenceSeedRange);
+  FlapSequence = 1 + platform::Random(SequenceSeedRange);
   SendToToc(FlapOpening);
 }
 
-void TocDataArrived() {
-  if (gateway::TocSocket != nullptr) state::FlapBuffer += gateway::TocSocket->ReceiveText();
+void TTocConnection::TocDataArrived() {
+  FlapBuffer += Socket.ReceiveText();
   if (ReadLoopRunning) return;
-  TReadLoopGuard guard;
+  TReadLoopGuard guard(ReadLoopRunning);
+  ReadFrames();
+  ShrinkFlapBuffer();
+}
 
+void TTocConnection::ReadFrames() {
   // Every dispatch may run other handlers (a DISCONNECT, a nested read), so
   // FlapBuffer is looked at afresh after each one.
   for (;;) {
     platform::ProcessMessages();
-    if (state::FlapBuffer.size() < FlapHeaderSize) return;
-    const TFlapHeader header = ReadFlapHeader(state::FlapBuffer);
+    const std::string_view unread = FlapUnread();
+    if (unread.size() < FlapHeaderSize) return;
+    const TFlapHeader header = ReadFlapHeader(unread);
 
     if (header.Type == FlapSignoff) {
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
-      state::FlapBuffer.clear();
+      ClearFlapBuffer();
       platform::ProcessMessages();
       return;
     }
 
     const std::size_t frameSize = FlapHeaderSize + header.Length;
-    if (state::FlapBuffer.size() < frameSize) return;
-    const std::string data = state::FlapBuffer.substr(FlapHeaderSize, header.Length);
-    state::FlapBuffer.erase(0, frameSize);
+    if (unread.size() < frameSize) return;
+    const std::string data(unread.substr(FlapHeaderSize, header.Length));
+    FlapTaken += frameSize;
+    FlapBytesSinceReturn += frameSize;
+    if (FlapTaken >= CompactThreshold && FlapTaken * 2 >= FlapBuffer.size()) CompactFlapBuffer();
 
     const std::uint32_t closes = CloseCount;
     platform::ProcessMessages();
     // A frame whose connection ended during that dispatch is not acted on.
     if (CloseCount == closes) HandleFrame(header, data);
     platform::ProcessMessages();
-    if (state::FlapBuffer.empty()) return;
+    if (FlapUnread().empty()) return;
   }
 }
 
-void TocDisconnected() {
+void TTocConnection::TocDisconnected() {
   ++CloseCount;
   SignOff();
-  irc::SetChannelTopic(NotConnectedTopic);
-  irc::GatewayNotice(DisconnectedText + PeerHostName());
+  if (Events != nullptr) Events->OnConnectionClosed(PeerHostName());
 }
 
-void TocSocketError(int errorCode, bool& handled) {
-  irc::GatewayNotice(WinsockErrorText + std::to_string(errorCode));
+void TTocConnection::TocSocketError(int errorCode, bool& handled) {
+  if (Events != nullptr) Events->OnSocketError(errorCode);
   if (errorCode == platform::wsa::ConnectionAborted || errorCode == platform::wsa::ConnectionReset) {
     CloseSocket();
   }
   handled = true;
+  // An error that leaves a connect without a connection ends the sign-on:
+  // refused, host not found, unreachable, timed out.
+  if (SignOnStep == TSignOnStep::Connecting && !SocketOpen()) {
+    StopSignOnWatch();
+    if (Events != nullptr) Events->OnConnectFailed();
+  }
 }
+
+std::string TTocConnection::ConnectedName() const { return ScreenName.empty() ? SignonName : ScreenName; }
+
+std::string TTocConnection::Host() const { return Socket.Host(); }
+
+std::int32_t TTocConnection::Port() const { return Socket.Port(); }
 
 }  // namespace toc

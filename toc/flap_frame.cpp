@@ -1,8 +1,8 @@
 // FLAP frames: building outgoing frames and reading the header of incoming ones.
 
 #include <string>
+#include <string_view>
 
-#include "state/gateway_state.h"
 #include "toc/flap.h"
 
 namespace toc {
@@ -19,15 +19,15 @@ void AppendWord(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
 }
 
-std::uint8_t ByteAt(const std::string& buffer, std::size_t index) {
+std::uint8_t ByteAt(std::string_view buffer, std::size_t index) {
   return static_cast<std::uint8_t>(buffer[index]);
 }
 
 }  // namespace
 
-std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
-  state::FlapSequence += 1;
-  if (state::FlapSequence > SequenceLimit) state::FlapSequence = 0;
+std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence) {
+  sequence += 1;
+  if (sequence > SequenceLimit) sequence = 0;
 
   const auto dataLength = static_cast<std::uint32_t>(data.size());
   std::string fields;
@@ -42,14 +42,14 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data) {
   frame.reserve(FlapHeaderSize + fields.size() + data.size());
   frame.push_back(FlapMarker);
   frame.push_back(static_cast<char>(type));
-  AppendWord(frame, static_cast<std::uint32_t>(state::FlapSequence));
+  AppendWord(frame, static_cast<std::uint32_t>(sequence));
   AppendWord(frame, length);
   frame += fields;
   frame += data;
   return frame;
 }
 
-TFlapHeader ReadFlapHeader(const std::string& buffer) {
+TFlapHeader ReadFlapHeader(std::string_view buffer) {
   TFlapHeader header;
   if (buffer.size() < FlapHeaderSize) return header;
   // Byte 0, the marker, is not examined.

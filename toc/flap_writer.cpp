@@ -2,38 +2,32 @@
 
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
+#include "toc/command_text.h"
 #include "toc/flap.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
-namespace {
-
-constexpr char TooLongText[] = "Message too long for TOC (";
-constexpr char TooLongEnd[] = " bytes), not sent.";
-
-}  // namespace
-
-void SendToToc(const std::string& bytes) {
-  if (state::TocPaused) return;
-  platform::TClientSocket* socket = gateway::TocSocket;
-  if (socket == nullptr || !socket->Connected()) return;
+void TTocConnection::SendToToc(const std::string& bytes) {
+  if (TocPaused) return;
+  if (!Socket.Connected()) return;
   // The platform queues what the kernel does not take at once; a failed write
   // comes back as an error event.
-  socket->SendText(bytes);
+  Socket.SendText(bytes);
 }
 
-void SendTocCommand(const std::string& command) {
+void TTocConnection::SendTocCommand(const std::string& command) {
   std::string data = command;
   data.push_back('\0');
-  // A longer frame would carry a length field that says less than it holds.
-  if (data.size() > FlapDataLimit) {
-    irc::GatewayNotice(TooLongText + std::to_string(data.size()) + TooLongEnd);
+  // The server closes the session on a command over its limit, which lies
+  // inside what a frame's length field can tell; the builders keep within
+  // it, and anything that still does not is not sent.
+  static_assert(TocCommandLimit <= FlapDataLimit);
+  if (data.size() > TocCommandLimit) {
+    if (Events != nullptr) Events->OnCommandTooLong(data.size());
     return;
   }
-  SendToToc(BuildFlapFrame(FlapData, data));
+  SendToToc(BuildFlapFrame(FlapData, data, FlapSequence));
 }
 
 }  // namespace toc

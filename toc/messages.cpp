@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "irc/irc_output.h"
 #include "state/strings.h"
-#include "toc/message_handlers.h"
 #include "toc/messages.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
@@ -16,21 +15,20 @@ namespace {
 struct TMessageRow {
   std::string_view Text;
   std::size_t Length;
-  void (*Handler)(const std::string& message);
+  TTocConnection::TMessageHandler Handler;
 };
 
 // Tried in this order, each compared exactly on its own length; the first match decides.
 constexpr TMessageRow MessageTable[] = {
-    {"UPDATE_BUDDY:", 13, HandleUpdateBuddy},
-    {"IM_IN:", 6, HandleImIn},
-    {"NICK:", 5, HandleNick},
-    {"PAUSE", 5, HandlePause},
-    {"SIGN_ON:", 8, HandleSignOn},
-    {"CONFIG:", 7, HandleConfig},
-    {"ERROR:", 6, HandleError},
+    {"UPDATE_BUDDY:", 13, &TTocConnection::HandleUpdateBuddy},
+    {"IM_IN:", 6, &TTocConnection::HandleImIn},
+    {"NICK:", 5, &TTocConnection::HandleNick},
+    {"PAUSE", 5, &TTocConnection::HandlePause},
+    {"SIGN_ON:", 8, &TTocConnection::HandleSignOn},
+    {"CONFIG:", 7, &TTocConnection::HandleConfig},
+    {"ERROR:", 6, &TTocConnection::HandleError},
+    {"EVILED:", 7, &TTocConnection::HandleEviled},
 };
-
-constexpr char UnknownFrameText[] = "Recieved unknown frame: SEQ: ";
 
 }  // namespace
 
@@ -48,16 +46,15 @@ std::string PrintableText(const std::string& bytes) {
   return text;
 }
 
-void HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
+void TTocConnection::HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
                       std::uint16_t length) {
   for (const TMessageRow& row : MessageTable) {
     if (state::Copy(data, 1, static_cast<std::int64_t>(row.Length)) == row.Text) {
-      row.Handler(data);
+      (this->*row.Handler)(data);
       return;
     }
   }
-  irc::GatewayNotice(UnknownFrameText + std::to_string(sequence) + " Type: " + std::to_string(type) +
-                     " Size: " + std::to_string(length) + " Data:\"" + PrintableText(data) + "\"");
+  if (Events != nullptr) Events->OnUnknownMessage(sequence, type, length, data);
 }
 
 }  // namespace toc

@@ -3,11 +3,9 @@
 
 #include <string>
 
-#include "gateway/shell.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
 #include "toc/commands.h"
 #include "toc/flap.h"
+#include "toc/toc_connection.h"
 
 namespace toc {
 
@@ -15,24 +13,22 @@ namespace {
 
 constexpr char SignonCommand[] = "toc_signon ";
 constexpr char SignonLanguageAndVersion[] = " english \"TAC:\\$Revision: 0.17 \\$\"";
-constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
-constexpr char NameTooLongEnd[] = " bytes), not sent.";
 
 }  // namespace
 
-void SendSignonReply() {
-  const std::string& name = state::SignonName;
+void TTocConnection::SendSignonReply() {
+  if (SignOnStep == TSignOnStep::WaitingForFlapSignon) SignOnStep = TSignOnStep::WaitingForSignOn;
+  const std::string& name = SignonName;
   // Same limit as for commands: the length field must tell the whole frame.
   if (name.size() + FlapSignonFieldsSize > FlapDataLimit) {
-    irc::GatewayNotice(NameTooLongText + std::to_string(name.size()) + NameTooLongEnd);
+    if (Events != nullptr) Events->OnSignonNameTooLong(name.size());
   } else {
-    SendToToc(BuildFlapFrame(FlapSignon, name));
+    SendToToc(BuildFlapFrame(FlapSignon, name, FlapSequence));
   }
 
-  const std::int32_t port = gateway::TocSocket != nullptr ? gateway::TocSocket->Port() : 0;
-  SendTocCommand(SignonCommand + std::string(AuthorizerHost) + " " + std::to_string(port) + " " + name +
-                 " " + state::RoastedPassword + SignonLanguageAndVersion);
-  state::RoastedPassword.clear();
+  SendTocCommand(SignonCommand + std::string(AuthorizerHost) + " " + std::to_string(Socket.Port()) + " " + name +
+                 " " + RoastedPassword + SignonLanguageAndVersion);
+  RoastedPassword.clear();
 }
 
 }  // namespace toc

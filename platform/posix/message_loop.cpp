@@ -1,6 +1,7 @@
 #include "platform/message_loop.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,12 +34,43 @@ struct TLoopTimer {
   TTickHandler Tick;
 };
 
+// A descriptor that the last look at the kernel found ready and that no
+// dispatch has handed to its handler yet.
+struct TReadyWatch {
+  int Id = 0;
+  int Fd = -1;
+  short Revents = 0;
+};
+
+struct TFlushHook {
+  int Id = 0;
+  TPostedCall Flush;
+};
+
 struct TLoop {
   std::map<int, TWatch> Watches;
+  std::vector<TFlushHook> FlushHooks;
+  bool Flushing = false;
   std::map<int, TLoopTimer> Timers;
   std::deque<TPostedCall> Posted;
   int NextId = 1;
   bool QuitFlag = false;
+
+  // What poll is given, built again only when a watch changes.
+  std::vector<pollfd> PollFds;
+  std::vector<int> PollIds;
+  bool PollSetStale = true;
+
+  // The last look at the kernel: what it found ready and not yet dispatched,
+  // when it was, and the number of handlers that had run by then.
+  std::deque<TReadyWatch> Ready;
+  std::uint64_t Generation = 0;
+  std::uint64_t LookedAtNs = 0;
+  std::uint64_t HandlersAtLook = 0;
+  bool Looked = false;
+  // Something in this process may have made a descriptor ready since.
+  bool Stirred = true;
+  std::uint64_t HandlersRun = 0;
 };
 
 // Never destroyed: timers and sockets in other modules' statics may still
@@ -70,26 +102,77 @@ unsigned ReadyFrom(short revents) {
   return ready;
 }
 
-struct TPollSet {
-  std::vector<pollfd> Fds;
-  std::vector<int> Ids;
-};
+// A dispatch between two waits takes the last look at the kernel as current
+// for this long, unless something in this process stirred a descriptor: a
+// handler that dispatches once per frame of a burst then costs no system call
+// each time, and what a peer in another process sends is seen this much later
+// at most. Every wait asks the kernel.
+constexpr std::uint64_t LookFreshNs = 1000000;
 
-TPollSet BuildPollSet() {
-  TPollSet set;
-  for (const auto& [id, watch] : Loop().Watches) {
-    if (watch.Events == 0) continue;
-    set.Fds.push_back(pollfd{watch.Fd, watch.Events, 0});
-    set.Ids.push_back(id);
-  }
-  return set;
+std::uint64_t RealNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-// Number of ready descriptors; 0 on timeout or an interrupted poll.
+void WatchesChanged() {
+  TLoop& loop = Loop();
+  loop.PollSetStale = true;
+  loop.Stirred = true;
+}
+
+void BuildPollSet() {
+  TLoop& loop = Loop();
+  if (!loop.PollSetStale) return;
+  loop.PollFds.clear();
+  loop.PollIds.clear();
+  for (const auto& [id, watch] : loop.Watches) {
+    if (watch.Events == 0) continue;
+    loop.PollFds.push_back(pollfd{watch.Fd, watch.Events, 0});
+    loop.PollIds.push_back(id);
+  }
+  loop.PollSetStale = false;
+}
+
+void RunFlushHooks() {
+  TLoop& loop = Loop();
+  if (loop.FlushHooks.empty() || loop.Flushing) return;
+  loop.Flushing = true;
+  // By index and id: a hook may remove itself or another one.
+  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
+    const TPostedCall flush = loop.FlushHooks[i].Flush;
+    RunGuarded(flush);
+  }
+  loop.Flushing = false;
+}
+
+// Asks the kernel, waiting at most timeoutMs (-1: without limit), and keeps
+// what it finds as the loop's look; the number of ready descriptors, 0 on
+// timeout or an interrupted poll.
 int PollWatches(int timeoutMs) {
-  TPollSet set = BuildPollSet();
-  const int ready = poll(set.Fds.data(), static_cast<nfds_t>(set.Fds.size()), timeoutMs);
-  return ready > 0 ? ready : 0;
+  TLoop& loop = Loop();
+  // What the kernel is asked about includes what was gathered until now.
+  RunFlushHooks();
+  BuildPollSet();
+  // Taken before the wait: whatever stirs during it is in what poll returns.
+  loop.Stirred = false;
+  const int ready = poll(loop.PollFds.data(), static_cast<nfds_t>(loop.PollFds.size()), timeoutMs);
+  loop.Ready.clear();
+  ++loop.Generation;
+  loop.LookedAtNs = RealNs();
+  loop.HandlersAtLook = loop.HandlersRun;
+  loop.Looked = true;
+  if (ready <= 0) return 0;
+  for (std::size_t i = 0; i < loop.PollFds.size(); ++i) {
+    if (loop.PollFds[i].revents != 0)
+      loop.Ready.push_back(TReadyWatch{loop.PollIds[i], loop.PollFds[i].fd, loop.PollFds[i].revents});
+  }
+  return ready;
+}
+
+bool LookIsCurrent() {
+  const TLoop& loop = Loop();
+  return loop.Looked && !loop.Stirred && !loop.PollSetStale && RealNs() - loop.LookedAtNs < LookFreshNs;
 }
 
 bool HasWatches() {
@@ -118,6 +201,14 @@ bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || PollWatches(0
 
 int ClampTimeout(std::uint64_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
+// What the handler that is on the stack gathered goes out before another one runs.
+void RunHandler(const std::function<void()>& handler) {
+  RunFlushHooks();
+  ++Loop().HandlersRun;
+  RunGuarded(handler);
+  RunFlushHooks();
+}
+
 void RunPostedCalls() {
   TLoop& loop = Loop();
   // Only what was posted before this pass: a call that posts itself again
@@ -126,31 +217,34 @@ void RunPostedCalls() {
   while (count-- > 0 && !loop.Posted.empty()) {
     TPostedCall call = std::move(loop.Posted.front());
     loop.Posted.pop_front();
-    RunGuarded(call);
+    RunHandler(call);
   }
 }
 
+// Hands each descriptor of the last look to its handler, once. A dispatch
+// nested in one of those handlers takes the ones still waiting, as it would
+// have found them ready itself; a pass ends when its look is used up.
 void DispatchReadyWatches() {
-  TPollSet set = BuildPollSet();
-  if (set.Fds.empty()) return;
-  if (poll(set.Fds.data(), static_cast<nfds_t>(set.Fds.size()), 0) <= 0) return;
-  bool ranHandler = false;
-  for (std::size_t i = 0; i < set.Fds.size(); ++i) {
-    if (set.Fds[i].revents == 0) continue;
-    auto it = Loop().Watches.find(set.Ids[i]);
-    if (it == Loop().Watches.end() || it->second.Fd != set.Fds[i].fd || it->second.Events == 0)
-      continue;
-    pollfd now = set.Fds[i];
-    // A handler that ran before this one may have consumed the readiness (a
+  TLoop& loop = Loop();
+  if (loop.Ready.empty() && !LookIsCurrent()) PollWatches(0);
+  const std::uint64_t generation = loop.Generation;
+  while (loop.Generation == generation && !loop.Ready.empty()) {
+    const TReadyWatch entry = loop.Ready.front();
+    loop.Ready.pop_front();
+    auto it = loop.Watches.find(entry.Id);
+    if (it == loop.Watches.end() || it->second.Fd != entry.Fd || it->second.Events == 0) continue;
+    short revents = entry.Revents;
+    // A handler that ran since the look may have consumed the readiness (a
     // nested dispatch) or changed the interest: ask again.
-    if (ranHandler) {
-      now = pollfd{it->second.Fd, it->second.Events, 0};
+    if (loop.HandlersRun != loop.HandlersAtLook) {
+      RunFlushHooks();
+      pollfd now{it->second.Fd, it->second.Events, 0};
       if (poll(&now, 1, 0) <= 0 || now.revents == 0) continue;
+      revents = now.revents;
     }
     TWatchHandler handler = it->second.Handler;  // the handler may remove its own watch
-    const unsigned ready = ReadyFrom(now.revents);
-    ranHandler = true;
-    RunGuarded([&handler, ready] { handler(ready); });
+    const unsigned ready = ReadyFrom(revents);
+    RunHandler([&handler, ready] { handler(ready); });
   }
 }
 
@@ -166,7 +260,7 @@ void DispatchDueTimers() {
     if (it == loop.Timers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
     it->second.Deadline = LoopNow() + it->second.Interval;
     TTickHandler tick = it->second.Tick;  // the tick may free its own timer
-    RunGuarded(tick);
+    RunHandler(tick);
   }
 }
 
@@ -209,15 +303,24 @@ void WaitVirtual(std::uint32_t timeoutMs) {
 int AddWatch(int fd, bool read, bool write, TWatchHandler handler) {
   const int id = NewId();
   Loop().Watches[id] = TWatch{fd, EventsFor(read, write), std::move(handler)};
+  WatchesChanged();
   return id;
 }
 
 void SetWatch(int id, bool read, bool write) {
   auto it = Loop().Watches.find(id);
-  if (it != Loop().Watches.end()) it->second.Events = EventsFor(read, write);
+  if (it == Loop().Watches.end()) return;
+  const short events = EventsFor(read, write);
+  if (it->second.Events == events) return;
+  it->second.Events = events;
+  WatchesChanged();
 }
 
-void RemoveWatch(int id) { Loop().Watches.erase(id); }
+void RemoveWatch(int id) {
+  if (Loop().Watches.erase(id) > 0) WatchesChanged();
+}
+
+void StirWatches() { Loop().Stirred = true; }
 
 int AddLoopTimer(TTickHandler tick) {
   const int id = NewId();
@@ -257,6 +360,18 @@ void PostCall(TPostedCall call) {
   if (call) Loop().Posted.push_back(std::move(call));
 }
 
+int AddFlushHook(TPostedCall flush) {
+  const int id = NewId();
+  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  return id;
+}
+
+void RemoveFlushHook(int id) {
+  auto& hooks = Loop().FlushHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
+              hooks.end());
+}
+
 void ProcessMessages() {
   RunPostedCalls();
   DispatchReadyWatches();
@@ -264,6 +379,7 @@ void ProcessMessages() {
 }
 
 void WaitForMessages(std::uint32_t timeoutMs) {
+  RunFlushHooks();
   if (TestClockActive())
     WaitVirtual(timeoutMs);
   else

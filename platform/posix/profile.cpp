@@ -163,6 +163,16 @@ bool ReplaceFile(const std::string& fileName, const std::string& content, bool e
   return done;
 }
 
+// A last line without its line feed gets one before anything follows it; a
+// CR already there is the first half of the break, as the reader takes it.
+void EndLastLine(std::string& text, std::string_view lineBreak) {
+  if (text.empty() || text.back() == '\n') return;
+  if (text.back() == '\r')
+    text += '\n';
+  else
+    text += lineBreak;
+}
+
 bool HasLineBreak(const std::string& text) { return text.find_first_of(CrLf) != std::string::npos; }
 
 }  // namespace
@@ -237,12 +247,12 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     } else if (sectionLine) {
       const std::size_t insertAt = lines[*lastInSection].End;
       result = content.substr(0, insertAt);
-      if (!result.empty() && result.back() != '\n') result += lineBreak;
+      EndLastLine(result, lineBreak);
       result.append(key).append("=").append(value).append(lineBreak);
       result.append(content, insertAt, std::string::npos);
     } else {
       result = content;
-      if (!result.empty() && result.back() != '\n') result += lineBreak;
+      EndLastLine(result, lineBreak);
       result.append("[").append(section).append("]").append(lineBreak);
       result.append(key).append("=").append(value).append(lineBreak);
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
 #include "platform/socket.h"
@@ -26,7 +27,7 @@ class TListener : public std::enable_shared_from_this<TListener> {
  public:
   ~TListener() { StopListening(); }
 
-  void Listen(std::int32_t port);
+  void Listen(std::int32_t port, const std::string& bindAddress);
   void AcceptPending();
   void Remove(const TServerClientSocket* client);
   void StopAccepting() { SetWatch(FWatch, false, false); }
@@ -90,8 +91,14 @@ class TServerClientSink : public TStreamSink {
 
 }  // namespace
 
-void TListener::Listen(std::int32_t port) {
-  if (port < 0 || port > 65535)
+void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  // inet_pton takes the strict dotted form only, as it should for a setting.
+  const bool addressValid = bindAddress.empty() || (bindAddress.find('\0') == std::string::npos &&
+                                                    inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) == 1);
+  if (port < 0 || port > 65535 || !addressValid)
     throw ESocketError(wsa::InvalidArgument, SocketErrorText(wsa::InvalidArgument, "bind"));
   FFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (FFd < 0) {
@@ -100,9 +107,6 @@ void TListener::Listen(std::int32_t port) {
   }
   const int one = 1;
   setsockopt(FFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   const char* failed = nullptr;
   if (bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
@@ -116,6 +120,7 @@ void TListener::Listen(std::int32_t port) {
   }
   socklen_t length = sizeof address;
   if (getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) FPort = ntohs(address.sin_port);
+  HoldLocalPort(FPort);
   std::weak_ptr<TListener> weak = weak_from_this();
   FWatch = AddWatch(FFd, true, false, [weak](unsigned) {
     if (auto held = weak.lock()) held->AcceptPending();
@@ -171,6 +176,7 @@ void TListener::StopListening() {
   if (FWatch != 0) RemoveWatch(FWatch);
   if (FPauseTimer != 0) RemoveLoopTimer(FPauseTimer);
   if (FFd >= 0) close(FFd);
+  if (FPort != 0) ReleaseLocalPort(FPort);
   FWatch = FPauseTimer = 0;
   FFd = -1;
   FPort = 0;
@@ -190,6 +196,18 @@ std::string TServerClientSocket::ReceiveText() { return FStream ? FStream->Recei
 
 std::int32_t TServerClientSocket::SendText(const std::string& bytes) {
   return FStream ? FStream->Send(bytes) : 0;
+}
+
+void TServerClientSocket::SetWriteLimit(std::size_t bytes) {
+  if (FStream) FStream->SetWriteLimit(bytes);
+}
+
+std::size_t TServerClientSocket::WriteLimit() const { return FStream ? FStream->WriteLimit() : 0; }
+
+std::string TServerClientSocket::TakeUnsent() { return FStream ? FStream->TakeUnsent() : std::string(); }
+
+std::string TServerClientSocket::TakeUnsentRest() {
+  return FStream ? FStream->TakeUnsentRest() : std::string();
 }
 
 void TServerClientSocket::Close() {
@@ -215,7 +233,7 @@ void TServerSocket::Open() {
   if (Active()) return;
   auto listener = std::make_shared<TListener>();
   listener->Server = this;
-  listener->Listen(FPort);
+  listener->Listen(FPort, FBindAddress);
   FListener = std::move(listener);
 }
 

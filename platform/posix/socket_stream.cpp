@@ -6,12 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <utility>
 
+#include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "socket_errors.h"
@@ -23,6 +26,8 @@ namespace {
 constexpr std::size_t ReadChunk = 65536;
 // Bytes taken per read event at most, so that a fast peer cannot hold the loop.
 constexpr std::size_t ReadLimit = 1u << 20;
+// A drained queue at least this large is handed back to the system at once.
+constexpr std::size_t LargeQueue = 1u << 20;
 // The sent front of the output queue is cut off once it is this large.
 constexpr std::size_t CompactAt = 1u << 20;
 
@@ -71,6 +76,7 @@ std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in
   stream->FPeer = peer;
   stream->FPeerKnown = true;
   stream->FState = TState::Connected;
+  stream->HoldPort();
   SendAtOnce(fd);
   std::weak_ptr<TSocketStream> weak = stream;
   stream->FWatch = AddWatch(fd, true, false, [weak](unsigned ready) {
@@ -122,6 +128,7 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(code, ConnectOperation);
     return;
   }
+  HoldPort();
   std::weak_ptr<TSocketStream> weak = weak_from_this();
   FWatch = AddWatch(FFd, false, true, [weak](unsigned ready) {
     if (auto held = weak.lock()) held->Service(ready);
@@ -200,6 +207,9 @@ std::size_t TSocketStream::ReadAvailable() {
     if (count > 0) {
       FInput.append(buffer, static_cast<std::size_t>(count));
       added += static_cast<std::size_t>(count);
+      // Less than asked for: the socket held no more, and a further recv
+      // would only say so. An end behind the bytes shows at the next look.
+      if (static_cast<std::size_t>(count) < sizeof buffer) break;
     } else if (count == 0) {
       FPeerClosed = true;
     } else if (errno == EINTR) {
@@ -215,6 +225,7 @@ std::size_t TSocketStream::ReadAvailable() {
 }
 
 void TSocketStream::Flush() {
+  StirPeerHere();
   while (FError == 0 && FOutputStart < FOutput.size()) {
     const ssize_t sent =
         send(FFd, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart, MSG_NOSIGNAL);
@@ -227,11 +238,17 @@ void TSocketStream::Flush() {
     else
       SetError(sent < 0 ? errno : EPIPE, SendOperation);
   }
-  if (FOutputStart == FOutput.size() || FError != 0) {
-    FOutput.clear();
+  DropSentWrites();
+  if (FOutputStart == FOutput.size()) {
+    // A drained queue gives its memory back: a replay of the playback buffer
+    // may have filled it with megabytes once.
+    const bool large = FOutput.capacity() >= LargeQueue;
+    std::string().swap(FOutput);
+    if (large) ReturnFreeMemory();
     FOutputStart = 0;
   } else if (FOutputStart >= CompactAt) {
     FOutput.erase(0, FOutputStart);
+    FOutputBase += FOutputStart;
     FOutputStart = 0;
   }
   UpdateWatch();
@@ -239,10 +256,52 @@ void TSocketStream::Flush() {
 
 void TSocketStream::SetError(int error, const char* operation) {
   if (FError != 0) return;
-  FError = SocketErrorFromErrno(error);
+  Fail(SocketErrorFromErrno(error), operation);
+}
+
+void TSocketStream::Fail(int code, const char* operation) {
+  if (FError != 0) return;
+  FError = code;
   FErrorOperation = operation;
+  KeepUnsent();
   UpdateWatch();
 }
+
+void TSocketStream::DropSentWrites() {
+  const std::uint64_t sent = FOutputBase + FOutputStart;
+  while (!FWriteEnds.empty() && FWriteEnds.front() <= sent) {
+    FFrontStart = FWriteEnds.front();
+    FWriteEnds.pop_front();
+  }
+}
+
+// Nothing more goes out on a failed connection: the writes not yet begun are
+// kept for the owner, and apart from them the rest of the one under way.
+void TSocketStream::KeepUnsent() {
+  DropSentWrites();
+  if (!FWriteEnds.empty() && FFrontStart < FOutputBase + FOutputStart) {
+    const auto end = static_cast<std::size_t>(FWriteEnds.front() - FOutputBase);
+    FUnsentRest.assign(FOutput, FOutputStart, end - FOutputStart);
+    FFrontStart = FWriteEnds.front();
+    FWriteEnds.pop_front();
+  }
+  if (!FWriteEnds.empty()) {
+    // In place, not copied: the queue may hold as much as the write limit.
+    FOutput.erase(0, static_cast<std::size_t>(FFrontStart - FOutputBase));
+    if (FUnsent.empty()) {
+      FUnsent.swap(FOutput);
+    } else {
+      FUnsent.append(FOutput);
+    }
+  }
+  FWriteEnds.clear();
+  std::string().swap(FOutput);
+  FOutputStart = 0;
+}
+
+std::string TSocketStream::TakeUnsent() { return std::exchange(FUnsent, std::string()); }
+
+std::string TSocketStream::TakeUnsentRest() { return std::exchange(FUnsentRest, std::string()); }
 
 void TSocketStream::UpdateWatch() {
   if (FWatch == 0) return;
@@ -284,7 +343,9 @@ void TSocketStream::ScheduleFinish() {
 }
 
 std::string TSocketStream::Receive() {
-  if (FState == TState::Connected) {
+  // Bytes that the read event brought are what the handler takes; the socket
+  // is asked only when there are none.
+  if (FState == TState::Connected && FInput.empty()) {
     ReadAvailable();
     if (FPeerClosed || FError != 0) ScheduleFinish();
   }
@@ -293,10 +354,29 @@ std::string TSocketStream::Receive() {
 
 std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
-  if (FOutputStart < FOutput.size()) {
+  const std::size_t queued = FOutput.size() - FOutputStart;
+  if (FWriteLimit > 0 && bytes.size() > FWriteLimit - std::min(queued, FWriteLimit)) {
+    // Refused whole: the owner still has it, and what was queued before it
+    // is handed back once the failure is reported.
+    Fail(wsa::NoBufferSpace, SendOperation);
+    ScheduleFinish();
+    return 0;
+  }
+  const std::uint64_t start = FWritten;
+  FWritten += bytes.size();
+  if (queued > 0) {
+    // The sent front goes first when the queue would grow, so that the
+    // queue's memory follows the unsent bytes.
+    if (FOutputStart > 0 && FOutput.size() + bytes.size() > FOutput.capacity()) {
+      FOutput.erase(0, FOutputStart);
+      FOutputBase += FOutputStart;
+      FOutputStart = 0;
+    }
     FOutput.append(bytes);  // behind what is queued, to keep the order
+    FWriteEnds.push_back(FWritten);
     return ClampCount(bytes.size());
   }
+  StirPeerHere();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t count = send(FFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -315,6 +395,9 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (sent < bytes.size()) {
     FOutput.assign(bytes, sent, std::string::npos);
     FOutputStart = 0;
+    FOutputBase = start + sent;
+    FFrontStart = start;
+    FWriteEnds.assign(1, FWritten);
     UpdateWatch();
   }
   return ClampCount(bytes.size());
@@ -345,6 +428,10 @@ void TSocketStream::Detach() {
 }
 
 void TSocketStream::Release() {
+  if (FLocalPort != 0) {
+    ReleaseLocalPort(FLocalPort);
+    FLocalPort = 0;
+  }
   if (FWatch != 0) {
     RemoveWatch(FWatch);
     FWatch = 0;
@@ -358,6 +445,18 @@ void TSocketStream::Release() {
   }
   FOutput.clear();
   FOutputStart = 0;
+  FWriteEnds.clear();
+}
+
+void TSocketStream::HoldPort() {
+  FLocalPort = LocalPortOf(FFd);
+  HoldLocalPort(FLocalPort);
+}
+
+// A peer in this same process (a test's server, say) is only seen to be
+// readable once the loop looks at the kernel again.
+void TSocketStream::StirPeerHere() {
+  if (FPeerKnown && LocalPortHeld(ntohs(FPeer.sin_port))) StirWatches();
 }
 
 std::string TSocketStream::RemoteAddress() const {

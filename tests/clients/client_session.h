@@ -23,6 +23,7 @@ std::string FindProgram(const std::string& name);
 
 // A child process with its standard output read through a pipe (kept whole),
 // its standard error appended to a file, and optionally a pipe to its input.
+// Entries of environment ("NAME=value") take the place of the inherited ones.
 class TChildProcess {
  public:
   TChildProcess(const std::vector<std::string>& argv, const std::string& errorFile, bool withInput = false,
@@ -36,10 +37,17 @@ class TChildProcess {
   const std::string& Output();
   void WriteInput(const std::string& text);
   bool Running();
-  void Stop();
+  // SIGTERM, and SIGKILL when it has not ended within grace.
+  void Stop(std::chrono::milliseconds grace = std::chrono::seconds(3));
+  pid_t Pid() const { return FPid; }
+  // Once it has ended: its exit code, or 128 + the signal that ended it; -1 before.
+  int ExitCode() const { return FExitCode; }
 
  private:
+  void Reaped(int status);
+
   pid_t FPid = -1;
+  int FExitCode = -1;
   int FOut = -1;
   int FIn = -1;
   std::string FOutput;
@@ -54,21 +62,27 @@ void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFilesNamed(const std::string& dir, const std::string& part);
 // Whether one line of text holds every one of the parts.
 bool LineWith(const std::string& text, const std::vector<std::string>& parts);
-// A TCP port on 127.0.0.1 that nobody listens on right now.
-// Whether something accepts connections on 127.0.0.1:port (the probe closes at once).
-bool Listening(std::int32_t port);
+// Whether process pid has a TCP socket listening on port. Read from /proc, not
+// by connecting: a probe connection would take the gateway's one client place
+// until the gateway had seen it close, and the test's own client be refused.
+bool Listening(pid_t pid, std::int32_t port);
 
 // The scripted TOC server program with one online buddy, and pelmo-messenger
-// with a settings file that points the gateway at it and listens on a free port.
+// (the built one, or messenger) with a settings file that points the gateway at
+// it and listens on a free port, and holds the lines of moreSettings besides.
+// The host has no console: its input is /dev/null.
 class TGatewayProcesses {
  public:
-  explicit TGatewayProcesses(const std::string& dir, const std::string& buddy);
+  explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
+                             const std::string& messenger = PELMO_MESSENGER_PATH,
+                             const std::string& moreSettings = "");
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.
   bool Ready() const { return FReady; }
   std::int32_t IrcPort() const { return FIrcPort; }
   // Everything the scripted TOC server reported ("COMMAND ...", "CONNECTED").
   const std::string& TocOutput() { return FToc->Output(); }
+  TChildProcess& Messenger() { return *FMessenger; }
   std::string Diagnostics();
 
  private:

@@ -9,6 +9,7 @@
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/gateway_objects.h"
 
 namespace {
 
@@ -31,27 +32,27 @@ TEST(Page, ControlsStandWhereTheLayoutPutsThem) {
   TGatewayHarness gateway(options);
 
   const TControlRow rows[] = {
-      {gateway::InfoGroupBox, "InfoGroupBox", "TGroupBox", gateway::SettingsForm, 11, 12, 363, 280, "Disclaimer"},
-      {gateway::InfoMemo, "InfoMemo", "TMemo", gateway::InfoGroupBox, 12, 15, 336, 242, nullptr},
-      {gateway::SettingsGroupBox, "SettingsGroupBox", "TGroupBox", gateway::SettingsForm, 11, 296, 363, 100, "Settings"},
-      {gateway::TocHostLabel, "TocHostLabel", "TLabel", gateway::SettingsGroupBox, 15, 44, 200, 30,
+      {support::Shell().InfoGroupBox, "InfoGroupBox", "TGroupBox", support::Shell().SettingsForm, 11, 12, 363, 280, "Disclaimer"},
+      {support::Shell().InfoMemo, "InfoMemo", "TMemo", support::Shell().InfoGroupBox, 12, 15, 336, 242, nullptr},
+      {support::Shell().SettingsGroupBox, "SettingsGroupBox", "TGroupBox", support::Shell().SettingsForm, 11, 296, 363, 100, "Settings"},
+      {support::Shell().TocHostLabel, "TocHostLabel", "TLabel", support::Shell().SettingsGroupBox, 15, 44, 200, 30,
        "TOC hostname:"},
-      {gateway::TocPortLabel, "TocPortLabel", "TLabel", gateway::SettingsGroupBox, 15, 74, 200, 20,
+      {support::Shell().TocPortLabel, "TocPortLabel", "TLabel", support::Shell().SettingsGroupBox, 15, 74, 200, 20,
        "TOC port:"},
-      {gateway::LocalPortLabel, "LocalPortLabel", "TLabel", gateway::SettingsGroupBox, 199, 44, 71, 30,
+      {support::Shell().LocalPortLabel, "LocalPortLabel", "TLabel", support::Shell().SettingsGroupBox, 199, 44, 71, 30,
        "Local port:"},
-      {gateway::StatusLabel, "StatusLabel", "TLabel", gateway::SettingsGroupBox, 147, 19, 200, 20,
+      {support::Shell().StatusLabel, "StatusLabel", "TLabel", support::Shell().SettingsGroupBox, 147, 19, 200, 20,
        "Make an IRC connection to 127.0.0.1"},
-      {gateway::MoreLabel, "MoreLabel", "TLabel", gateway::InfoGroupBox, 314, 260, 34, 12, "...more"},
-      {gateway::SaveButton, "SaveButton", "TButton", gateway::SettingsGroupBox, 277, 71, 70, 22, "Save"},
-      {gateway::ResetButton, "ResetButton", "TButton", gateway::SettingsGroupBox, 198, 71, 70, 22,
+      {support::Shell().MoreLabel, "MoreLabel", "TLabel", support::Shell().InfoGroupBox, 314, 260, 34, 12, "...more"},
+      {support::Shell().SaveButton, "SaveButton", "TButton", support::Shell().SettingsGroupBox, 277, 71, 70, 22, "Save"},
+      {support::Shell().ResetButton, "ResetButton", "TButton", support::Shell().SettingsGroupBox, 198, 71, 70, 22,
        "Reset"},
-      {gateway::LocalPortEdit, "LocalPortEdit", "TEdit", gateway::SettingsGroupBox, 258, 42, 90, 20, ""},
-      {gateway::TocPortEdit, "TocPortEdit", "TEdit", gateway::SettingsGroupBox, 95, 71, 94, 20, ""},
-      {gateway::TocHostEdit, "TocHostEdit", "TEdit", gateway::SettingsGroupBox, 95, 42, 94, 20, ""},
-      {gateway::SystrayCheckBox, "SystrayCheckBox", "TCheckBox", gateway::SettingsForm, 289, 0, 85, AnyHeight,
+      {support::Shell().LocalPortEdit, "LocalPortEdit", "TEdit", support::Shell().SettingsGroupBox, 258, 42, 90, 20, ""},
+      {support::Shell().TocPortEdit, "TocPortEdit", "TEdit", support::Shell().SettingsGroupBox, 95, 71, 94, 20, ""},
+      {support::Shell().TocHostEdit, "TocHostEdit", "TEdit", support::Shell().SettingsGroupBox, 95, 42, 94, 20, ""},
+      {support::Shell().SystrayCheckBox, "SystrayCheckBox", "TCheckBox", support::Shell().SettingsForm, 289, 0, 85, AnyHeight,
        "Systray Alerts"},
-      {gateway::ProxyCheckBox, "ProxyCheckBox", "TCheckBox", gateway::SettingsGroupBox, 15, 18, 120,
+      {support::Shell().ProxyCheckBox, "ProxyCheckBox", "TCheckBox", support::Shell().SettingsGroupBox, 15, 18, 120,
        AnyHeight, "Enable proxy service"},
   };
   for (const TControlRow& row : rows) {
@@ -61,7 +62,7 @@ TEST(Page, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(control->Name, row.Name);
     EXPECT_STREQ(control->ClassName(), row.Kind);
     EXPECT_EQ(static_cast<const platform::TControl*>(control->Parent()), row.Parent);
-    EXPECT_EQ(control->Owner(), gateway::SettingsForm);
+    EXPECT_EQ(control->Owner(), support::Shell().SettingsForm);
     EXPECT_EQ(control->Left(), row.Left);
     EXPECT_EQ(control->Top(), row.Top);
     EXPECT_EQ(control->Width(), row.Width);
@@ -73,19 +74,19 @@ TEST(Page, ControlsStandWhereTheLayoutPutsThem) {
     }
   }
 
-  EXPECT_EQ(gateway::InfoMemo->ScrollBars, platform::TScrollStyle::Vertical);
-  EXPECT_EQ(gateway::InfoMemo->Alignment, platform::TAlignment::Center);
-  EXPECT_TRUE(gateway::InfoMemo->WordWrap);
-  EXPECT_FALSE(gateway::MoreLabel->AutoSize);
-  EXPECT_EQ(gateway::MoreLabel->Alignment, platform::TAlignment::RightJustify);
-  EXPECT_EQ(gateway::MoreLabel->FontColor, platform::clBlue);
-  EXPECT_EQ(gateway::MoreLabel->Cursor, platform::TCursor::HandPoint);
-  EXPECT_EQ(gateway::SystrayCheckBox->Alignment, platform::TAlignment::RightJustify);
-  EXPECT_FALSE(gateway::SystrayCheckBox->TabStop);
+  EXPECT_EQ(support::Shell().InfoMemo->ScrollBars, platform::TScrollStyle::Vertical);
+  EXPECT_EQ(support::Shell().InfoMemo->Alignment, platform::TAlignment::Center);
+  EXPECT_TRUE(support::Shell().InfoMemo->WordWrap);
+  EXPECT_FALSE(support::Shell().MoreLabel->AutoSize);
+  EXPECT_EQ(support::Shell().MoreLabel->Alignment, platform::TAlignment::RightJustify);
+  EXPECT_EQ(support::Shell().MoreLabel->FontColor, platform::clBlue);
+  EXPECT_EQ(support::Shell().MoreLabel->Cursor, platform::TCursor::HandPoint);
+  EXPECT_EQ(support::Shell().SystrayCheckBox->Alignment, platform::TAlignment::RightJustify);
+  EXPECT_FALSE(support::Shell().SystrayCheckBox->TabStop);
   for (const platform::TControl* focusable :
-       std::initializer_list<const platform::TControl*>{gateway::SaveButton, gateway::ResetButton,
-                                                       gateway::LocalPortEdit, gateway::TocPortEdit,
-                                                       gateway::TocHostEdit, gateway::ProxyCheckBox}) {
+       std::initializer_list<const platform::TControl*>{support::Shell().SaveButton, support::Shell().ResetButton,
+                                                       support::Shell().LocalPortEdit, support::Shell().TocPortEdit,
+                                                       support::Shell().TocHostEdit, support::Shell().ProxyCheckBox}) {
     EXPECT_TRUE(focusable->TabStop) << focusable->Name;
   }
 }
@@ -93,8 +94,8 @@ TEST(Page, ControlsStandWhereTheLayoutPutsThem) {
 TEST(Page, StatusLabelKeepsItsRightEdgeAsTheTopicChanges) {
   TGatewayHarness gateway;
   for (const char* text : {"Connected to AIM as somebody with a rather long name", "Off", ""}) {
-    gateway::StatusLabel->SetCaption(text);
-    EXPECT_EQ(gateway::StatusLabel->Left() + gateway::StatusLabel->Width(), 347) << text;
+    support::Shell().StatusLabel->SetCaption(text);
+    EXPECT_EQ(support::Shell().StatusLabel->Left() + support::Shell().StatusLabel->Width(), 347) << text;
   }
 }
 
@@ -109,14 +110,14 @@ struct TPageState {
 };
 
 void ExpectPageState(const TPageState& state) {
-  EXPECT_EQ(gateway::InfoGroupBox->Caption(), state.Caption);
-  EXPECT_EQ(gateway::InfoGroupBox->Height(), state.BoxHeight);
-  EXPECT_EQ(gateway::InfoMemo->Height(), state.MemoHeight);
-  EXPECT_EQ(gateway::InfoMemo->Text(), *state.Text);
-  EXPECT_EQ(gateway::MoreLabel->Top(), state.MoreTop);
-  EXPECT_EQ(gateway::MoreLabel->Caption(), state.MoreCaption);
-  EXPECT_EQ(gateway::SettingsGroupBox->Visible(), state.SettingsVisible);
-  EXPECT_EQ(gateway::SystrayCheckBox->Visible(), state.SettingsVisible);
+  EXPECT_EQ(support::Shell().InfoGroupBox->Caption(), state.Caption);
+  EXPECT_EQ(support::Shell().InfoGroupBox->Height(), state.BoxHeight);
+  EXPECT_EQ(support::Shell().InfoMemo->Height(), state.MemoHeight);
+  EXPECT_EQ(support::Shell().InfoMemo->Text(), *state.Text);
+  EXPECT_EQ(support::Shell().MoreLabel->Top(), state.MoreTop);
+  EXPECT_EQ(support::Shell().MoreLabel->Caption(), state.MoreCaption);
+  EXPECT_EQ(support::Shell().SettingsGroupBox->Visible(), state.SettingsVisible);
+  EXPECT_EQ(support::Shell().SystrayCheckBox->Visible(), state.SettingsVisible);
 }
 
 TEST(Page, MoreLabelSwitchesBetweenDisclaimerAndInformation) {
@@ -124,13 +125,13 @@ TEST(Page, MoreLabelSwitchesBetweenDisclaimerAndInformation) {
   const TPageState disclaimer = {"Disclaimer", 280, 242, &gateway::DisclaimerText(), 260, "...more", true};
   const TPageState information = {"Information", 384, 348, &gateway::InformationText(), 366, "...back", false};
 
-  EXPECT_TRUE(gateway::DisclaimerShown);
+  EXPECT_TRUE(support::Shell().DisclaimerShown);
   ExpectPageState(disclaimer);
-  gateway::MoreLabel->Click();
-  EXPECT_FALSE(gateway::DisclaimerShown);
+  support::Shell().MoreLabel->Click();
+  EXPECT_FALSE(support::Shell().DisclaimerShown);
   ExpectPageState(information);
-  gateway::MoreLabel->Click();
-  EXPECT_TRUE(gateway::DisclaimerShown);
+  support::Shell().MoreLabel->Click();
+  EXPECT_TRUE(support::Shell().DisclaimerShown);
   ExpectPageState(disclaimer);
 }
 

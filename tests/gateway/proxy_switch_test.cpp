@@ -5,16 +5,15 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/message_loop.h"
-#include "state/gateway_state.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"
-#include "toc/flap.h"
 
 namespace {
 
@@ -29,20 +28,20 @@ TGatewayOptions ProxyOff() {
 
 TEST(ProxySwitch, OffInTheFileKeepsEverythingClosedUntilTheBoxIsChecked) {
   TGatewayHarness gateway(ProxyOff());
-  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  EXPECT_FALSE(gateway::TocSocket->Active());
+  EXPECT_FALSE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  EXPECT_FALSE(support::Shell().TocSocket->Active());
 
   // The listener takes the port of the last load, not what the edit shows now.
-  gateway::LocalPortEdit->SetText("1");
-  gateway::ProxyCheckBox->Click();
-  ASSERT_TRUE(gateway::IrcServer->Active());
-  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  support::Shell().LocalPortEdit->SetText("1");
+  support::Shell().ProxyCheckBox->Click();
+  ASSERT_TRUE(support::Shell().IrcServer->Active());
+  EXPECT_EQ(support::Shell().IrcServer->Port(), gateway.IrcPort());
   gateway_test::TLoopbackClient client;
   EXPECT_TRUE(client.Connect(gateway.IrcPort()));
 
-  gateway::ProxyCheckBox->Click();
-  EXPECT_FALSE(gateway::IrcServer->Active());
+  support::Shell().ProxyCheckBox->Click();
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
   EXPECT_TRUE(client.WaitForClose());
 }
 
@@ -50,19 +49,19 @@ TEST(ProxySwitch, AnyNumberButZeroCountsAsOn) {
   TGatewayOptions options;
   options.ProxyEnabled = "7";
   TGatewayHarness gateway(options);
-  EXPECT_TRUE(gateway::ProxyCheckBox->Checked());
-  EXPECT_TRUE(gateway::IrcServer->Active());
+  EXPECT_TRUE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_TRUE(support::Shell().IrcServer->Active());
   gateway_test::TLoopbackClient client;
   EXPECT_TRUE(client.Connect(gateway.IrcPort()));
 }
 
 TEST(ProxySwitch, DoesNothingWhileStartingUp) {
   TGatewayHarness gateway(ProxyOff());
-  gateway::StartingUp = true;
-  gateway::ProxyCheckBox->Click();
-  EXPECT_TRUE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  gateway::StartingUp = false;
+  support::Shell().StartingUp = true;
+  support::Shell().ProxyCheckBox->Click();
+  EXPECT_TRUE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  support::Shell().StartingUp = false;
 }
 
 TEST(ProxySwitch, TakenPortIsReportedAndTheBoxStaysChecked) {
@@ -72,12 +71,12 @@ TEST(ProxySwitch, TakenPortIsReportedAndTheBoxStaysChecked) {
   squatter.Open();
 
   // As a user's click, through the loop, which reports what escapes a handler.
-  platform::PostCall([] { gateway::ProxyCheckBox->Click(); });
+  platform::PostCall([] { support::Shell().ProxyCheckBox->Click(); });
   platform::ProcessMessages();
 
   EXPECT_EQ(gateway.ErrorBoxes().size(), 1u);
-  EXPECT_TRUE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::IrcServer->Active());
+  EXPECT_TRUE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
 }
 
 TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnection) {
@@ -89,27 +88,27 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
 
   gateway_test::TLoopbackClient client;
   ASSERT_TRUE(client.Connect(gateway.IrcPort()));
-  ASSERT_TRUE(gateway.RunUntil([] { return irc::ClientConnected(); }));
-  gateway::TocSocket->Open();
+  ASSERT_TRUE(gateway.RunUntil([] { return support::Irc().ClientConnected(); }));
+  support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
-  state::SignedOn = true;
-  const std::uint32_t closesBefore = toc::ConnectionCloseCount();
-  const std::size_t playbackBefore = irc::PlaybackBuffer.size();
+  support::Toc().SignedOn = true;
+  const std::uint32_t closesBefore = support::Toc().ConnectionCloseCount();
+  const std::size_t playbackBefore = support::Irc().PlaybackBuffer.Count();
 
-  gateway::ProxyCheckBox->Click();
+  support::Shell().ProxyCheckBox->Click();
 
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  EXPECT_FALSE(gateway::TocSocket->Active());
-  EXPECT_EQ(toc::ConnectionCloseCount(), closesBefore + 1);  // the disconnect handler ran
-  EXPECT_FALSE(state::SignedOn);
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  EXPECT_FALSE(support::Shell().TocSocket->Active());
+  EXPECT_EQ(support::Toc().ConnectionCloseCount(), closesBefore + 1);  // the disconnect handler ran
+  EXPECT_FALSE(support::Toc().SignedOn);
   EXPECT_TRUE(client.WaitForClose());
   EXPECT_TRUE(toc.WaitForDisconnect());
   // The IRC client was gone when the TOC side reported its disconnect, so the
   // report waits for playback instead of reaching the client.
   EXPECT_EQ(client.Received().find("Disconnected: "), std::string::npos);
-  ASSERT_GT(irc::PlaybackBuffer.size(), playbackBefore);
-  EXPECT_TRUE(std::any_of(irc::PlaybackBuffer.begin() + static_cast<std::ptrdiff_t>(playbackBefore),
-                          irc::PlaybackBuffer.end(),
+  ASSERT_GT(support::Irc().PlaybackBuffer.Count(), playbackBefore);
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  EXPECT_TRUE(std::any_of(stored.begin() + static_cast<std::ptrdiff_t>(playbackBefore), stored.end(),
                           [](const std::string& line) { return line.find("Disconnected: ") != std::string::npos; }));
 }
 

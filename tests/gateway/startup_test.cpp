@@ -15,8 +15,8 @@
 #include "gateway/shell.h"
 #include "host/plug_in.h"
 #include "host/plugin_objs.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/gateway_objects.h"
 
 namespace {
 
@@ -41,50 +41,52 @@ bool IsRegistryGuid(const std::string& text) {
 TEST(StartUp, LeavesEveryObjectInItsStartedState) {
   TGatewayHarness gateway(BeforeFirstTick());
 
-  EXPECT_FALSE(gateway::StartingUp);
-  EXPECT_EQ(gateway::ApplicationHandle, platform::GetDesktopWindow());
+  EXPECT_FALSE(support::Shell().StartingUp);
+  EXPECT_EQ(support::Shell().ApplicationHandle, platform::GetDesktopWindow());
 
-  ASSERT_NE(gateway::SettingsForm, nullptr);
-  EXPECT_EQ(gateway::SettingsForm->BorderStyle, platform::TBorderStyle::None);
-  EXPECT_EQ(gateway::SettingsForm->Width(), 388);
-  EXPECT_EQ(gateway::SettingsForm->Height(), 406);
-  EXPECT_FALSE(gateway::SettingsForm->Visible());
+  ASSERT_NE(support::Shell().SettingsForm, nullptr);
+  EXPECT_EQ(support::Shell().SettingsForm->BorderStyle, platform::TBorderStyle::None);
+  EXPECT_EQ(support::Shell().SettingsForm->Width(), 388);
+  EXPECT_EQ(support::Shell().SettingsForm->Height(), 406);
+  EXPECT_FALSE(support::Shell().SettingsForm->Visible());
 
-  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
-  EXPECT_EQ(gateway::InitDoneTimer->Interval(), 7000u);
-  EXPECT_FALSE(gateway::AutoReplyTimer->Enabled());
-  EXPECT_EQ(gateway::AutoReplyTimer->Interval(), 5000u);
-  EXPECT_TRUE(gateway::LoadTimer->Enabled());
-  EXPECT_EQ(gateway::LoadTimer->Interval(), 1u);
+  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
+  EXPECT_EQ(support::Shell().InitDoneTimer->Interval(), 7000u);
+  EXPECT_FALSE(support::Shell().AutoReplyTimer->Enabled());
+  EXPECT_EQ(support::Shell().AutoReplyTimer->Interval(), 5000u);
+  EXPECT_TRUE(support::Shell().LoadTimer->Enabled());
+  EXPECT_EQ(support::Shell().LoadTimer->Interval(), 1u);
 
   // Start-up reads no settings and opens no socket.
-  EXPECT_FALSE(gateway::TocSocket->Active());
-  EXPECT_FALSE(gateway::IrcServer->Active());
-  EXPECT_EQ(gateway::TocSocket->Host(), "");
-  EXPECT_EQ(gateway::TocSocket->Port(), 0);
-  EXPECT_EQ(gateway::IrcServer->Port(), 0);
-  EXPECT_FALSE(gateway::ProxyCheckBox->Checked());
-  EXPECT_FALSE(gateway::SystrayCheckBox->Checked());
-  EXPECT_EQ(gateway::TocHostEdit->Text(), "");
-  EXPECT_EQ(gateway::TocPortEdit->Text(), "");
-  EXPECT_EQ(gateway::LocalPortEdit->Text(), "");
+  EXPECT_FALSE(support::Shell().TocSocket->Active());
+  EXPECT_FALSE(support::Shell().IrcServer->Active());
+  EXPECT_EQ(support::Shell().TocSocket->Host(), "");
+  EXPECT_EQ(support::Shell().TocSocket->Port(), 0);
+  EXPECT_EQ(support::Shell().IrcServer->Port(), 0);
+  EXPECT_FALSE(support::Shell().ProxyCheckBox->Checked());
+  EXPECT_FALSE(support::Shell().SystrayCheckBox->Checked());
+  EXPECT_EQ(support::Shell().TocHostEdit->Text(), "");
+  EXPECT_EQ(support::Shell().TocPortEdit->Text(), "");
+  EXPECT_EQ(support::Shell().LocalPortEdit->Text(), "");
 }
 
 TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
   TGatewayHarness gateway(BeforeFirstTick());
 
   std::vector<std::string> order;
-  for (platform::TComponent* component : gateway::SettingsForm->Components()) {
-    if (component == gateway::InitDoneTimer) order.push_back("InitDoneTimer");
-    else if (component == gateway::AutoReplyTimer) order.push_back("AutoReplyTimer");
-    else if (component == gateway::LoadTimer) order.push_back("LoadTimer");
-    else if (component == gateway::TocSocket) order.push_back("TocSocket");
-    else if (component == gateway::IrcServer) order.push_back("IrcServer");
+  for (platform::TComponent* component : support::Shell().SettingsForm->Components()) {
+    if (component == support::Shell().InitDoneTimer) order.push_back("InitDoneTimer");
+    else if (component == support::Shell().AutoReplyTimer) order.push_back("AutoReplyTimer");
+    else if (component == support::Shell().ImQueueTimer) order.push_back("ImQueueTimer");
+    else if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
+    else if (component == support::Shell().SignOnTimer) order.push_back("SignOnTimer");
+    else if (component == support::Shell().TocSocket) order.push_back("TocSocket");
+    else if (component == support::Shell().IrcServer) order.push_back("IrcServer");
     else if (auto* control = dynamic_cast<platform::TControl*>(component)) order.push_back(control->Name);
     else order.push_back("?");
   }
   const std::vector<std::string> expected = {
-      "InitDoneTimer", "AutoReplyTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "ImQueueTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
       "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
       "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
       "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};
@@ -132,15 +134,15 @@ TEST(StartUp, ShownPageCarriesItsTextsAndThePicture) {
   ASSERT_GE(second.size(), versionEnd.size());
   EXPECT_EQ(second.substr(second.size() - versionEnd.size()), versionEnd) << second;
 
-  ASSERT_NE(gateway::PageBitmap, nullptr);
+  ASSERT_NE(support::Shell().PageBitmap, nullptr);
   EXPECT_NE(show.PageInfo.Bitmap, 0u);
-  EXPECT_EQ(show.PageInfo.Bitmap, gateway::PageBitmap->Handle());
+  EXPECT_EQ(show.PageInfo.Bitmap, support::Shell().PageBitmap->Handle());
   platform::TBitmapInfo info;
   ASSERT_TRUE(platform::GetBitmapInfo(show.PageInfo.Bitmap, info));
   EXPECT_EQ(info.Width, 48);
   EXPECT_EQ(info.Height, 48);
   EXPECT_EQ(info.BitsPerPixel, 24);
-  EXPECT_TRUE(gateway::SettingsForm->Visible());
+  EXPECT_TRUE(support::Shell().SettingsForm->Visible());
 
   show.Show = 0;
   gateway.SendEvent(host::EventPrefsShow, &show);
@@ -173,27 +175,50 @@ TEST(StartUp, TextsAreNotPlainInTheModule) {
 TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
   {
     TGatewayHarness gateway;
-    state::ScreenName = "someone";
-    state::AppendBuddyEntry("bob", "0", "1", "0", " O ", false);
+    toc::TTocConnection& toc = support::Toc();
+    support::Buddies().AppendBuddyEntry("bob", "0", "1", "0", " O ", false);
+    toc.SignedOn = true;
+    toc.SignonName = "me";
+    toc.RoastedPassword = "\x03\x1a";
+    toc.ScreenName = "someone";
+    toc.AwayMessage = "out";
+    toc.ServerBuddyList = "m 1\ng Buddies\nb x\n";
+    toc.BuddyListLoaded = true;
+    toc.TocPaused = true;
+    toc.FlapSequence = 4711;
+    toc.FlapBuffer = std::string("*\x02\0\x01", 4);
+    toc.FlapTaken = 2;
+    support::Irc().ClientNick = "alice";
+    support::Irc().PlaybackBuffer.Append("kept\r\n");
     gateway::Release();
 
     EXPECT_EQ(plugin_version(), 0);
     EXPECT_EQ(plugin_main(host::EventStart, nullptr), 0);
     EXPECT_EQ(host::PluginObject, nullptr);
-    EXPECT_EQ(gateway::SettingsForm, nullptr);
-    EXPECT_EQ(gateway::TocSocket, nullptr);
-    EXPECT_EQ(gateway::IrcServer, nullptr);
-    EXPECT_EQ(gateway::StatusLabel, nullptr);
-    EXPECT_EQ(gateway::PageBitmap, nullptr);
-    EXPECT_TRUE(gateway::StartingUp);
-    EXPECT_FALSE(gateway::DisclaimerShown);
-    EXPECT_EQ(state::ScreenName, "");
-    EXPECT_EQ(state::BuddyLast, -1);
+    EXPECT_EQ(gateway::Instance, nullptr);
   }
+  // Everything starts again from its value at load.
   TGatewayHarness again;
   EXPECT_EQ(plugin_version(), 1);
-  EXPECT_TRUE(gateway::IrcServer->Active());
-  EXPECT_TRUE(gateway::DisclaimerShown);
+  EXPECT_TRUE(support::Shell().IrcServer->Active());
+  EXPECT_TRUE(support::Shell().DisclaimerShown);
+  EXPECT_FALSE(support::Shell().StartingUp);
+  const toc::TTocConnection& toc = support::Toc();
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
+  EXPECT_TRUE(support::Buddies().BuddyTable.empty());
+  EXPECT_FALSE(toc.SignedOn);
+  EXPECT_EQ(toc.SignonName, "");
+  EXPECT_EQ(toc.RoastedPassword, "");
+  EXPECT_EQ(toc.ScreenName, "");
+  EXPECT_EQ(toc.AwayMessage, "");
+  EXPECT_EQ(toc.ServerBuddyList, "");
+  EXPECT_FALSE(toc.BuddyListLoaded);
+  EXPECT_FALSE(toc.TocPaused);
+  EXPECT_EQ(toc.FlapSequence, 0);
+  EXPECT_EQ(toc.FlapBuffer, "");
+  EXPECT_EQ(toc.FlapTaken, 0u);
+  EXPECT_EQ(support::Irc().ClientNick, "");
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/clock.h"
-#include "state/gateway_state.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/support/scripted_toc_server.h"
 
 namespace {
@@ -20,7 +20,8 @@ using support::TGatewayHarness;
 using support::TGatewayOptions;
 
 bool PlaybackHolds(const std::string& text) {
-  return std::any_of(irc::PlaybackBuffer.begin(), irc::PlaybackBuffer.end(),
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  return std::any_of(stored.begin(), stored.end(),
                      [&text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
@@ -36,48 +37,48 @@ TEST(InitDoneTimer, SecondEnablingWithinSevenSecondsSendsInitDoneOnceAtTheFirstD
   options.TocPort = std::to_string(toc.Port());
   options.ProxyEnabled = "0";
   TGatewayHarness gateway(options);
-  gateway::TocSocket->Open();
+  support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
-  state::SignonName = "someone";
-  state::SignedOn = true;
+  support::Toc().SignonName = "someone";
+  support::Toc().SignedOn = true;
 
   const std::uint32_t enabledAt = platform::GetTickCount();
-  gateway::InitDoneTimer->SetEnabled(true);
+  support::Shell().InitDoneTimer->SetEnabled(true);
   RunFor(gateway, 3000);
-  gateway::InitDoneTimer->SetEnabled(true);
+  support::Shell().InitDoneTimer->SetEnabled(true);
   ASSERT_TRUE(toc.WaitForCommand("toc_init_done", 20000));
   const std::uint32_t sentAfter = platform::GetTickCount() - enabledAt;
   EXPECT_GE(sentAfter, 7000u);
   EXPECT_LT(sentAfter, 8000u);
-  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
+  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
 
   RunFor(gateway, 10000);
   EXPECT_EQ(toc.CommandsStartingWith("toc_init_done").size(), 1u);
   // No IRC client is connected: the notice waits for playback; the topic also
   // shows on the page. Without a NICK the topic names the sign-on name.
   EXPECT_TRUE(PlaybackHolds("Buddylist update complete, welcome to AIM."));
-  EXPECT_EQ(gateway::StatusLabel->Caption(), "Connected to AIM as someone");
+  EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Connected to AIM as someone");
 }
 
 TEST(AutoReplyTimer, StopsItselfAfterFiveSeconds) {
   TGatewayOptions options;
   options.ProxyEnabled = "0";
   TGatewayHarness gateway(options);
-  gateway::AutoReplyTimer->SetEnabled(true);
+  support::Shell().AutoReplyTimer->SetEnabled(true);
   RunFor(gateway, 4990);
-  EXPECT_TRUE(gateway::AutoReplyTimer->Enabled());
-  EXPECT_TRUE(gateway.RunUntil([] { return !gateway::AutoReplyTimer->Enabled(); }, 100));
+  EXPECT_TRUE(support::Shell().AutoReplyTimer->Enabled());
+  EXPECT_TRUE(gateway.RunUntil([] { return !support::Shell().AutoReplyTimer->Enabled(); }, 100));
 }
 
 TEST(LoadTimer, TicksOnceAndDisablesItself) {
   TGatewayOptions options;
   options.ProxyEnabled = "0";
   TGatewayHarness gateway(options);
-  EXPECT_FALSE(gateway::LoadTimer->Enabled());
+  EXPECT_FALSE(support::Shell().LoadTimer->Enabled());
   // A later change of the file is read only by "Reset", never by the timer.
   gateway.WriteSettingsFile("[Settings]\r\nEdit3=7003\r\nCheckbox1=0\r\n");
   RunFor(gateway, 100);
-  EXPECT_EQ(gateway::IrcServer->Port(), gateway.IrcPort());
+  EXPECT_EQ(support::Shell().IrcServer->Port(), gateway.IrcPort());
 }
 
 }  // namespace

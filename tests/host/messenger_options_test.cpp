@@ -71,6 +71,20 @@ TEST(MessengerOptions, ParsesBothFormsOfValuesAndRefusesTheRest) {
       << messenger::DefaultPluginPath();
 }
 
+TEST(MessengerOptions, TheModuleIsFoundBesideTheProgramOrInTheInstalledTree) {
+  support::TTempDirectory tree;
+  const std::string bin = tree.Path() + "/bin/";
+  const std::string installed = tree.Path() + "/lib/pelmotoc/pelmotoc.so";
+  std::filesystem::create_directories(bin);
+  // Neither: the path beside the program, for the error to name.
+  EXPECT_EQ(messenger::PluginPathFor(bin), bin + "pelmotoc.so");
+  std::filesystem::create_directories(tree.Path() + "/lib/pelmotoc");
+  tree.Write("lib/pelmotoc/pelmotoc.so", "");
+  EXPECT_EQ(messenger::PluginPathFor(bin), installed);
+  tree.Write("bin/pelmotoc.so", "");
+  EXPECT_EQ(messenger::PluginPathFor(bin), bin + "pelmotoc.so");
+}
+
 class DataDirectory : public ::testing::Test {
  protected:
   DataDirectory() {

@@ -10,10 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/host/temp_directory.h"
+#include "tests/support/free_port.h"
+#include "tests/support/irc_test_client.h"
 
 namespace {
 
@@ -143,6 +147,38 @@ TEST(MessengerProgram, RunsShowsThePageOnItsConsoleAndStopsOnSigterm) {
   messenger.Signal(SIGTERM);
   EXPECT_EQ(messenger.WaitForExit(), 0) << messenger.Output;
   EXPECT_NE(messenger.Output.find("Stopping."), std::string::npos) << messenger.Output;
+}
+
+TEST(MessengerProgram, QuitOnTheConsoleStopsItButTheEndOfItsInputDoesNot) {
+  {
+    TTempDirectory data;
+    data.Write("PELMOTOC.INI", hosttest::QuietSettings);
+    TMessengerProcess messenger({"--data-dir", data.Path(), "--no-notify"});
+    ASSERT_TRUE(messenger.WaitFor("Preference page registered")) << messenger.Output;
+    messenger.Send("quit");
+    EXPECT_EQ(messenger.WaitForExit(), 0) << messenger.Output;
+    EXPECT_NE(messenger.Output.find("Stopping."), std::string::npos) << messenger.Output;
+  }
+  TTempDirectory data;
+  const std::int32_t port = support::FreePort();
+  ASSERT_NE(port, 0);
+  data.Write("PELMOTOC.INI", "[Settings]\r\nEdit3=" + std::to_string(port) + "\r\nCheckbox1=1\r\nCheckbox2=0\r\n");
+  TMessengerProcess messenger({"--data-dir", data.Path(), "--no-notify"});
+  ASSERT_TRUE(messenger.WaitFor("Preference page registered")) << messenger.Output;
+  messenger.CloseInput();
+  // Its input has ended, and the gateway inside still opens its listener and
+  // serves a client. The listener opens a moment after start-up.
+  std::unique_ptr<support::TIrcTestClient> client;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
+  for (;;) {
+    client = std::make_unique<support::TIrcTestClient>();
+    if (client->Connect(port, 1000) || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(client->Connected()) << messenger.Output;
+  EXPECT_TRUE(client->Register("alice", WaitLimitMs)) << messenger.Output;
+  messenger.Signal(SIGTERM);
+  EXPECT_EQ(messenger.WaitForExit(), 0) << messenger.Output;
 }
 
 TEST(MessengerProgram, ExitsWithAnErrorThatNamesWhatFailed) {

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
+#include "irc/irc_session.h"
 #include "platform/clock.h"
 #include "platform/message_loop.h"
+#include "platform/socket.h"
 #include "platform/timer.h"
 #include "testing/raw_socket.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -29,11 +31,11 @@ TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
 TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
   ConnectClient();
   Client->SendRaw("WHOIS nob");
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS nob"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS nob"; }));
   EXPECT_TRUE(Client->Lines().empty());
   Client->SendRaw("ody\r\nWHOIS no");
   ASSERT_TRUE(Client->WaitForLine(WhoisUnknown));
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer == "WHOIS no"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS no"; }));
   EXPECT_EQ(Client->CountLines(WhoisUnknown), 1u);
 }
 
@@ -50,15 +52,46 @@ TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
   EXPECT_TRUE(Client->Connected());
 }
 
-TEST_F(ConnectionTest, AMegabyteWithoutLineBreakWaitsAndThenIsOneLine) {
+const std::string LineTooLong = Notice("NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.");
+
+TEST_F(ConnectionTest, AMegabyteWithoutLineBreakIsToldOnceAndDroppedUpToItsLineBreak) {
   ConnectClient();
-  const std::string chunk(64 * 1024, 'x');
-  for (int i = 0; i < 16; ++i) Client->SendRaw(chunk);
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ReceiveBuffer.size() == 16u * 64 * 1024; }, 60000));
-  Client->SendRaw("\r\nWHOIS nobody\r\n");
-  ASSERT_TRUE(Client->Sync(60000));
-  EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
-  EXPECT_TRUE(irc::ReceiveBuffer.empty());
+  Client->SendRaw("PING " + std::string(64 * 1024, 'x'));
+  for (int i = 0; i < 15; ++i) Client->SendRaw(std::string(64 * 1024, 'x'));
+  // Told as soon as the line passes the limit, long before its end arrives.
+  ASSERT_TRUE(Client->WaitForLine(LineTooLong, 60000));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer.empty(); }, 60000));
+  // The end of the long line is dropped too, not taken as a line of its own.
+  Client->SendRaw("PING tail\r\nPING after\r\n");
+  ASSERT_TRUE(Client->WaitForLine(":PelmoTOC PONG PelmoTOC :after", 60000));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :after"}));
+  EXPECT_LE(support::Irc().ReceiveBuffer.capacity(), 2u * 1024 * 1024);
+}
+
+TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
+  const struct {
+    std::size_t Length;  // of the line, its line break not counted
+    const char* Ending;
+    bool Handled;
+  } cases[] = {{65536, "\r\n", true}, {65536, "\n", true}, {65537, "\r\n", false}, {65537, "\n", false}};
+  ConnectClient();
+  for (const auto& c : cases) {
+    Client->ClearLines();
+    const std::string token(c.Length - 5, 't');
+    // In one write with the line after it, and split so that the line waits unfinished.
+    Say({"PING " + token + c.Ending + "PING next"});
+    const std::vector<std::string> expected =
+        c.Handled ? std::vector<std::string>{":PelmoTOC PONG PelmoTOC :" + token, ":PelmoTOC PONG PelmoTOC :next"}
+                  : std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :next"};
+    EXPECT_EQ(Client->Lines(), expected) << c.Length;
+
+    Client->ClearLines();
+    Client->SendRaw("PING " + token);
+    ASSERT_TRUE(Gateway->RunUntil([&] { return support::Irc().ReceiveBuffer.size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
+    Say({std::string(c.Ending) + "PING next"});
+    EXPECT_EQ(Client->Lines(), expected) << c.Length << " in two writes";
+  }
 }
 
 TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
@@ -72,9 +105,9 @@ TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
   }
 }
 
-TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnlyOnce) {
+TEST_F(ConnectionTest, AMessageToABuddyHoldsUpNeitherTheLinesAfterItNorTheNextRead) {
   ConnectClient();
-  // The second write lands while the first line's pacing wait runs.
+  // The second write lands 200 ms later, while the message's spacing runs.
   platform::TTimer later(nullptr);
   later.SetEnabled(false);
   later.SetInterval(200);
@@ -89,7 +122,8 @@ TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnly
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :waiting",
                                                         ":PelmoTOC PONG PelmoTOC :late"}));
-  // Both were answered inside the 1000 ms wait, not after it.
+  // Each was answered as it came, not after the message's 1000 ms spacing.
+  EXPECT_LT(Client->LineTicks()[0] - start, 200u);
   EXPECT_LT(Client->LineTicks()[1] - start, 1000u);
 }
 
@@ -121,14 +155,14 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
-  ASSERT_EQ(irc::PlaybackBuffer.size(), 1u);
-  EXPECT_EQ(WithoutStampTimes(irc::PlaybackBuffer[0]),
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = irc::PlaybackBuffer[0];
+  const std::string stored = support::Irc().PlaybackBuffer.Line(0);
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(irc::PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
   const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
   ASSERT_GT(at, 0);
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
@@ -136,21 +170,62 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) + 1], Notice("End of playback."));
 }
 
+TEST_F(ConnectionTest, TheListenerTakesConnectionsOnlyOn127001) {
+  // The system refuses a connect to any other address of the machine, loopback ones included.
+  platform::TClientSocket other(nullptr);
+  int error = 0;
+  bool connected = false;
+  other.OnConnect = [&] { connected = true; };
+  other.OnError = [&](int code, bool& handled) {
+    error = code;
+    handled = true;
+  };
+  other.SetHost("127.0.0.2");
+  other.SetPort(Gateway->IrcPort());
+  other.Open();
+  ASSERT_TRUE(Gateway->RunUntil([&] { return connected || error != 0; }));
+  EXPECT_FALSE(connected);
+  EXPECT_EQ(error, platform::wsa::ConnectionRefused);
+  EXPECT_EQ(support::Shell().IrcServer->BindAddress(), "127.0.0.1");
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+}
+
+TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenAsACount) {
+  ConnectClient();
+  const std::string told = "NOTE: Unauthorized IRC server connection attempt from: ";
+  const auto refuse = [this](const char* address) {
+    support::TForeignPeer peer(address, Gateway->IrcPort());
+    ASSERT_TRUE(peer.Started());
+    ASSERT_TRUE(peer.WaitForClose());
+  };
+  for (int i = 0; i < 5; ++i) refuse("127.0.0.2");
+  refuse("127.0.0.3");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{Notice(told + "127.0.0.2"), Notice(told + "127.0.0.3")}));
+  // The window's end tells the repeats; a refusal after it is told at once again.
+  ASSERT_TRUE(Client->WaitForLine(Notice(told + "127.0.0.2 (4 more times within 10 seconds)"), 20000));
+  refuse("127.0.0.2");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{Notice(told + "127.0.0.2"), Notice(told + "127.0.0.3"),
+                                                        Notice(told + "127.0.0.2 (4 more times within 10 seconds)"),
+                                                        Notice(told + "127.0.0.2")}));
+}
+
 TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregisteredAndClean) {
   ConnectClient();
   Client->SendRaw("WHOIS half");  // a line the client never finishes
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ReceiveBuffer.empty(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ReceiveBuffer.empty(); }));
   Client->Close();
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
-  EXPECT_EQ(irc::ClientNick, Nick);  // kept until the next client is accepted
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  EXPECT_EQ(support::Irc().ClientNick, Nick);  // kept until the next client is accepted
 
-  irc::GatewayNotice("while away");
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+  support::Irc().GatewayNotice("while away");
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
-  EXPECT_EQ(irc::ClientNick, "");
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
+  EXPECT_EQ(support::Irc().ClientNick, "");
   // The first line of the new client is not glued to the old half line.
   ASSERT_TRUE(Client->Register("carol"));
   EXPECT_TRUE(Client->HasLine(":PelmoTOC 003 carol :Welcome to the TOC gateway to AIM"));
@@ -159,26 +234,36 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
 
 TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
   ConnectClient();
-  const auto connections = gateway::IrcServer->Connections();
+  const auto connections = support::Shell().IrcServer->Connections();
   ASSERT_EQ(connections.size(), 1u);
   bool handled = false;
-  irc::IrcClientError(*connections[0], platform::wsa::ConnectionReset, handled);
+  support::Irc().IrcClientError(*connections[0], platform::wsa::ConnectionReset, handled);
   EXPECT_TRUE(handled);
-  EXPECT_FALSE(irc::ClientConnected());
+  EXPECT_FALSE(support::Irc().ClientConnected());
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_EQ(irc::ClientNick, Nick);  // nothing else changes
+  EXPECT_EQ(support::Irc().ClientNick, Nick);  // nothing else changes
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
   if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
   ASSERT_TRUE(peer.Started());
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::ClientConnected(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
   peer.Reset();
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
-  irc::GatewayNotice("after the reset");
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 1u);
+  support::Irc().GatewayNotice("after the reset");
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+}
+
+TEST(IrcSession, HandlesTheListenersEventsWhileItLives) {
+  platform::TServerSocket server(nullptr);
+  {
+    irc::TIrcSession session(server);
+    EXPECT_TRUE(server.OnAccept && server.OnClientRead && server.OnClientDisconnect && server.OnClientError);
+  }
+  // The listener's owner frees it later: no handler may reach the freed session.
+  EXPECT_FALSE(server.OnAccept || server.OnClientRead || server.OnClientDisconnect || server.OnClientError);
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "gateway/settings_page.h"
-#include "irc/contact_list.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
-#include "toc/commands.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
+#include "toc/commands.h"
 
 namespace irctest {
 namespace {
@@ -37,9 +35,9 @@ TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedA
 
 TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
   ConnectClient();
-  irc::AppendBuddy("bob", "0", "1700000000", "0", " O");
-  irc::AppendBuddy("carol", "0", "1700000000", "0", " OU");
-  irc::AppendBuddy("dave", "0", "0", "0", "");
+  support::Bridge().AppendBuddy("bob", "0", "1700000000", "0", " O");
+  support::Bridge().AppendBuddy("carol", "0", "1700000000", "0", " OU");
+  support::Bridge().AppendBuddy("dave", "0", "0", "0", "");
   ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
   Say({"PART #CONTACT_LIST"});
@@ -65,9 +63,9 @@ TEST_F(ContactListTest, HelpShowsSevenNotices) {
 }
 
 struct TCommandCase {
-  const char* Line;
+  std::string Line;
   std::vector<std::string> Lines;
-  const char* TocCommand;
+  std::string TocCommand;  // empty: none
 };
 
 TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
@@ -79,11 +77,15 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       {"PRIVMSG #CONTACT_LIST :addbuddy bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
       // The character after the word is dropped whatever it is.
       {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
-      {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, "toc_add_buddy "},
-      {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol",
-       {Notice("Temporarily removing buddy: \"bob  carol\""), BuddyPart("bob"), BuddyPart("carol")},
-       "toc_remove_buddy bob  carol"},
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
+      // Names go out normalized and without a NUL, and the echo says what went out.
+      {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},
+       "toc_add_buddy bob evil"},
+      // Buddies not in the channel are not parted.
+      {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol", {Notice("Temporarily removing buddy: \"bob carol\"")},
+       "toc_remove_buddy bob carol"},
       {"PRIVMSG #CONTACT_LIST :PERMIT bob", {Notice("Permitting buddy: bob")}, "toc_add_permit bob"},
+      {"PRIVMSG #CONTACT_LIST :PERMIT", {Notice("Permitting buddy: ")}, "toc_add_permit"},
       {"PRIVMSG #CONTACT_LIST :DENY bob carol", {Notice("Denying buddy: bob carol")}, "toc_add_deny bob carol"},
   };
   for (const TCommandCase& row : cases) {
@@ -91,27 +93,32 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
     Toc->ClearRecords();
     Say({row.Line});
     EXPECT_EQ(Client->Lines(), row.Lines) << row.Line;
+    if (row.TocCommand.empty()) {
+      ASSERT_TRUE(Client->Sync());
+      EXPECT_TRUE(Toc->Commands().empty()) << row.Line;
+      continue;
+    }
     ASSERT_TRUE(Toc->WaitForCommandCount(1)) << row.Line;
     EXPECT_EQ(Toc->Commands(), std::vector<std::string>{row.TocCommand}) << row.Line;
   }
   // None of them changes the buddy table.
-  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
 }
 
 TEST_F(ContactListTest, ConnectShowsTheTopicLineStoresTheNameAndSignsOnWithTheRoastedPassword) {
   ConnectClient();
-  const std::string label = gateway::StatusLabel->Caption();
+  const std::string label = support::Shell().StatusLabel->Caption();
   Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT Alice pass word");
   ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
   EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " +
                 toc::RoastPassword("pass word") + " english \"TAC:\\$Revision: 0.17 \\$\"");
-  EXPECT_EQ(state::SignonName, "alice");
+  EXPECT_EQ(support::Toc().SignonName, "alice");
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines().front(),
             Topic("Connecting to 127.0.0.1 on port " + std::to_string(Toc->Port()) + "..."));
   // The topic line alone: the status label is left as it is.
-  EXPECT_EQ(gateway::StatusLabel->Caption(), label);
+  EXPECT_EQ(support::Shell().StatusLabel->Caption(), label);
   EXPECT_EQ(Client->Received().find("pass word"), std::string::npos);
 }
 
@@ -122,7 +129,7 @@ TEST_F(ContactListTest, ConnectWithOneWordTakesItAsThePasswordOfAnEmptyName) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + "  " + toc::RoastPassword("lonely") +
                 " english \"TAC:\\$Revision: 0.17 \\$\"");
-  EXPECT_EQ(state::SignonName, "");
+  EXPECT_EQ(support::Toc().SignonName, "");
 }
 
 TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSignOn) {
@@ -130,11 +137,11 @@ TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSi
   SignOn();
   Say({"PRIVMSG #CONTACT_LIST :CONNECT Bob other"});
   EXPECT_EQ(Client->CountContaining(" TOPIC "), 0u);
-  EXPECT_EQ(state::SignonName, "bob");
-  EXPECT_EQ(state::RoastedPassword, toc::RoastPassword("other"));
+  EXPECT_EQ(support::Toc().SignonName, "bob");
+  EXPECT_EQ(support::Toc().RoastedPassword, toc::RoastPassword("other"));
   EXPECT_EQ(Toc->Accepted(), 1);
   EXPECT_TRUE(Toc->ClientConnected());
-  EXPECT_TRUE(state::SignedOn);
+  EXPECT_TRUE(support::Toc().SignedOn);
 }
 
 TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
@@ -143,7 +150,7 @@ TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
   BuddyOnline("bob");
   BuddyOnline("carol", " OU");
   Toc->SendConfig("m 1\ng Buddies\nb dave\nb erin\n");
-  ASSERT_TRUE(Gateway->RunUntil([] { return state::BuddyLast == 3; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Buddies().BuddyLast == 3; }));
   ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
 
@@ -152,8 +159,8 @@ TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
   EXPECT_EQ(std::vector<std::string>(Client->Lines().begin(), Client->Lines().begin() + 3),
             (std::vector<std::string>{BuddyPart("bob"), BuddyPart("carol"), Topic("Not connected to AIM")}));
   EXPECT_EQ(Client->CountContaining(" PART "), 2u);
-  EXPECT_EQ(state::BuddyLast, -1);
-  EXPECT_FALSE(state::SignedOn);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
+  EXPECT_FALSE(support::Toc().SignedOn);
   ASSERT_TRUE(Toc->WaitForDisconnect());
 
   // The channel now holds the user and the gateway only.
@@ -177,7 +184,7 @@ TEST_F(ContactListTest, ABuddyFirstReportedAwayIsToldSoBeforeItsJoin) {
   SignOn();
   for (const TClassCase& row : ClassCases) {
     Client->ClearLines();
-    const std::string name = "b" + std::to_string(state::BuddyLast + 1);
+    const std::string name = "b" + std::to_string(support::Buddies().BuddyLast + 1);
     BuddyOnline(name, row.UserClass);
     ASSERT_TRUE(Client->Sync());
     std::vector<std::string> expected;
@@ -217,7 +224,7 @@ TEST_F(ContactListTest, AwayAndBackAreEachToldOncePerChange) {
     // A new sign-on time each step tells when the update has been handled.
     const std::string signon = std::to_string(++time);
     Toc->SendUpdateBuddy("bob", true, signon, step.UserClass);
-    ASSERT_TRUE(Gateway->RunUntil([&] { return state::BuddyTable[0].SignonTime == signon; }));
+    ASSERT_TRUE(Gateway->RunUntil([&] { return support::Buddies().BuddyTable[0].SignonTime == signon; }));
     ASSERT_TRUE(Client->Sync());
     std::vector<std::string> expected;
     if (step.Told != nullptr) expected.push_back(BuddyAction("bob", step.Told));
@@ -245,7 +252,7 @@ TEST_F(ContactListTest, TheTopicNamesTheSignOnNameUntilTheServerSendsANick) {
   EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as alice")));
 
   Toc->SendNick("Alice A");
-  ASSERT_TRUE(Gateway->RunUntil([] { return state::ScreenName == "Alice A"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().ScreenName == "Alice A"; }));
   Client->ClearLines();
   Say({"PART #CONTACT_LIST"});
   EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as Alice A")));

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/clock.h"
-#include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 
@@ -66,7 +66,7 @@ void GatewayTest::SignOn(const std::string& user, const std::string& password) {
   Toc->ReplyTo("toc_signon", {"SIGN_ON:TOC1.0"});
   Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT " + user + " " + password);
   ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
-  ASSERT_TRUE(Gateway->RunUntil([] { return state::SignedOn; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().SignedOn; }));
   // The sign-on completes 7000 ms later (test clock), so no timer waits behind the test.
   ASSERT_TRUE(Toc->WaitForCommand("toc_init_done", 10000));
   ASSERT_TRUE(Client->Sync());

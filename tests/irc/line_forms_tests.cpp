@@ -6,6 +6,7 @@
 #include "gateway/settings_page.h"
 #include "irc/irc_output.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(LineFormsTest, ABuddysMessageIsOnePrivateMessagePerLine) {
   ConnectClient();
   for (const TMessageCase& row : MessageCases) {
     Client->ClearLines();
-    irc::SendBuddyMessage("bob", row.Text);
+    support::Irc().SendBuddyMessage("bob", row.Text);
     ASSERT_TRUE(Client->Sync());
     std::vector<std::string> expected;
     for (const std::string& piece : row.Pieces) expected.push_back(BuddyPrivmsg("bob", piece));
@@ -84,11 +85,11 @@ TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForL
   SignOn();
   Client->SendLine("QUIT :later");
   ASSERT_TRUE(Client->WaitForDisconnect());
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
-  irc::PlaybackBuffer.clear();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.Clear();
 
   Toc->SendImIn("bob", false, "a<p>b");
-  ASSERT_TRUE(Gateway->RunUntil([] { return irc::PlaybackBuffer.size() == 3; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 3; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
@@ -108,19 +109,21 @@ TEST_F(LineFormsTest, LineBreaksInTheServersNamesCannotForgeLines) {
   Toc->SendImIn(std::string("eve\n") + forged + '\0', false, "hi");
   ASSERT_TRUE(Client->WaitForLineContaining(" :hi"));
   ASSERT_TRUE(Client->Sync());
-  EXPECT_FALSE(Client->HasLine(forged));
-  EXPECT_EQ(Client->CountContaining(forged), 2u);  // inside the JOIN and the PRIVMSG, one line each
+  EXPECT_EQ(Client->CountContaining(forged), 0u);
+  // The names' line breaks, blanks and NUL are no part of a nick.
+  EXPECT_TRUE(Client->HasLine(BuddyPrefix("bob__NOTICEaliceforged__") + " JOIN #CONTACT_LIST"));
+  EXPECT_TRUE(Client->HasLine(BuddyPrefix("eve_NOTICEaliceforged_") + " PRIVMSG " + Nick + " :hi"));
   EXPECT_EQ(Client->Received().find('\0'), std::string::npos);
 }
 
 TEST_F(LineFormsTest, TheTopicGoesToTheChannelAndTheStatusLabel) {
   ConnectClient();
   Gateway->ClearRequests();
-  irc::SetChannelTopic("Somewhere");
+  support::Bridge().ShowTopic("Somewhere");
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{Topic("Somewhere")});
-  ASSERT_NE(gateway::StatusLabel, nullptr);
-  EXPECT_EQ(gateway::StatusLabel->Caption(), "Somewhere");
+  ASSERT_NE(support::Shell().StatusLabel, nullptr);
+  EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Somewhere");
   EXPECT_TRUE(Gateway->RequestsNamed("systraySetAlert").empty());
 }
 
@@ -132,7 +135,7 @@ class TrayAlertTest : public GatewayTest {
 TEST_F(TrayAlertTest, WithSystrayAlertsCheckedTheTopicRaisesATrayAlert) {
   ConnectClient();
   Gateway->ClearRequests();
-  irc::SetChannelTopic("Somewhere");
+  support::Bridge().ShowTopic("Somewhere");
   const auto alerts = Gateway->RequestsNamed("systraySetAlert");
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].Text, "Pelmo-TOC - Somewhere");

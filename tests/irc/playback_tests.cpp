@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "irc/contact_list.h"
 #include "irc/irc_output.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -16,13 +16,13 @@ class PlaybackTest : public GatewayTest {
  protected:
   void SetUp() override {
     GatewayTest::SetUp();
-    irc::ClientNick = Nick;  // as a client that has left leaves it
+    support::Irc().ClientNick = Nick;  // as a client that has left leaves it
   }
 
   // The stored entries with every time of day written as "T".
   static std::vector<std::string> StoredWithoutTimes() {
     std::vector<std::string> entries;
-    for (const std::string& entry : irc::PlaybackBuffer) {
+    for (const std::string& entry : support::Irc().PlaybackBuffer.Lines()) {
       entries.push_back(WithoutStampTimes(entry));
     }
     return entries;
@@ -30,13 +30,13 @@ class PlaybackTest : public GatewayTest {
 };
 
 TEST_F(PlaybackTest, PrivateMessagesAndActionsAreStampedOtherLinesAreNot) {
-  irc::SendBuddyMessage("bob", "hello");
-  irc::AppendBuddy("bob", "0", "1700000000", "0", " OU");
-  irc::AnnounceBuddyJoin("bob");
-  irc::AnnounceBuddyPart("bob");
-  irc::SetChannelTopic("Not connected to AIM");
-  irc::SendNumeric("303", ":");
-  irc::GatewayNotice("note");
+  support::Irc().SendBuddyMessage("bob", "hello");
+  support::Bridge().AppendBuddy("bob", "0", "1700000000", "0", " OU");
+  support::Irc().AnnounceBuddyJoin("bob");
+  support::Irc().AnnounceBuddyPart("bob");
+  support::Bridge().ShowTopic("Not connected to AIM");
+  support::Irc().SendNumeric("303", ":");
+  support::Irc().GatewayNotice("note");
   EXPECT_EQ(StoredWithoutTimes(),
             (std::vector<std::string>{
                 BuddyPrivmsg("bob", "hello") + " [Recvd:T]\r\n",
@@ -51,27 +51,27 @@ TEST_F(PlaybackTest, PrivateMessagesAndActionsAreStampedOtherLinesAreNot) {
 
 TEST_F(PlaybackTest, ALongLineIsCutTo255CharactersAndKeepsItsLineEnd) {
   const std::string text(300, 'x');
-  irc::SendBuddyMessage("bob", text);
-  irc::SendBuddyMessage("bob", std::string(255 - 2 - BuddyPrivmsg("bob", "").size() - 17, 'y'));
-  ASSERT_EQ(irc::PlaybackBuffer.size(), 2u);
-  const std::string& cut = irc::PlaybackBuffer[0];
+  support::Irc().SendBuddyMessage("bob", text);
+  support::Irc().SendBuddyMessage("bob", std::string(255 - 2 - BuddyPrivmsg("bob", "").size() - 17, 'y'));
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 2u);
+  const std::string& cut = support::Irc().PlaybackBuffer.Line(0);
   ASSERT_EQ(cut.size(), 255u);
   EXPECT_EQ(cut.substr(0, 253), (BuddyPrivmsg("bob", text)).substr(0, 253));
   EXPECT_EQ(cut.substr(253), "\r\n");
   // A line that fits exactly, stamp and CR LF included, keeps its stamp.
-  EXPECT_EQ(irc::PlaybackBuffer[1].size(), 255u);
-  EXPECT_NE(irc::PlaybackBuffer[1].find(" [Recvd:"), std::string::npos);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Line(1).size(), 255u);
+  EXPECT_NE(support::Irc().PlaybackBuffer.Line(1).find(" [Recvd:"), std::string::npos);
 }
 
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
-  irc::SendBuddyMessage("bob", "one\r\ntwo\r\n");
-  irc::AnnounceBuddyPart("bob");
-  const std::vector<std::string> stored = irc::PlaybackBuffer;
+  support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
+  support::Irc().AnnounceBuddyPart("bob");
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
   ASSERT_EQ(stored.size(), 3u);
 
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(irc::PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
   // Written exactly as stored, between the two notices, at the end of the join.
   const std::vector<std::string>& lines = Client->Lines();
   ASSERT_GE(lines.size(), 5u);
@@ -90,7 +90,7 @@ TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
 
 TEST_F(PlaybackTest, AHundredThousandLinesReachTheClientWholeAndInOrder) {
   constexpr int Count = 100000;
-  for (int i = 0; i < Count; ++i) irc::AnnounceBuddyJoin("b" + std::to_string(i));
+  for (int i = 0; i < Count; ++i) support::Irc().AnnounceBuddyJoin("b" + std::to_string(i));
   ConnectClient("");
   Client->SendLine("NICK " + std::string(Nick));
   ASSERT_TRUE(Client->WaitForLine(Notice("End of playback."), 120000));
@@ -103,13 +103,25 @@ TEST_F(PlaybackTest, AHundredThousandLinesReachTheClientWholeAndInOrder) {
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(first) + Count], Notice("End of playback."));
 }
 
+TEST_F(PlaybackTest, LinesGatheredForAClientThatLeftBeforeTheyWentOutAreKeptInOrder) {
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  // Written outside any handler, so nothing has sent it yet; then the
+  // connection ends with no dispatch in between.
+  support::Irc().AnnounceBuddyJoin("bob");
+  support::Irc().ConnectedClient()->Close();
+  support::Irc().AnnounceBuddyPart("bob");
+  EXPECT_EQ(StoredWithoutTimes(), (std::vector<std::string>{BuddyJoin("bob") + "\r\n", BuddyPart("bob") + "\r\n"}));
+}
+
 TEST_F(PlaybackTest, AJoinWithNoClientToTakeTheLinesKeepsThem) {
   // A join can run after the client has gone (it left during the PART's wait).
-  irc::GatewayNotice("kept");
-  irc::JoinContactList();
-  ASSERT_GE(irc::PlaybackBuffer.size(), 2u);
-  EXPECT_NE(irc::PlaybackBuffer[0].find(":kept [Recvd:"), std::string::npos);
-  EXPECT_EQ(std::count_if(irc::PlaybackBuffer.begin(), irc::PlaybackBuffer.end(),
+  support::Irc().GatewayNotice("kept");
+  support::Irc().JoinContactList();
+  ASSERT_GE(support::Irc().PlaybackBuffer.Count(), 2u);
+  EXPECT_NE(support::Irc().PlaybackBuffer.Line(0).find(":kept [Recvd:"), std::string::npos);
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
                           [](const std::string& e) { return e.find("End of playback.") != std::string::npos; }),
             0);
 }

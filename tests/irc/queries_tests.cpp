@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "irc/commands.h"
-#include "irc/contact_list.h"
-#include "irc/irc_output.h"
 #include "platform/clock.h"
-#include "state/gateway_state.h"
 #include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
 
 namespace irctest {
 namespace {
@@ -38,13 +35,13 @@ struct TWhoisCase {
 
 TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
   ConnectClient();
-  irc::AppendBuddy("bob", "0", "1700000000", "5", " O");
-  irc::AppendBuddy("carol", "0", "1700000000", "0", "AO");
-  irc::AppendBuddy("dave", "0", "0", "0", " O");
-  irc::AppendBuddy("erin", "0", "1700000000", "x", " OU");
-  irc::AppendBuddy("fay", "0", "1700000000", "1", " O ");
-  irc::AppendBuddy("gus", "0", "1700000000", "0x10", " O");
-  irc::AppendBuddy("hal", "0", "1700000000", "$A", " O");
+  support::Bridge().AppendBuddy("bob", "0", "1700000000", "5", " O");
+  support::Bridge().AppendBuddy("carol", "0", "1700000000", "0", "AO");
+  support::Bridge().AppendBuddy("dave", "0", "0", "0", " O");
+  support::Bridge().AppendBuddy("erin", "0", "1700000000", "x", " OU");
+  support::Bridge().AppendBuddy("fay", "0", "1700000000", "1", " O ");
+  support::Bridge().AppendBuddy("gus", "0", "1700000000", "0x10", " O");
+  support::Bridge().AppendBuddy("hal", "0", "1700000000", "$A", " O");
   ASSERT_TRUE(Client->Sync());
   Client->ClearLines();
 
@@ -85,6 +82,30 @@ TEST_F(QueriesTest, IsonListsOnlyOnlineBuddiesAndOnlyWhileSignedOn) {
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 303 alice : BOB-AIM bob-AIM"});
 }
 
+TEST_F(QueriesTest, BuddiesWithBlanksAndOddNamesAreShownAndAnsweredUnderTheirNicks) {
+  ConnectClient();
+  SignOn();
+  Toc->SendUpdateBuddy("John Doe", true, "1700000000", " O");
+  Toc->SendUpdateBuddy("x JOIN #evil,#x", true, "1700000000", " O");
+  Toc->SendImIn("John Doe", false, "hello");
+  ASSERT_TRUE(Client->WaitForLine(BuddyPrivmsg("JohnDoe", "hello")));
+  // Each prefix is one word, so nothing in a name reads as a command of its own.
+  EXPECT_TRUE(Client->HasLine(":JohnDoe-AIM!JohnDoe@aim.toc.gateway JOIN #CONTACT_LIST"));
+  EXPECT_TRUE(Client->HasLine(BuddyJoin("xJOIN_evil__x")));
+  EXPECT_EQ(Client->CountContaining("#evil"), 0u);
+
+  Client->ClearLines();
+  Say({"WHOIS JohnDoe-AIM", "ISON johndoe-AIM xJOIN_evil__x-AIM John-AIM"});
+  std::vector<std::string> expected = WhoisReply("JohnDoe", "INTERNET", "here", "0");
+  expected.push_back(":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  EXPECT_EQ(Client->Lines(), expected);
+
+  Say({"PRIVMSG JohnDoe-AIM :hi", "PRIVMSG xJOIN_evil__x-AIM :yo"});
+  ASSERT_TRUE(Toc->WaitFor([this] { return Toc->CommandsStartingWith("toc_send_im").size() == 2; }));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"),
+            (std::vector<std::string>{"toc_send_im johndoe \"hi\"", "toc_send_im xjoin#evil,#x \"yo\""}));
+}
+
 TEST_F(QueriesTest, PingIsAnsweredWithTheTokenUnchanged) {
   ConnectClient();
   Say({"PING abc def", "PING :abc", "ping x"});
@@ -97,11 +118,11 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   ConnectClient();
   SignOn();
   Say({"AWAY :gone (fishing) $5"});
-  EXPECT_EQ(state::AwayMessage, "\"gone \\(fishing\\) \\$5\"");
+  EXPECT_EQ(support::Toc().AwayMessage, "\"gone \\(fishing\\) \\$5\"");
   Say({"AWAY"});
-  EXPECT_EQ(state::AwayMessage, "");
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   Say({"AWAY :x", "AWAY :"});
-  EXPECT_EQ(state::AwayMessage, "");
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  ":PelmoTOC 306 alice :You have been marked as being away",
                                  ":PelmoTOC 305 alice :You have no longer marked as being away",
@@ -118,7 +139,7 @@ TEST_F(QueriesTest, AwayIsAnsweredAndKeptWhileNotSignedOn) {
   ConnectClient();
   Say({"AWAY :later"});
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 306 alice :You have been marked as being away"});
-  EXPECT_EQ(state::AwayMessage, "\"later\"");
+  EXPECT_EQ(support::Toc().AwayMessage, "\"later\"");
 }
 
 TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
@@ -129,15 +150,15 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_TRUE(Client->Connected());
   Client->SendLine("QUIT :bye");
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_TRUE(state::SignedOn);
-  EXPECT_EQ(state::BuddyLast, 0);
+  EXPECT_TRUE(support::Toc().SignedOn);
+  EXPECT_EQ(support::Buddies().BuddyLast, 0);
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::ClientConnected(); }));
-  irc::PlaybackBuffer.clear();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.Clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !irc::PlaybackBuffer.empty(); }));
-  EXPECT_EQ(irc::PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Lines(), std::vector<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
@@ -148,42 +169,31 @@ TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
   ASSERT_TRUE(Toc->WaitForCommandCount(3));
   EXPECT_EQ(Toc->Commands(), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
                                                         "toc_send_im bob \"/me waves hi\"",
-                                                        "toc_send_im Carol \"a:b\""}));
+                                                        "toc_send_im carol \"a:b\""}));
   EXPECT_TRUE(Client->Lines().empty());
 }
 
-TEST_F(QueriesTest, MessagesInOneReadArePacedAt1000And500And1000Ms) {
+TEST_F(QueriesTest, MessagesInOneReadGoAt1000And500MsSpacingAndHoldUpNothingElse) {
   ConnectClient();
   SignOn();
   std::vector<std::uint32_t> sent;
   Toc->OnCommand = [&sent](const std::string& command) {
     if (command.rfind("toc_send_im ", 0) == 0) sent.push_back(platform::GetTickCount());
   };
-  // The sync's PING comes in the same read, so its PONG marks the end of the third wait.
+  // The sync's PING comes in the same read: its PONG comes before the later messages go.
+  const std::uint32_t start = platform::GetTickCount();
   Say({"PRIVMSG a-AIM :1", "PRIVMSG b-AIM :2", "PRIVMSG c-AIM :3"});
-  const std::uint32_t end = platform::GetTickCount();
+  EXPECT_LT(platform::GetTickCount() - start, 500u);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(Toc->WaitForCommandCount(3));
   ASSERT_EQ(sent.size(), 3u);
-  const std::uint32_t waits[] = {sent[1] - sent[0], sent[2] - sent[1], end - sent[2]};
-  const std::uint32_t expected[] = {1000, 500, 1000};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_GE(waits[i], expected[i]) << i;
-    EXPECT_LT(waits[i], expected[i] + 50) << i;
+  const std::uint32_t gaps[] = {sent[1] - sent[0], sent[2] - sent[1]};
+  const std::uint32_t expected[] = {1000, 500};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(gaps[i], expected[i]) << i;
+    EXPECT_LT(gaps[i], expected[i] + 50) << i;
   }
   Toc->OnCommand = nullptr;
-}
-
-TEST_F(QueriesTest, APacingWaitPastTheTickCountsRangeStillEnds) {
-  ConnectClient();
-  // Thousands of messages in one read: the wait would reach 2^32 ms, which a
-  // wrapping tick count can never see pass. It is held under 2^31 ms instead.
-  for (const std::int32_t count : {5000, std::numeric_limits<std::int32_t>::max()}) {
-    std::int32_t pacingCount = count;
-    const std::uint32_t start = platform::GetTickCount();
-    irc::HandleClientLine("PRIVMSG bob-AIM :hi", pacingCount);
-    const std::uint32_t waited = platform::GetTickCount() - start;
-    EXPECT_GT(waited, 2147483647u) << count;
-    EXPECT_LT(waited, 2147483647u + 1000u) << count;
-  }
 }
 
 }  // namespace

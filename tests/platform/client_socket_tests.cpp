@@ -193,6 +193,30 @@ TEST_F(ClientSocket, AReadHandlerThatDispatchesSeesTheNextReadNestedInside) {
   EXPECT_EQ(trace, (std::vector<std::string>{"1:one", "2:two"}));
 }
 
+// A dispatch may take the loop's last look at the kernel as current, but not
+// after this process wrote to a peer of its own: the test's servers and the
+// gateway share one loop, and a write then one dispatch must hand the bytes over.
+TEST_F(ClientSocket, OneDispatchAfterAWriteToAPeerInThisProcessHandsItTheBytes) {
+  TTestServer server;
+  platform::TClientSocket socket(nullptr);
+  TClientLog log(socket);
+  socket.SetHost("127.0.0.1");
+  socket.SetPort(server.Port());
+  socket.Open();
+  ASSERT_TRUE(Until([&] { return !server.Accepted.empty() && socket.Connected(); }));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    platform::ProcessMessages();  // a fresh look that finds nothing
+    socket.SendText("up");
+    platform::ProcessMessages();
+    EXPECT_EQ(server.Data.size(), 2u * (round + 1));
+    platform::ProcessMessages();
+    server.Last().SendText("down");
+    platform::ProcessMessages();
+    EXPECT_EQ(log.Data.size(), 4u * (round + 1));
+  }
+}
+
 TEST_F(ClientSocket, HostAndPortChangedWhileOpenTakeEffectAtTheNextOpen) {
   TTestServer first, second;
   platform::TClientSocket socket(nullptr);

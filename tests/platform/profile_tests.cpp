@@ -160,6 +160,25 @@ TEST_F(ProfileFile, WritingChangesOneLineAndKeepsEveryOtherByteForByte) {
   }
 }
 
+TEST_F(ProfileFile, ALastLineCutAfterItsCarriageReturnGetsOnlyItsLineFeed) {
+  // Read, the lone CR already ends the line; written, a second CR would stick to its value.
+  const struct {
+    const char* What;
+    const char* Section;
+    std::string After;
+  } cases[] = {
+      {"a new key in the section", "Settings", "[Settings]\r\nEdit1=a\r\nEdit2=b\r\n"},
+      {"a new section", "Other", "[Settings]\r\nEdit1=a\r\n[Other]\r\nEdit2=b\r\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.What);
+    Store("[Settings]\r\nEdit1=a\r");
+    EXPECT_TRUE(platform::WritePrivateProfileString(row.Section, "Edit2", "b", FileName));
+    EXPECT_EQ(Stored(), row.After);
+    EXPECT_EQ(platform::GetPrivateProfileString("Settings", "Edit1", "d", FileName), "a");
+  }
+}
+
 TEST_F(ProfileFile, AWriteThatCannotBeDoneReportsFalseAndChangesNothing) {
   EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FDirectory + "/missing/PELMOTOC.INI"));
   EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FDirectory));

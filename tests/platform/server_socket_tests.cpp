@@ -155,3 +155,74 @@ TEST_F(ServerSocket, AConnectionClosedByAnotherHandlerOfTheSamePassGetsNoLaterEv
 }
 
 }  // namespace
+
+namespace {
+
+// Listens on a free port, bound to address when one is given.
+struct TBoundServer : TTestServer {
+  explicit TBoundServer(const std::string& address) {
+    Server.Close();
+    Server.SetBindAddress(address);
+    Server.Open();
+  }
+};
+
+std::vector<std::string> ConnectTo(const char* host, std::int32_t port) {
+  platform::TClientSocket socket(nullptr);
+  TClientLog log(socket);
+  socket.SetHost(host);
+  socket.SetPort(port);
+  socket.Open();
+  platform::RunUntil([&] { return !log.Events.empty(); }, 5000);
+  return log.Events;
+}
+
+TEST_F(ServerSocket, ABoundListenerRefusesItsPortOnEveryOtherAddressBeforeAnyAccept) {
+  TBoundServer bound("127.0.0.1");
+  EXPECT_EQ(bound.Server.BindAddress(), "127.0.0.1");
+  // Another address of this machine is a different destination: the system refuses it.
+  EXPECT_EQ(ConnectTo("127.0.0.2", bound.Port()), (Events{"error 10061 inactive"}));
+  EXPECT_TRUE(bound.Accepted.empty());
+  EXPECT_EQ(ConnectTo("127.0.0.1", bound.Port()).front(), "connect");
+
+  // Today's default, every interface, takes the same connection.
+  TBoundServer everywhere("");
+  EXPECT_EQ(ConnectTo("127.0.0.2", everywhere.Port()).front(), "connect");
+}
+
+TEST_F(ServerSocket, APeerFromAnotherLoopbackAddressStillReachesTheAcceptCheck) {
+  // Binding limits where a connection goes, not where it comes from.
+  TBoundServer bound("127.0.0.1");
+  platform_test::TRawPeer peer(bound.Port(), "127.0.0.2");
+  ASSERT_TRUE(peer.Connected);
+  ASSERT_TRUE(Until([&] { return bound.Accepted.size() == 1; }));
+  EXPECT_EQ(bound.Last().RemoteAddress(), "127.0.0.2");
+}
+
+TEST_F(ServerSocket, ABindAddressThatCannotBeUsedThrowsAndLeavesTheListenerClosed) {
+  const struct {
+    const char* Address;
+    int Code;
+  } cases[] = {{"localhost", platform::wsa::InvalidArgument},
+               {"127.0.0.1 ", platform::wsa::InvalidArgument},
+               {"127.1", platform::wsa::InvalidArgument},
+               {"256.0.0.1", platform::wsa::InvalidArgument},
+               {"198.51.100.7", platform::wsa::AddressNotAvailable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Address);
+    platform::TServerSocket server(nullptr);
+    server.SetBindAddress(c.Address);
+    try {
+      server.Open();
+      ADD_FAILURE() << "no exception";
+    } catch (const platform::ESocketError& error) {
+      EXPECT_EQ(error.Code, c.Code);
+    }
+    EXPECT_FALSE(server.Active());
+  }
+  platform::TServerSocket withNul(nullptr);
+  withNul.SetBindAddress(std::string("127.0.0.1\0x", 11));
+  EXPECT_THROW(withNul.Open(), platform::ESocketError);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/screen_name.h"
+
 #include <string>
 
 namespace state {
@@ -9,23 +11,22 @@ namespace {
 
 class GatewayState : public ::testing::Test {
  protected:
-  void SetUp() override { ReleaseGatewayState(); }
-  void TearDown() override { ReleaseGatewayState(); }
+  TBuddyList Table;
 
-  static void ExpectTableSize(std::int32_t entries) {
-    EXPECT_EQ(BuddyLast, entries - 1);
-    EXPECT_EQ(BuddyTable.size(), static_cast<std::size_t>(entries));
+  void ExpectTableSize(std::int32_t entries) {
+    EXPECT_EQ(Table.BuddyLast, entries - 1);
+    EXPECT_EQ(Table.BuddyTable.size(), static_cast<std::size_t>(entries));
   }
 
   // Every field differs from entry to entry, so a field left behind shows.
-  static void AppendNumbered(int n) {
+  void AppendNumbered(int n) {
     const std::string k = std::to_string(n);
-    AppendBuddyEntry("buddy" + k, "w" + k, "s" + k, "i" + k, "c" + k, n % 2 == 1);
-    BuddyTable.back().OnlineFlag = "o" + k;
+    Table.AppendBuddyEntry("buddy" + k, "w" + k, "s" + k, "i" + k, "c" + k, n % 2 == 1);
+    Table.BuddyTable.back().OnlineFlag = "o" + k;
   }
 
-  static void ExpectNumbered(std::int32_t index, int n) {
-    const buddy_rec& b = BuddyTable.at(static_cast<std::size_t>(index));
+  void ExpectNumbered(std::int32_t index, int n) {
+    const buddy_rec& b = Table.BuddyTable.at(static_cast<std::size_t>(index));
     const std::string k = std::to_string(n);
     EXPECT_EQ(b.BuddyName, "buddy" + k);
     EXPECT_EQ(b.OnlineFlag, "o" + k);
@@ -37,54 +38,60 @@ class GatewayState : public ::testing::Test {
   }
 };
 
-TEST_F(GatewayState, ReleaseRestoresEveryItemToItsValueAtLoad) {
-  AppendNumbered(0);
-  SignedOn = true;
-  SignonName = "me";
-  RoastedPassword = "\x03\x1a";
-  ScreenName = "Me";
-  AwayMessage = "out";
-  ServerBuddyList = "m 1\ng Buddies\nb x\n";
-  BuddyListLoaded = true;
-  TocPaused = true;
-  FlapSequence = 4711;
-  FlapBuffer = std::string("*\x02\0\x01", 4);
+TEST(RoastingString, IsTheProtocolsText) { EXPECT_EQ(std::string(RoastingString), "Tic/Toc"); }
 
-  ReleaseGatewayState();
-
-  ExpectTableSize(0);
-  EXPECT_FALSE(SignedOn);
-  EXPECT_EQ(SignonName, "");
-  EXPECT_EQ(RoastedPassword, "");
-  EXPECT_EQ(ScreenName, "");
-  EXPECT_EQ(AwayMessage, "");
-  EXPECT_EQ(ServerBuddyList, "");
-  EXPECT_FALSE(BuddyListLoaded);
-  EXPECT_FALSE(TocPaused);
-  EXPECT_EQ(FlapSequence, 0);
-  EXPECT_EQ(FlapBuffer, "");
-  EXPECT_EQ(std::string(RoastingString), "Tic/Toc");
-}
-
-TEST_F(GatewayState, FindBuddyIgnoresOnlyAsciiCaseAndTakesTheFirstMatch) {
-  EXPECT_EQ(FindBuddy("anyone"), -1);
-  for (const char* name : {"bob", "Alice", "BOB", "Ed Smith", "\xE9va"}) AppendBuddyEntry(name, "0", "0", "0", "", false);
+TEST_F(GatewayState, FindBuddyTakesTheSameUserBlanksAndAsciiCaseAsideAndTheFirstMatch) {
+  EXPECT_EQ(Table.FindBuddy("anyone"), -1);
+  for (const char* name : {"bob", "Alice", "BOB", "Ed Smith", "\xE9va"}) Table.AppendBuddyEntry(name, "0", "0", "0", "", false);
   struct Case { const char* name; std::int32_t expected; };
   const Case cases[] = {
-      {"bob", 0},     {"BOB", 0},       {"alice", 1}, {"ED SMITH", 3}, {"EdSmith", -1},
-      {"Ed Smith ", -1}, {"\xE9VA", 4}, {"\xC9VA", -1}, {"", -1},      {"bo", -1},
+      {"bob", 0},        {"BOB", 0},         {"b o b", 0},     {"alice", 1}, {"ED SMITH", 3}, {"EdSmith", 3},
+      {"Ed Smith ", 3},  {" e d s m i t h", 3}, {"\xE9VA", 4}, {"\xC9VA", -1}, {"", -1},     {"bo", -1},
+      {"Ed_Smith", -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindBuddy(c.name), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(Table.FindBuddy(c.name), c.expected) << c.name;
+}
+
+// The index beside the table follows every change: each lookup gives what a
+// walk over the table from its start would.
+TEST_F(GatewayState, FindBuddyStaysRightThroughAppendsRenamesAndDeletes) {
+  const auto expectLikeAWalk = [this](const char* step) {
+    for (const char* name : {"ann", "bob", "carl", "dora", "ed", "nobody"}) {
+      std::int32_t walked = -1;
+      for (std::size_t i = 0; i < Table.BuddyTable.size() && walked < 0; ++i) {
+        if (NormalizeScreenName(Table.BuddyTable[i].BuddyName) == NormalizeScreenName(name)) {
+          walked = static_cast<std::int32_t>(i);
+        }
+      }
+      EXPECT_EQ(Table.FindBuddy(name), walked) << step << ": " << name;
+    }
+  };
+  for (const char* name : {"ann", "Bob", "carl", "B O B", "dora", "ann"}) Table.AppendBuddyEntry(name, "0", "0", "0", "", false);
+  expectLikeAWalk("appended, with repeats");
+  Table.DeleteBuddy(1);  // the first bob: the second takes over
+  expectLikeAWalk("first of a repeated name deleted");
+  Table.DeleteBuddy(0);  // the first ann
+  expectLikeAWalk("front deleted");
+  Table.SetBuddyName(0, "CARL");  // another spelling
+  expectLikeAWalk("respelt");
+  Table.SetBuddyName(0, "ed");  // another user
+  expectLikeAWalk("renamed");
+  Table.DeleteBuddy(static_cast<std::int32_t>(Table.BuddyTable.size()) - 1);
+  expectLikeAWalk("last deleted");
+  Table.DeleteAllBuddies();
+  expectLikeAWalk("emptied");
+  Table.AppendBuddyEntry("dora", "0", "0", "0", "", false);
+  expectLikeAWalk("refilled");
 }
 
 TEST_F(GatewayState, AppendedEntryHasItsFieldsAndAnEmptyOnlineFlag) {
-  EXPECT_EQ(AppendBuddyEntry("Pal", "0", "0", "0", "", false), 0);
-  EXPECT_EQ(AppendBuddyEntry("Other", "10", "1700000000", "5", " OU", true), 1);
+  EXPECT_EQ(Table.AppendBuddyEntry("Pal", "0", "0", "0", "", false), 0);
+  EXPECT_EQ(Table.AppendBuddyEntry("Other", "10", "1700000000", "5", " OU", true), 1);
   ExpectTableSize(2);
-  const buddy_rec& configured = BuddyTable[0];
+  const buddy_rec& configured = Table.BuddyTable[0];
   EXPECT_EQ(configured.OnlineFlag, "");
   EXPECT_FALSE(IsOnline(configured));
-  const buddy_rec& present = BuddyTable[1];
+  const buddy_rec& present = Table.BuddyTable[1];
   EXPECT_EQ(present.BuddyName, "Other");
   EXPECT_EQ(present.WarningLevel, "10");
   EXPECT_EQ(present.SignonTime, "1700000000");
@@ -97,28 +104,28 @@ TEST_F(GatewayState, AppendedEntryHasItsFieldsAndAnEmptyOnlineFlag) {
 
 TEST_F(GatewayState, DeleteBuddyMovesAllSevenFieldsDown) {
   for (int n = 0; n < 3; ++n) AppendNumbered(n);
-  DeleteBuddy(0);
+  Table.DeleteBuddy(0);
   ExpectTableSize(2);
   ExpectNumbered(0, 1);
   ExpectNumbered(1, 2);
 
   AppendNumbered(3);
-  DeleteBuddy(1);
+  Table.DeleteBuddy(1);
   ExpectTableSize(2);
   ExpectNumbered(0, 1);
   ExpectNumbered(1, 3);
 
-  DeleteBuddy(1);  // the last entry: nothing moves
+  Table.DeleteBuddy(1);  // the last entry: nothing moves
   ExpectTableSize(1);
   ExpectNumbered(0, 1);
 }
 
 TEST_F(GatewayState, DeleteBuddyOutsideTheTableDoesNothing) {
-  DeleteBuddy(0);
+  Table.DeleteBuddy(0);
   ExpectTableSize(0);
   for (int n = 0; n < 2; ++n) AppendNumbered(n);
   for (std::int32_t index : {-1, 2, 100, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
-    DeleteBuddy(index);
+    Table.DeleteBuddy(index);
     ExpectTableSize(2);
   }
   ExpectNumbered(0, 0);
@@ -126,13 +133,13 @@ TEST_F(GatewayState, DeleteBuddyOutsideTheTableDoesNothing) {
 }
 
 TEST_F(GatewayState, DeleteAllBuddiesEmptiesLikeRepeatedDeletes) {
-  DeleteAllBuddies();
+  Table.DeleteAllBuddies();
   ExpectTableSize(0);
   for (int n = 0; n < 5; ++n) AppendNumbered(n);
-  DeleteAllBuddies();
+  Table.DeleteAllBuddies();
   ExpectTableSize(0);
-  EXPECT_EQ(FindBuddy("buddy0"), -1);
-  EXPECT_EQ(AppendBuddyEntry("again", "0", "0", "0", "", false), 0);
+  EXPECT_EQ(Table.FindBuddy("buddy0"), -1);
+  EXPECT_EQ(Table.AppendBuddyEntry("again", "0", "0", "0", "", false), 0);
 }
 
 TEST(BuddyPresence, OnlineUnlessTheSignonTimeIsExactlyZero) {
@@ -152,13 +159,6 @@ TEST(BuddyPresence, AwayOnlyForThreeCharactersWithoutATrailingBlank) {
       {"ab", false}, {"", false},   {"a b", true},  {" OUX", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAwayClass(c.userClass), c.away) << '"' << c.userClass << '"';
-}
-
-TEST_F(GatewayState, ConnectedNameFallsBackToTheSignonName) {
-  SignonName = "myname";
-  EXPECT_EQ(ConnectedName(), "myname");
-  ScreenName = "My Name";
-  EXPECT_EQ(ConnectedName(), "My Name");
 }
 
 }  // namespace

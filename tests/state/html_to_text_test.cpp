@@ -103,10 +103,51 @@ TEST(HtmlToText, EntitiesAreDecodedInTableOrder) {
       {"escaped numeric entity before amp", "&amp;#36;", "&#36;"},
       {"escaped amp", "&amp;amp;", "&amp;"},
       {"escaped nbsp after amp", "x&amp;nbsp;y", "x y"},
-      {"unknown entities stay", "&hellip; &#38; &AMP; &Uuml;", "&hellip; &#38; &AMP; &Uuml;"},
+      {"unknown entities stay", "&hellip; &#9786; &AMP; &Uuml;", "&hellip; &#9786; &AMP; &Uuml;"},
       {"escaped tag stays a tag", "&lt;b&gt;bold&lt;/b&gt;", "<b>bold</b>"},
       {"entity names are exact", "&Amp; &LT;", "&Amp; &LT;"},
   });
+}
+
+TEST(HtmlToText, NumericEntitiesBecomeCharactersWhereTheCharsetHoldsThem) {
+  struct Case { const char* name; std::string html; std::string bytes; std::string utf8; };
+  const Case cases[] = {
+      {"decimal", "x&#65;", "xA", "xA"},
+      {"hexadecimal in either case", "&#233;&#xE9;&#XE9;&#xe9;", "\xE9\xE9\xE9\xE9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"leading zeros", "&#00065;&#x00041;", "AA", "AA"},
+      {"in the range 0x80-0x9F of Windows-1252", "&#8364;&#x2122;", "\x80\x99", "\xE2\x82\xAC\xE2\x84\xA2"},
+      {"numbers 128-159 read as Windows-1252", "&#128;&#150;", "\x80\x96", "\xE2\x82\xAC\xE2\x80\x93"},
+      {"an undefined Windows-1252 byte stays", "&#129;&#x9D;", "&#129;&#x9D;", "&#129;&#x9D;"},
+      {"outside Windows-1252", "&#9786; &#x1F600;", "&#9786; &#x1F600;", "\xE2\x98\xBA \xF0\x9F\x98\x80"},
+      {"the largest character", "&#1114111;", "&#1114111;", "\xF4\x8F\xBF\xBF"},
+      {"beyond it", "&#1114112;&#x110000;", "&#1114112;&#x110000;", "&#1114112;&#x110000;"},
+      {"a huge number", "&#99999999999999999999999999;&#xFFFFFFFFFFFFFFFF41;", "&#99999999999999999999999999;&#xFFFFFFFFFFFFFFFF41;",
+       "&#99999999999999999999999999;&#xFFFFFFFFFFFFFFFF41;"},
+      {"controls would break the line", "a&#0;&#9;&#10;&#13;&#x0D;&#127;b", "a&#0;&#9;&#10;&#13;&#x0D;&#127;b",
+       "a&#0;&#9;&#10;&#13;&#x0D;&#127;b"},
+      {"a surrogate", "&#xD800;&#57343;", "&#xD800;&#57343;", "&#xD800;&#57343;"},
+      {"malformed", "&#; &#x; &#65 &#65 ; &# 65; &#-65; &#+65; &#x41g; &#a; &#X;", "&#; &#x; &#65 &#65 ; &# 65; &#-65; &#+65; &#x41g; &#a; &#X;",
+       "&#; &#x; &#65 &#65 ; &# 65; &#-65; &#+65; &#x41g; &#a; &#X;"},
+      {"at the very end", "a&#", "a&#", "a&#"},
+      {"side by side", "&#65;&#66;&&#67;&#&#68;", "AB&C&#D", "AB&C&#D"},
+      {"an escaped one stays", "&amp;#65;", "&#65;", "&#65;"},
+      // Numeric entities come before the table, so a decoded "&" starts a named entity after it.
+      {"a decoded ampersand", "&#38;lt; &#38;eacute;", "< \xE9", "< \xC3\xA9"},
+      {"an entity tag is text", "&#60;b&#62;x", "<b>x", "<b>x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HtmlToText(c.html), c.bytes) << c.name;
+    EXPECT_EQ(literal::HtmlToText(c.html), c.bytes) << c.name << " (literal)";
+    EXPECT_EQ(HtmlToText(c.html, TCharset::Utf8), c.utf8) << c.name << " (UTF-8)";
+  }
+}
+
+TEST(HtmlToText, ForAUtf8ClientTheMessageIsReadAsWindows1252) {
+  EXPECT_EQ(HtmlToText("<b>caf\xE9</b> \x80 \x81", TCharset::Utf8), "caf\xC3\xA9 \xE2\x82\xAC \xC2\x81");
+  EXPECT_EQ(HtmlToText("&eacute;&copy;&nbsp;&amp;&uuml;", TCharset::Utf8), "\xC3\xA9\xC2\xA9 &\xC3\xBC");
+  EXPECT_EQ(HtmlToText("<HTML><BODY>caf&#233;<BR>&#9786;</BODY></HTML>", TCharset::Utf8),
+            "caf\xC3\xA9\r\n\xE2\x98\xBA");
 }
 
 TEST(HtmlToText, UnclosedTagsStayAndLaterStepsStillRun) {
@@ -145,7 +186,8 @@ std::string RandomHtml(std::mt19937& random, std::size_t pieces) {
   static const char* const Pieces[] = {
       "<", ">", "p", "P", "<p", "<P", "<p>", "<P>", "</p>", "<b>", "<B>", "</b>", "<br>", "<BR>", "<br/>",
       "</div>", "<body", "<BODY x>", "</body>", " ", "  ", "\r\n", "x", "y", "&amp;", "lt;", "&lt;",
-      "&gt;", "&nbsp;", "eacute;", "\xE9", "=\">\"", "<i", "</i>",
+      "&gt;", "&nbsp;", "eacute;", "\xE9", "=\">\"", "<i", "</i>", "&#", "&#x", "65;", "e9;", "38;",
+      "&#8364;", "&#150;", "\x80", "#",
   };
   std::uniform_int_distribution<std::size_t> pick(0, std::size(Pieces) - 1);
   std::string html;
@@ -158,7 +200,10 @@ TEST(HtmlToText, AgreesWithTheStepsReadLiterally) {
   std::uniform_int_distribution<std::size_t> length(0, 40);
   for (int i = 0; i < 20000; ++i) {
     const std::string html = RandomHtml(random, length(random));
-    ASSERT_EQ(HtmlToText(html), literal::HtmlToText(html)) << '"' << html << '"';
+    const std::string bytes = HtmlToText(html);
+    ASSERT_EQ(bytes, literal::HtmlToText(html)) << '"' << html << '"';
+    // No piece makes an entity outside Windows-1252, so the client's UTF-8 is the same text.
+    ASSERT_EQ(HtmlToText(html, TCharset::Utf8), Windows1252ToUtf8(bytes)) << '"' << html << '"';
   }
 }
 

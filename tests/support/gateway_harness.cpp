@@ -15,6 +15,7 @@
 #include "platform/message_loop.h"
 #include "platform/timer.h"
 #include "tests/support/free_port.h"
+#include "tests/support/gateway_objects.h"
 
 namespace support {
 
@@ -77,8 +78,8 @@ void TGatewayHarness::StartWithFreePort() {
     RunFirstTick();
     // Another process may take the free port before the listener binds it:
     // start again on another one.
-    const bool portTaken = choosePort && FErrorBoxes.size() > errorsBefore && gateway::ProxyCheckBox->Checked() &&
-                           !gateway::IrcServer->Active();
+    const bool portTaken = choosePort && FErrorBoxes.size() > errorsBefore && support::Shell().ProxyCheckBox->Checked() &&
+                           !support::Shell().IrcServer->Active();
     if (!portTaken || attempt == StartAttempts) return;
     gateway::Release();
     FRequests.clear();
@@ -119,7 +120,7 @@ void TGatewayHarness::WriteOptionsFile() {
   const std::pair<const char*, const std::optional<std::string>*> keys[] = {
       {"Edit1", &FOptions.TocHost},      {"Edit2", &FOptions.TocPort},
       {"Edit3", &localPort},             {"Checkbox1", &FOptions.ProxyEnabled},
-      {"Checkbox2", &FOptions.SystrayAlerts},
+      {"Checkbox2", &FOptions.SystrayAlerts}, {"Charset", &FOptions.Charset},
   };
   for (const auto& [key, value] : keys) {
     if (value->has_value()) file << key << '=' << **value << "\r\n";
@@ -155,8 +156,8 @@ std::vector<THostRequest> TGatewayHarness::RequestsNamed(const std::string& requ
 std::int32_t TGatewayHarness::SendEvent(const char* event, void* data) { return plugin_main(event, data); }
 
 void TGatewayHarness::RunFirstTick() {
-  if (gateway::LoadTimer == nullptr) return;
-  platform::RunUntil([] { return !gateway::LoadTimer->Enabled(); }, FirstTickTimeoutMs);
+  if (support::Shell().LoadTimer == nullptr) return;
+  platform::RunUntil([] { return !support::Shell().LoadTimer->Enabled(); }, FirstTickTimeoutMs);
 }
 
 bool TGatewayHarness::RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 
@@ -34,10 +35,10 @@ TEST(UpdateBuddy, TellsEachChangeOnceWithJoinAndPartAroundTheAwayActions) {
   };
   EXPECT_EQ(WithoutSyncReports(session.Client().Lines()), expected);
 
-  const std::int32_t bob = state::FindBuddy("BOB");
+  const std::int32_t bob = support::Buddies().FindBuddy("BOB");
   ASSERT_GE(bob, 0);
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(bob)].SignonTime, "0");
-  EXPECT_EQ(state::BuddyLast, 3);
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(bob)].SignonTime, "0");
+  EXPECT_EQ(support::Buddies().BuddyLast, 3);
 }
 
 TEST(UpdateBuddy, OnlineFlagIsTheFirstCharacterOfItsField) {
@@ -49,10 +50,10 @@ TEST(UpdateBuddy, OnlineFlagIsTheFirstCharacterOfItsField) {
   server.SendMessage("UPDATE_BUDDY:carol:true:0:1700000000:0: O");  // "t" is not "T"
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(WithoutSyncReports(session.Client().Lines()), std::vector<std::string>{BuddyJoin("bob")});
-  const state::buddy_rec& bob = state::BuddyTable[static_cast<std::size_t>(state::FindBuddy("bob"))];
+  const state::buddy_rec& bob = support::Buddies().BuddyTable[static_cast<std::size_t>(support::Buddies().FindBuddy("bob"))];
   EXPECT_EQ(bob.SignonTime, "1700000000");
   EXPECT_EQ(bob.UserClass, " O");
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(state::FindBuddy("carol"))].SignonTime, "1700000000");
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(support::Buddies().FindBuddy("carol"))].SignonTime, "1700000000");
 }
 
 TEST(UpdateBuddy, MissingFieldsAreEmptyAndNothingBreaks) {
@@ -64,16 +65,16 @@ TEST(UpdateBuddy, MissingFieldsAreEmptyAndNothingBreaks) {
   server.SendMessage(std::string("UPDATE_BUDDY:gina:T:0:17\0:0:\xFF\xFE", 30));
   ASSERT_TRUE(session.Sync());
 
-  const std::int32_t frank = state::FindBuddy("frank");
+  const std::int32_t frank = support::Buddies().FindBuddy("frank");
   ASSERT_GE(frank, 0);
   // No colon after the flag: every later field is empty and the class is what is left.
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(frank)].SignonTime, "");
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(frank)].UserClass, "T");
-  const std::int32_t gina = state::FindBuddy("gina");
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(frank)].SignonTime, "");
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(frank)].UserClass, "T");
+  const std::int32_t gina = support::Buddies().FindBuddy("gina");
   ASSERT_GE(gina, 0);
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(gina)].SignonTime, std::string("17\0", 3));
-  EXPECT_EQ(state::BuddyTable[static_cast<std::size_t>(gina)].UserClass, "\xFF\xFE");
-  EXPECT_TRUE(session.Client().HasLine(BuddyJoin("")));
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(gina)].SignonTime, std::string("17\0", 3));
+  EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(gina)].UserClass, "\xFF\xFE");
+  EXPECT_TRUE(session.Client().HasLine(BuddyJoin("_")));  // no name: a nick all the same
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/socket.h"
 #include "toc/commands.h"
+#include "toc/toc_connection.h"
 
 namespace {
 
@@ -55,6 +57,25 @@ TEST(NormalizeName, LowersOnlyAsciiLetters) {
       {"", ""},
   };
   for (const TTextCase& c : cases) EXPECT_EQ(toc::NormalizeName(c.Input), c.Expected) << c.Input;
+}
+
+TEST(TocConnection, HandlesTheSocketsEventsWhileItLives) {
+  platform::TClientSocket socket(nullptr);
+  {
+    toc::TTocConnection connection(socket);
+    EXPECT_TRUE(socket.OnConnect && socket.OnRead && socket.OnDisconnect && socket.OnError);
+  }
+  // The socket's owner frees it later: no handler may reach the freed connection.
+  EXPECT_FALSE(socket.OnConnect || socket.OnRead || socket.OnDisconnect || socket.OnError);
+}
+
+TEST(ConnectedName, FallsBackToTheSignonName) {
+  platform::TClientSocket socket(nullptr);
+  toc::TTocConnection connection(socket);
+  connection.SignonName = "myname";
+  EXPECT_EQ(connection.ConnectedName(), "myname");
+  connection.ScreenName = "My Name";
+  EXPECT_EQ(connection.ConnectedName(), "My Name");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gateway/shell.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 
 namespace toctest {
@@ -43,10 +44,10 @@ TEST(Error, ShowsTheCodeTextAndClosesOnSignonFailures) {
     if (c.Closes) {
       EXPECT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: "))) << c.Message;
       EXPECT_TRUE(session.Server().WaitForDisconnect()) << c.Message;
-      EXPECT_FALSE(gateway::TocSocket->Active()) << c.Message;
+      EXPECT_FALSE(support::Shell().TocSocket->Active()) << c.Message;
     } else {
       ASSERT_TRUE(session.Sync()) << c.Message;
-      EXPECT_TRUE(gateway::TocSocket->Connected()) << c.Message;
+      EXPECT_TRUE(support::Shell().TocSocket->Connected()) << c.Message;
       EXPECT_EQ(session.Client().CountContaining("Disconnected: "), 0u) << c.Message;
     }
   }
@@ -61,7 +62,7 @@ TEST(Error, NotAvailableShowsInTheBuddysConversation) {
   const auto& lines = session.Client().Lines();
   const std::int32_t notice = session.Client().IndexOf(Notice("TOC Error: [ERROR: 901:Bob Smith] Not currently available."));
   const std::int32_t line = session.Client().IndexOf(
-      BuddyMessage("Bob Smith", "PelmoTOC: User not currently available (user offline?)"));
+      BuddyMessage("BobSmith", "PelmoTOC: User not currently available (user offline?)"));
   ASSERT_GE(notice, 0);
   ASSERT_GE(line, 0);
   EXPECT_LT(notice, line);

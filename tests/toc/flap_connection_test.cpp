@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
 #include "platform/message_loop.h"
 #include "testing/raw_socket.h"
-#include "state/gateway_state.h"
 #include "tests/support/free_port.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
@@ -57,7 +56,7 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   EXPECT_EQ(command.Data, "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) +
                               " joeuser 0x270C005D311B43241E english \"TAC:\\$Revision: 0.17 \\$\"" +
                               std::string(1, '\0'));
-  EXPECT_TRUE(state::RoastedPassword.empty());
+  EXPECT_TRUE(support::Toc().RoastedPassword.empty());
 
   server.SendSignOn();
   server.SendConfig("m 1\ng Buddies\nb bob\n");
@@ -66,7 +65,7 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   ASSERT_TRUE(client.WaitForLine(BuddyJoin("bob")));
   EXPECT_LT(client.IndexOf(Notice("Successfully logged into AIM via TOC, waiting for server buddy list...")),
             client.IndexOf(Notice("Adding server buddies: bob  ")));
-  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob  "});
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob"});
 
   ASSERT_TRUE(client.WaitForLine(Topic("Connected to AIM as Joe User"), 10000));
   EXPECT_TRUE(client.HasLine(Notice("Buddylist update complete, welcome to AIM.")));
@@ -82,9 +81,9 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
 TEST(FlapConnection, SequenceRunsOnFromTheSeedAcrossTheWrap) {
   TTocSession session(/*sendSignonFrame=*/false);
   ASSERT_TRUE(session.Connect());
-  EXPECT_GE(state::FlapSequence, 1);
-  EXPECT_LE(state::FlapSequence, 65534);
-  state::FlapSequence = 65534;
+  EXPECT_GE(support::Toc().FlapSequence, 1);
+  EXPECT_LE(support::Toc().FlapSequence, 65534);
+  support::Toc().FlapSequence = 65534;
   session.Server().SendSignonFrame();
   ASSERT_TRUE(session.Server().WaitForCommand("toc_signon"));
   ASSERT_EQ(session.Server().Frames().size(), 2u);
@@ -115,12 +114,37 @@ TEST(FlapConnection, TwoFramesAndThreeBytesOfAThirdInOneRead) {
   server.SendRaw(first + second + third.substr(0, 3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "two")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(state::FlapBuffer, third.substr(0, 3));
+  EXPECT_EQ(support::Toc().FlapUnread(), third.substr(0, 3));
 
   server.SendRaw(third.substr(3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "three")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_TRUE(state::FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
+}
+
+// Far more than the buffer keeps of taken frames before it cuts them off, in
+// one write: every message once, in order, and the unfinished frame kept.
+TEST(FlapConnection, ALongBacklogKeepsEveryFrameAndTheUnfinishedOne) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  client.ClearLines();
+  std::vector<std::string> expected;
+  std::string backlog;
+  for (int i = 0; i < 4000; ++i) {
+    expected.push_back("message number " + std::to_string(i));
+    backlog += server.BuildFrame(2, "IM_IN:bob:F:" + expected.back());
+  }
+  const std::string last = server.BuildFrame(2, "IM_IN:bob:F:last");
+  server.SendRaw(backlog + last.substr(0, 10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", expected.back()), 20000));
+  EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), expected);
+  EXPECT_EQ(support::Toc().FlapUnread(), last.substr(0, 10));
+
+  server.SendRaw(last.substr(10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "last")));
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
@@ -174,9 +198,9 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   const std::vector<std::string> expected = {BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"),
                                              Notice("Disconnected: " + host)};
   EXPECT_EQ(client.Lines(), expected);
-  EXPECT_EQ(state::BuddyLast, -1);
-  EXPECT_FALSE(state::SignedOn);
-  EXPECT_TRUE(state::FlapBuffer.empty());
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
+  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 // Watches every dispatch: once a frame has been in FlapBuffer and has been
@@ -188,11 +212,11 @@ struct TSignOffWatch {
 };
 
 void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
-  if (!state::FlapBuffer.empty()) {
+  if (!support::Toc().FlapUnread().empty()) {
     watch->SawFrame = true;
   } else if (watch->SawFrame) {
     watch->SignedOff = true;
-    toc::SignOff();
+    support::Toc().SignOff();
     return;
   }
   if (--watch->Tries > 0) platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
@@ -209,8 +233,8 @@ TEST(FlapConnection, FrameTakenJustBeforeASignOffIsNotHandled) {
   // A sign-on of a connection that is gone must not be told as a success.
   session.Gateway().RunUntil([] { return false; }, 8000);
   ASSERT_TRUE(session.Client().Sync());
-  EXPECT_FALSE(state::SignedOn);
-  EXPECT_FALSE(gateway::InitDoneTimer->Enabled());
+  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
   EXPECT_EQ(session.Client().CountContaining("Successfully logged into AIM"), 0u);
   EXPECT_EQ(session.Client().CountContaining("Connected to AIM as"), 0u);
   EXPECT_TRUE(session.Client().HasLine(Topic("Not connected to AIM")));
@@ -230,7 +254,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
   const std::vector<std::string> expected = {BuddyPart("carol"), Topic("Not connected to AIM"),
                                              Notice("Disconnected: " + host)};
   EXPECT_EQ(session.Client().Lines(), expected);
-  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
 
   // The sign-on never completed: nothing later tells it as connected.
   session.Gateway().RunUntil([] { return false; }, 8000);
@@ -257,47 +281,64 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     const std::vector<std::string>& lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), expected.size() + 1) << reset;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin())) << reset;
-    EXPECT_FALSE(state::SignedOn);
-    EXPECT_FALSE(gateway::TocSocket->Active());
+    EXPECT_FALSE(support::Toc().SignedOn);
+    EXPECT_FALSE(support::Shell().TocSocket->Active());
   }
 }
 
-TEST(FlapConnection, RefusedConnectionGivesTheErrorAloneAndConnectTriesAgain) {
+TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain) {
+  const struct {
+    const char* Name;
+    std::string Host;  // empty: the session's own host, where nothing listens
+    int Code;
+  } cases[] = {{"refused", "", 10061}, {"host not found", std::string("no\0such", 7), 11001}};
+  for (const auto& c : cases) {
+    TTocSession session(true, support::FreePort());
+    if (!c.Host.empty()) support::Shell().TocSocket->SetHost(c.Host);
+    session.Gateway().ClearRequests();
+    session.Type("CONNECT joe pw");
+    ASSERT_TRUE(session.Client().WaitForLine(Topic("Not connected to AIM"))) << c.Name;
+    ASSERT_TRUE(session.Client().Sync());
+    const std::vector<std::string> lines = session.Client().Lines();
+    ASSERT_EQ(lines.size(), 3u) << c.Name;
+    EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u) << c.Name;
+    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code))) << c.Name;
+    EXPECT_EQ(lines[2], Topic("Not connected to AIM")) << c.Name;
+    EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM") << c.Name;
+    const auto alerts = session.Gateway().RequestsNamed("systraySetAlert");
+    ASSERT_FALSE(alerts.empty()) << c.Name;
+    EXPECT_EQ(alerts.back().Text, "Pelmo-TOC - Not connected to AIM") << c.Name;
+    EXPECT_FALSE(support::Shell().SignOnTimer->Enabled()) << c.Name;
+  }
+
   TTocSession session(true, support::FreePort());
   session.Type("CONNECT joe pw");
-  ASSERT_TRUE(session.Client().WaitForLine(Notice("Winsock Error: 10061")));
-  ASSERT_TRUE(session.Client().Sync());
-  const std::vector<std::string> lines = session.Client().Lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u);
-  EXPECT_EQ(lines[1], Notice("Winsock Error: 10061"));
-
+  ASSERT_TRUE(session.Client().WaitForLine(Topic("Not connected to AIM")));
   session.StartServer();
   ASSERT_TRUE(session.Connect());
   EXPECT_TRUE(session.Server().OpeningReceived());
 }
 
-TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
+TEST(FlapConnection, CommandOverTheServersLimitIsNotSent) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   auto& server = session.Server();
-  // The largest that fits: 65534 bytes and the NUL.
-  toc::SendTocCommand(std::string(65534, 'x'));
+  // The largest that the server takes: 2047 bytes and the NUL.
+  support::Toc().SendTocCommand(std::string(2047, 'x'));
   ASSERT_TRUE(server.WaitForCommandCount(2));
-  EXPECT_EQ(server.Frames().back().Data.size(), 65535u);
+  EXPECT_EQ(server.Frames().back().Data.size(), 2048u);
 
-  const std::int32_t sequence = state::FlapSequence;
+  const std::int32_t sequence = support::Toc().FlapSequence;
   session.Client().ClearLines();
-  toc::SendTocCommand(std::string(65535, 'x'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
-  EXPECT_EQ(state::FlapSequence, sequence);
-
-  // As the user meets it: a private message to a buddy.
-  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(70000, 'y'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (70019 bytes), not sent.")));
+  for (const std::size_t size : {2048u, 65535u}) {
+    support::Toc().SendTocCommand(std::string(size, 'x'));
+    EXPECT_TRUE(session.Client().WaitForLine(
+        Notice("Message too long for TOC (" + std::to_string(size + 1) + " bytes), not sent.")));
+  }
+  EXPECT_EQ(support::Toc().FlapSequence, sequence);
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
-  EXPECT_TRUE(gateway::TocSocket->Connected());
+  EXPECT_TRUE(support::Shell().TocSocket->Connected());
 }
 
 TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
@@ -308,7 +349,8 @@ TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
   for (const auto& c : cases) {
     TTocSession session;
     const std::string name(c.NameLength, 'n');
-    session.Type("CONNECT " + name + " pw");
+    // Past the line assembly, whose line limit keeps such a name from the client.
+    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw");
     ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
     const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
                                 " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";
@@ -335,11 +377,11 @@ TEST(FlapConnection, OnlyAbortedAndResetConnectionsAreClosedOnAnError) {
     ASSERT_TRUE(session.Connect());
     session.Client().ClearLines();
     bool handled = false;
-    toc::TocSocketError(c.Code, handled);
+    support::Toc().TocSocketError(c.Code, handled);
     EXPECT_TRUE(handled) << c.Code;
     ASSERT_TRUE(session.Client().Sync());
     EXPECT_EQ(session.Client().Lines().front(), Notice("Winsock Error: " + std::to_string(c.Code)));
-    EXPECT_EQ(gateway::TocSocket->Active(), !c.Closes) << c.Code;
+    EXPECT_EQ(support::Shell().TocSocket->Active(), !c.Closes) << c.Code;
     EXPECT_EQ(session.Client().HasLine(Topic("Not connected to AIM")), c.Closes) << c.Code;
   }
 }

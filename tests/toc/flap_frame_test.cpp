@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
-#include "state/gateway_state.h"
 #include "toc/flap.h"
 
 namespace {
@@ -17,39 +17,39 @@ std::string Bytes(std::initializer_list<int> values) {
 
 class FlapFrameTest : public ::testing::Test {
  protected:
-  void TearDown() override { state::FlapSequence = 0; }
+  std::int32_t Sequence = 0;
 };
 
 TEST_F(FlapFrameTest, DataFrameHeaderIsBigEndian) {
-  state::FlapSequence = 0x12FF;
+  Sequence = 0x12FF;
   const std::string data(0x1A3, 'd');
-  const std::string frame = toc::BuildFlapFrame(toc::FlapData, data);
+  const std::string frame = toc::BuildFlapFrame(toc::FlapData, data, Sequence);
   EXPECT_EQ(frame.substr(0, 6), Bytes({'*', 2, 0x13, 0x00, 0x01, 0xA3}));
   EXPECT_EQ(frame.substr(6), data);
-  EXPECT_EQ(state::FlapSequence, 0x1300);
+  EXPECT_EQ(Sequence, 0x1300);
 }
 
 TEST_F(FlapFrameTest, SequenceWrapsFrom65535ToZero) {
-  state::FlapSequence = 65534;
-  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "a").substr(2, 2), Bytes({0xFF, 0xFF}));
-  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "b").substr(2, 2), Bytes({0x00, 0x00}));
-  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "c").substr(2, 2), Bytes({0x00, 0x01}));
-  EXPECT_EQ(state::FlapSequence, 1);
+  Sequence = 65534;
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "a", Sequence).substr(2, 2), Bytes({0xFF, 0xFF}));
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "b", Sequence).substr(2, 2), Bytes({0x00, 0x00}));
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapData, "c", Sequence).substr(2, 2), Bytes({0x00, 0x01}));
+  EXPECT_EQ(Sequence, 1);
 }
 
 TEST_F(FlapFrameTest, SignonFrameCarriesVersionTagAndName) {
-  state::FlapSequence = 99;
-  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "joeusers");
+  Sequence = 99;
+  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "joeusers", Sequence);
   EXPECT_EQ(frame, Bytes({'*', 1, 0, 100, 0, 16, 0, 0, 0, 1, 0, 1, 0, 8}) + "joeusers");
 }
 
 TEST_F(FlapFrameTest, SignonFrameForAnEmptyName) {
-  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "");
+  const std::string frame = toc::BuildFlapFrame(toc::FlapSignon, "", Sequence);
   EXPECT_EQ(frame.substr(4), Bytes({0, 8, 0, 0, 0, 1, 0, 1, 0, 0}));
 }
 
 TEST_F(FlapFrameTest, ZeroLengthFrameIsHeaderOnly) {
-  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapSignoff, "").size(), 6u);
+  EXPECT_EQ(toc::BuildFlapFrame(toc::FlapSignoff, "", Sequence).size(), 6u);
 }
 
 TEST(ReadFlapHeader, ReadsHighBytesWithoutSignExtension) {
@@ -66,12 +66,12 @@ TEST(ReadFlapHeader, ShortBufferGivesAnEmptyHeader) {
 }
 
 TEST(ReadFlapHeader, ReadsWhatBuildFlapFrameWrote) {
-  state::FlapSequence = 40000;
-  const toc::TFlapHeader header = toc::ReadFlapHeader(toc::BuildFlapFrame(toc::FlapData, std::string(300, 'q')));
+  std::int32_t sequence = 40000;
+  const toc::TFlapHeader header =
+      toc::ReadFlapHeader(toc::BuildFlapFrame(toc::FlapData, std::string(300, 'q'), sequence));
   EXPECT_EQ(header.Type, toc::FlapData);
   EXPECT_EQ(header.Sequence, 40001);
   EXPECT_EQ(header.Length, 300);
-  state::FlapSequence = 0;
 }
 
 }  // namespace

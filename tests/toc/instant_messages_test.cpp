@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "gateway/shell.h"
-#include "irc/irc_output.h"
-#include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/support/irc_test_client.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
@@ -53,21 +52,21 @@ TEST(ImIn, MissingFieldsAndOddBytesDoNoHarm) {
   ASSERT_TRUE(session.Sync());
   // The IRC writer drops the NUL; the 8-bit byte passes.
   EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), (std::vector<std::string>{"ab\xE9"}));
-  // "IM_IN:bob" has no colon after the name: no sender, and "b" is what is left of the message.
-  EXPECT_EQ(MessagesFrom(session.Client().Lines(), ""), (std::vector<std::string>{"", "b"}));
+  // "IM_IN:bob" has no colon after the name: no sender (the nick "_"), and "b" is what is left of the message.
+  EXPECT_EQ(MessagesFrom(session.Client().Lines(), "_"), (std::vector<std::string>{"", "b"}));
 }
 
 TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   session.Client().Close();
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return !irc::ClientConnected(); }));
-  irc::PlaybackBuffer.clear();
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.Clear();
 
   session.Server().SendImIn("bob", false, "first<br>second");
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return irc::PlaybackBuffer.size() >= 2; }));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().PlaybackBuffer.Count() >= 2; }));
   session.Gateway().RunUntil([] { return false; }, 50);
-  EXPECT_EQ(irc::PlaybackBuffer.size(), 2u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 2u);
 
   support::TIrcTestClient again;
   ASSERT_TRUE(again.Connect(session.Gateway().IrcPort()));
@@ -84,19 +83,19 @@ TEST(ImIn, OneAutomaticReplyPerFiveSecondsWhileAway) {
   auto& server = session.Server();
   session.Client().SendLine("AWAY :gone fishing");
   ASSERT_TRUE(server.WaitForCommand("toc_set_away"));
-  ASSERT_FALSE(state::AwayMessage.empty());
+  ASSERT_FALSE(support::Toc().AwayMessage.empty());
 
   server.SendImIn("bob", false, "one");
   server.SendImIn("carol", true, "two");
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im"),
-            (std::vector<std::string>{"toc_send_im bob " + state::AwayMessage + " \"auto\""}));
+            (std::vector<std::string>{"toc_send_im bob " + support::Toc().AwayMessage + " \"auto\""}));
 
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return !gateway::AutoReplyTimer->Enabled(); }, 6000));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Shell().AutoReplyTimer->Enabled(); }, 6000));
   server.SendImIn("carol", true, "three");
   ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(),
-            "toc_send_im carol " + state::AwayMessage + " \"auto\"");
+            "toc_send_im carol " + support::Toc().AwayMessage + " \"auto\"");
 }
 
 TEST(ImIn, NoAutomaticReplyWhileHere) {
@@ -105,7 +104,7 @@ TEST(ImIn, NoAutomaticReplyWhileHere) {
   session.Server().SendImIn("bob", false, "hi");
   ASSERT_TRUE(session.Sync());
   EXPECT_TRUE(session.Server().CommandsStartingWith("toc_send_im").empty());
-  EXPECT_FALSE(gateway::AutoReplyTimer->Enabled());
+  EXPECT_FALSE(support::Shell().AutoReplyTimer->Enabled());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 #include "toc/messages.h"
 
@@ -45,11 +45,11 @@ TEST(TocMessages, PrefixesAreExactAndCaseSensitive) {
   server.SendMessage("NICK");                          // no colon: reported
   server.SendMessage("PAUSED");                        // "PAUSE" on its five characters
   ASSERT_TRUE(session.Sync());
-  EXPECT_EQ(state::BuddyLast, -1);
+  EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_EQ(session.Client().CountContaining("Data:\"update_buddy:bob:T:0:1:0: O\""), 1u);
   EXPECT_EQ(session.Client().CountContaining("Data:\"NICK\""), 1u);
   EXPECT_TRUE(session.Client().HasLine(Notice("Got server PAUSE, storing TOC data and waiting for SIGN_ON...")));
-  EXPECT_TRUE(state::TocPaused);
+  EXPECT_TRUE(support::Toc().TocPaused);
 }
 
 }  // namespace

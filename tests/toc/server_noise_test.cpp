@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gateway/shell.h"
-#include "state/gateway_state.h"
+#include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_session.h"
 
 namespace toctest {
@@ -60,14 +60,14 @@ TEST(ServerNoise, AnyBytesFromTheServerDoNoHarm) {
     // Long enough for every wait and timer the noise may have started.
     session.Gateway().RunUntil([] { return false; }, 10000);
     ASSERT_TRUE(session.Client().Sync()) << seed;
-    EXPECT_EQ(state::BuddyTable.size(), static_cast<std::size_t>(state::BuddyLast + 1)) << seed;
-    EXPECT_LE(state::FlapBuffer.size(), 6u + 65535u) << seed;
+    EXPECT_EQ(support::Buddies().BuddyTable.size(), static_cast<std::size_t>(support::Buddies().BuddyLast + 1)) << seed;
+    EXPECT_LE(support::Toc().FlapUnread().size(), 6u + 65535u) << seed;
 
     // An unfinished frame may be waiting for its bytes; the close ends it all the same.
     session.Server().CloseConnection();
-    session.Gateway().RunUntil([] { return !gateway::TocSocket->Active(); }, 1000);
-    EXPECT_EQ(state::BuddyLast, -1) << seed;
-    EXPECT_FALSE(state::SignedOn) << seed;
+    session.Gateway().RunUntil([] { return !support::Shell().TocSocket->Active(); }, 1000);
+    EXPECT_EQ(support::Buddies().BuddyLast, -1) << seed;
+    EXPECT_FALSE(support::Toc().SignedOn) << seed;
   }
 }
 

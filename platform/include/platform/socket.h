@@ -2,6 +2,7 @@
 // Non-blocking TCP sockets with the events of the VCL's socket components.
 // Error codes are Windows Sockets numbers; no POSIX type shows here.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,7 +106,24 @@ class TServerClientSocket : public std::enable_shared_from_this<TServerClientSoc
 
   std::string RemoteAddress() const;  // the peer's IPv4 address, dotted; kept after the close
   std::string ReceiveText();
-  std::int32_t SendText(const std::string& bytes);  // never loses bytes, as above
+  // Never loses bytes, as above. With a write limit, a write that would take
+  // the bytes waiting unsent past it is refused whole (0 is returned) and ends
+  // the connection: OnClientError with 10055 (wsa::NoBufferSpace) follows
+  // through the loop, then OnClientDisconnect; writes until then return 0.
+  std::int32_t SendText(const std::string& bytes);
+  // The most bytes that may wait unsent; 0, the default, sets no bound.
+  void SetWriteLimit(std::size_t bytes);
+  std::size_t WriteLimit() const;
+  // Once the connection has failed (an error or the write limit): the writes
+  // of which no byte went out, whole and in the order written, taken from the
+  // socket (also inside the error and disconnect handlers and after them).
+  // The write that was under way is not among them. Empty otherwise: a
+  // connection closed without a failure still sends what it queued.
+  std::string TakeUnsent();
+  // The bytes of the write that was under way when the connection failed
+  // that did not go out (its start did), taken from the socket; empty when
+  // no write was under way.
+  std::string TakeUnsentRest();
   // Closes the connection; the server's OnClientDisconnect runs before it returns.
   void Close();
   bool Connected() const;
@@ -115,7 +133,7 @@ class TServerClientSocket : public std::enable_shared_from_this<TServerClientSoc
   std::shared_ptr<TSocketStream> FStream;
 };
 
-// Listener on a port, on every interface.
+// Listener on a port, on every interface or on one address.
 class TServerSocket : public TComponent {
  public:
   explicit TServerSocket(TComponent* owner);
@@ -123,9 +141,15 @@ class TServerSocket : public TComponent {
 
   void SetPort(std::int32_t port) { FPort = port; }
   std::int32_t Port() const { return FPort; }
+  // The local IPv4 address to listen on, dotted ("127.0.0.1"); empty, the
+  // default, is every interface. Taken at the next Open.
+  void SetBindAddress(const std::string& address) { FBindAddress = address; }
+  const std::string& BindAddress() const { return FBindAddress; }
 
   // Starts listening; throws ESocketError when the port cannot be bound
-  // (10048 when it is taken). Does nothing while Active.
+  // (10048 when it is taken, 10022 for a bind address that is not a dotted
+  // IPv4 address, 10049 for one that no interface here has). Does nothing
+  // while Active.
   void Open();
   // Closes every client connection (each raising OnClientDisconnect), then the listener.
   void Close();
@@ -145,6 +169,7 @@ class TServerSocket : public TComponent {
 
  private:
   std::int32_t FPort = 0;
+  std::string FBindAddress;
   std::shared_ptr<class TListener> FListener;
 };
 

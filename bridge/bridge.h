@@ -1,0 +1,110 @@
+#pragma once
+// TBridge: the one place where the TOC side and the IRC side meet. It owns the
+// buddy table, decides what the channel is told of each buddy (JOIN, PART,
+// away, back), and turns the events of each side into operations of the other.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/buddy_nicks.h"
+#include "irc/irc_channel.h"
+#include "irc/irc_events.h"
+#include "state/charset.h"
+#include "state/gateway_state.h"
+#include "toc/toc_commands.h"
+#include "toc/toc_events.h"
+
+namespace bridge {
+
+class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
+ public:
+  TBridge(toc::TTocCommands& toc, irc::TIrcChannel& irc) : Toc(toc), Irc(irc) {}
+  TBridge(const TBridge&) = delete;
+  TBridge& operator=(const TBridge&) = delete;
+
+  // Told every status the channel's topic shows (the page and the tray show it too).
+  std::function<void(const std::string& text)> OnStatus;
+
+  // The topic with its status; the one way a status reaches the user.
+  void ShowTopic(const std::string& text);
+  // InitDoneTimer's tick: the sign-on is complete.
+  void CompleteSignOn();
+
+  // A new entry; an away buddy's away action goes out before its JOIN.
+  void AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
+                   const std::string& idle, const std::string& userClass);
+  // Overwrites entry index; the channel is told of a change of away state, once.
+  void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
+                   const std::string& signon, const std::string& idle, const std::string& userClass);
+
+  // The IRC nick (without "-AIM") that the channel and the conversations show
+  // for a screen name, and the screen name a nick stands for: the buddy's, or
+  // that of another user the nick was given to, or else the nick itself (from
+  // the client's charset).
+  std::string NickFor(const std::string& screenName);
+  std::string ScreenNameFor(const std::string& nick) const;
+
+  // toc::TTocEvents
+  void OnConnected(const std::string& peerHost) override;
+  void OnSignOn() override;
+  void OnReaddingBuddies(const std::string& names) override;
+  void OnPaused() override;
+  void OnServerBuddy(const std::string& name) override;
+  void OnAddingServerBuddies(const std::string& names) override;
+  void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
+  void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) override;
+  void OnError(const std::string& message, const std::string& text) override;
+  void OnBuddyNotAvailable(const std::string& name) override;
+  void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
+                        const std::string& data) override;
+  void OnCommandTooLong(std::size_t size) override;
+  void OnSignonNameTooLong(std::size_t size) override;
+  void OnWarned(const std::string& level, const std::string& name) override;
+  void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) override;
+  void OnImDropped(const std::string& name, const std::string& text) override;
+  void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) override;
+  void OnAwayMessageCut(std::size_t size) override;
+  void OnSignedOff() override;
+  void OnConnectFailed() override;
+  void OnSignOnTimedOut(toc::TSignOnStep step) override;
+  void OnConnectionClosed(const std::string& peerHost) override;
+  void OnSocketError(int errorCode) override;
+
+  // irc::TIrcEvents
+  void OnChannelJoined() override;
+  void OnConnectCommand(const std::string& user, const std::string& password) override;
+  void OnDisconnectCommand() override;
+  std::string OnAddBuddies(const std::string& names) override;
+  // The removed buddies leave the table, and those online the channel.
+  std::string OnRemoveBuddies(const std::string& names) override;
+  std::string OnPermit(const std::string& names) override;
+  std::string OnDeny(const std::string& names) override;
+  void OnMessageToBuddy(const std::string& name, const std::string& text) override;
+  void OnAway(const std::string& text) override;
+  bool IsSignedOn() const override;
+  std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
+
+  state::TBuddyList Buddies;
+  // The IRC client's charset, from the settings; TOC speaks Windows-1252.
+  state::TCharset ClientCharset = state::TCharset::None;
+
+ private:
+  // Text crosses between the sides only through these, in the bridge's event
+  // methods: what goes to the client, and what goes to TOC.
+  std::string ClientText(const std::string& text) const;
+  std::string TocText(const std::string& text) const;
+  // Nicks are kept in TOC's Windows-1252, as the screen names they are made
+  // from; these give them to the client and take them back, the one crossing
+  // of a nick.
+  std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
+  const std::string* UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
+
+  toc::TTocCommands& Toc;
+  irc::TIrcChannel& Irc;
+  TBuddyNicks Nicks;
+};
+
+}  // namespace bridge

@@ -1,0 +1,79 @@
+// The buddy table as the TOC side reports it, and what the channel is told of
+// each change: JOIN, PART, away and back, each under the buddy's IRC nick.
+
+#include <string>
+
+#include "bridge/bridge.h"
+
+namespace bridge {
+
+void TBridge::AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
+                          const std::string& idle, const std::string& userClass) {
+  const bool away = state::IsAwayClass(userClass);
+  Buddies.AppendBuddyEntry(name, warning, signon, idle, userClass, away);
+  const std::string nick = BuddyNickFor(name);
+  // For a buddy the server reports, this comes before the JOIN that follows.
+  if (away) Irc.SendAwayAction(nick);
+}
+
+void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
+                          const std::string& signon, const std::string& idle, const std::string& userClass) {
+  if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return;
+  Buddies.SetBuddyName(index, name);
+  state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+  buddy.WarningLevel = warning;
+  buddy.SignonTime = signon;
+  buddy.IdleTime = idle;
+  buddy.UserClass = userClass;
+
+  const bool away = state::IsAwayClass(userClass);
+  if (away && !buddy.AwayFlag) {
+    buddy.AwayFlag = true;
+    Irc.SendAwayAction(BuddyNickFor(name));
+  } else if (!away && buddy.AwayFlag) {
+    buddy.AwayFlag = false;
+    Irc.SendBackAction(BuddyNickFor(name));
+  }
+}
+
+void TBridge::OnServerBuddy(const std::string& name) { AppendBuddy(name, "0", "0", "0", ""); }
+
+void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
+  const std::int32_t index = Buddies.FindBuddy(update.Name);
+  if (index < 0) {
+    // A buddy the table does not know joins, whatever its online flag says.
+    AppendBuddy(update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
+    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
+    return;
+  }
+
+  // The JOIN or PART goes out before the entry is overwritten; the away or
+  // back action of UpdateBuddy comes after it.
+  const bool wasOnline = state::IsOnline(Buddies.BuddyTable[static_cast<std::size_t>(index)]);
+  if (update.Online == "T" && !wasOnline) {
+    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
+  } else if (update.Online == "F" && wasOnline) {
+    Irc.AnnounceBuddyPart(BuddyNickFor(update.Name));
+  }
+  UpdateBuddy(index, update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
+}
+
+void TBridge::OnSignedOff() {
+  for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
+       ++i) {
+    const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];
+    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
+  }
+  Buddies.DeleteAllBuddies();
+  // With the buddies gone their nicks are free again; the next sign-on gives them afresh.
+  Nicks.Clear();
+}
+
+std::string TBridge::NickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, false)); }
+
+std::string TBridge::ScreenNameFor(const std::string& nick) const {
+  const std::string* screenName = UserOfNick(nick);
+  return screenName != nullptr ? *screenName : TocText(nick);
+}
+
+}  // namespace bridge

@@ -1,0 +1,74 @@
+// What the channel shows of the AIM side: the topic with the connection's
+// status, the join's buddies, the sign-on's completion, and messages.
+
+#include <string>
+
+#include "bridge/bridge.h"
+#include "irc/irc_output.h"
+#include "state/html_to_text.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr char ConnectedTopic[] = "Connected to AIM as ";
+constexpr char NotConnectedTopic[] = "Not connected to AIM";
+constexpr char ConnectHint[] = "Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.";
+constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
+constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
+constexpr char DisconnectedText[] = "Disconnected: ";
+constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+constexpr char AutoResponseMark[] = "[auto response]: ";
+
+}  // namespace
+
+void TBridge::ShowTopic(const std::string& text) {
+  // The page and the tray show the status as it is, in the host's code page.
+  Irc.SetChannelTopic(ClientText(text));
+  if (OnStatus) OnStatus(text);
+}
+
+void TBridge::CompleteSignOn() {
+  Toc.InitDone();
+  Irc.GatewayNotice(WelcomeNotice);
+  ShowTopic(ConnectedTopic + Toc.ConnectedName());
+}
+
+void TBridge::OnChannelJoined() {
+  if (Toc.IsSignedOn()) {
+    ShowTopic(ConnectedTopic + Toc.ConnectedName());
+  } else {
+    ShowTopic(NotConnectedTopic);
+    Irc.GatewayNotice(ConnectHint);
+  }
+  Irc.GatewayNotice(HelpHint);
+  // Nothing here dispatches messages, so the table stays as it is meanwhile.
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
+    if (!state::IsOnline(buddy)) continue;
+    const std::string nick = BuddyNickFor(buddy.BuddyName);
+    Irc.AnnounceBuddyJoin(nick);
+    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(nick);
+  }
+  Irc.ReplayPlayback();
+}
+
+void TBridge::OnConnectionClosed(const std::string& peerHost) {
+  ShowTopic(NotConnectedTopic);
+  Irc.GatewayNotice(ClientText(DisconnectedText + peerHost));
+}
+
+void TBridge::OnConnectFailed() { ShowTopic(NotConnectedTopic); }
+
+void TBridge::OnImIn(const std::string& sender, const std::string& html, bool autoResponse) {
+  // HtmlToText reads the Windows-1252 and gives the client's charset itself.
+  std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
+  if (autoResponse) text = AutoResponseMark + text;
+  Irc.SendBuddyMessage(NickFor(sender), text);
+}
+
+void TBridge::OnBuddyNotAvailable(const std::string& name) {
+  // The answer shows in the conversation with the buddy the message was for.
+  Irc.SendBuddyMessage(NickFor(name), irc::GatewayNick + std::string(NotAvailableLine));
+}
+
+}  // namespace bridge

@@ -1,0 +1,93 @@
+// The user's commands and questions from the IRC side, answered from the
+// buddy table or handed to the TOC side.
+
+#include <optional>
+#include <string>
+
+#include "bridge/bridge.h"
+#include "state/screen_name.h"
+#include "state/strings.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr char ConnectingText[] = "Connecting to ";
+constexpr char OnPortText[] = " on port ";
+constexpr char HexMarks[] = "$xX";  // what sets a hexadecimal number apart from a decimal one
+
+std::string IdleSeconds(const std::string& idleMinutes) {
+  // Minutes come in decimal: a hexadecimal form ("$A", "0x10") is no number
+  // here, and like any other non-number means no idle time is known.
+  const bool hexadecimal = idleMinutes.find_first_of(HexMarks) != std::string::npos;
+  const auto minutes = hexadecimal ? std::nullopt : state::TryStrToInt(idleMinutes);
+  return std::to_string(minutes ? static_cast<std::int64_t>(*minutes) * 60 : 0);
+}
+
+}  // namespace
+
+void TBridge::OnConnectCommand(const std::string& user, const std::string& password) {
+  if (!Toc.IsSignedOn()) {
+    // The topic line alone: the status label and the tray are left as they are.
+    Irc.SetChannelTopic(ClientText(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "..."));
+  }
+  Toc.Connect(TocText(user), TocText(password));
+}
+
+void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
+
+std::string TBridge::OnAddBuddies(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.AddBuddies(state::SplitNames(TocText(names)))));
+}
+
+std::string TBridge::OnRemoveBuddies(const std::string& names) {
+  const std::vector<std::string> sent = Toc.RemoveBuddies(state::SplitNames(TocText(names)));
+  // Channel and table agree: an online buddy parts, and every removed one
+  // leaves the table, so a re-add is told as a JOIN again.
+  for (const std::string& name : sent) {
+    for (std::int32_t index = Buddies.FindBuddy(name); index >= 0; index = Buddies.FindBuddy(name)) {
+      const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+      if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
+      Buddies.DeleteBuddy(index);
+    }
+  }
+  return ClientText(state::JoinNames(sent));
+}
+
+std::string TBridge::OnPermit(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.Permit(state::SplitNames(TocText(names)))));
+}
+
+std::string TBridge::OnDeny(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.Deny(state::SplitNames(TocText(names)))));
+}
+
+void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
+  // name is the nick the client wrote to; a nick the gateway never gave is
+  // taken as a screen name, in the client's charset.
+  const std::string* screenName = UserOfNick(name);
+  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
+}
+
+void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }
+
+bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
+
+std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
+  // name is a nick: every buddy of the table holds one.
+  const std::string* screenName = UserOfNick(name);
+  if (screenName == nullptr) return std::nullopt;
+  const std::int32_t index = Buddies.FindBuddy(*screenName);
+  if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
+  const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+  if (!state::IsOnline(buddy)) return std::nullopt;
+  irc::TBuddyPresence presence;
+  // A blank first in the class marks an internet (non-AOL) user.
+  presence.InternetUser = state::StartsWith(buddy.UserClass, " ");
+  presence.Away = state::IsAwayClass(buddy.UserClass);
+  presence.IdleSeconds = IdleSeconds(buddy.IdleTime);
+  presence.SignonTime = buddy.SignonTime;
+  return presence;
+}
+
+}  // namespace bridge

@@ -1,8 +1,0 @@
-#pragma once
-// ProxyCheckBox's click: closes what is open and opens the listener when the box is checked.
-
-namespace gateway {
-
-void ProxySwitch();
-
-}  // namespace gateway

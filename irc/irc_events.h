@@ -1,0 +1,45 @@
+#pragma once
+// What the IRC side hands on: the interface through which the session gives
+// the gateway's commands, messages for buddies and away to its owner, and asks
+// the questions about buddies that it answers the client with. The IRC side
+// knows nothing of who answers.
+
+#include <optional>
+#include <string>
+
+namespace irc {
+
+// What WHOIS tells of an online buddy.
+struct TBuddyPresence {
+  bool InternetUser = false;  // not an AOL member
+  bool Away = false;
+  std::string IdleSeconds;
+  std::string SignonTime;
+};
+
+class TIrcEvents {
+ public:
+  virtual ~TIrcEvents() = default;
+
+  // The client has been joined into the channel and told its names and
+  // welcome; what the channel shows next is the owner's.
+  virtual void OnChannelJoined() = 0;
+  virtual void OnConnectCommand(const std::string& user, const std::string& password) = 0;
+  virtual void OnDisconnectCommand() = 0;
+  // names: the command's argument as typed. Each returns the names as they
+  // were sent, blank-separated, for the echo.
+  virtual std::string OnAddBuddies(const std::string& names) = 0;
+  virtual std::string OnRemoveBuddies(const std::string& names) = 0;
+  virtual std::string OnPermit(const std::string& names) = 0;
+  virtual std::string OnDeny(const std::string& names) = 0;
+  // name: the nick written to, without "-AIM".
+  virtual void OnMessageToBuddy(const std::string& name, const std::string& text) = 0;
+  // Empty text: back.
+  virtual void OnAway(const std::string& text) = 0;
+
+  virtual bool IsSignedOn() const = 0;
+  // The buddy of that nick (without "-AIM") while it is online, or nothing.
+  virtual std::optional<TBuddyPresence> OnlineBuddy(const std::string& name) const = 0;
+};
+
+}  // namespace irc

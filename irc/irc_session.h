@@ -1,0 +1,159 @@
+#pragma once
+// TIrcSession: the IRC server side for the one local client. It owns the
+// client's connection, the assembly of its lines, the playback buffer, the
+// command table and the channel view, uses the listener that the shell made,
+// and hands on what is not its own through TIrcEvents.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "irc/irc_channel.h"
+#include "irc/irc_events.h"
+#include "irc/playback_store.h"
+#include "platform/socket.h"
+#include "platform/timer.h"
+
+namespace irc {
+
+class TIrcSession : public TIrcChannel {
+ public:
+  // The bounds on what a peer can make the session hold.
+  static constexpr std::size_t LineLimit = 64 * 1024;             // bytes of one client line before its LF
+  static constexpr std::size_t WriteLimit = 16 * 1024 * 1024;     // bytes waiting unsent to the client
+  static constexpr std::size_t PlaybackLineLimit = 100000;        // entries of the playback buffer
+  static constexpr std::size_t PlaybackByteLimit = 32 * 1024 * 1024;  // their bytes
+  static constexpr std::uint32_t RefusalWindow = 10000;           // ms in which refusals are counted
+
+  // The listener outlives the session object; its four handlers are set here.
+  explicit TIrcSession(platform::TServerSocket& server);
+  ~TIrcSession() override;
+  TIrcSession(const TIrcSession&) = delete;
+  TIrcSession& operator=(const TIrcSession&) = delete;
+
+  void SetEvents(TIrcEvents& events) { Events = &events; }
+  // The version texts of the 004 reply, asked afresh at each registration.
+  std::function<std::string()> VersionText;
+  std::function<std::string()> ServerText;
+
+  // TIrcChannel
+  void GatewayNotice(const std::string& text) override;
+  void SetChannelTopic(const std::string& text) override;
+  void AnnounceBuddyJoin(const std::string& name) override;
+  void AnnounceBuddyPart(const std::string& name) override;
+  void SendAwayAction(const std::string& name) override;
+  void SendBackAction(const std::string& name) override;
+  void SendBuddyMessage(const std::string& name, const std::string& text) override;
+  void ReplayPlayback() override;
+
+  // Every line for the client goes through here, kept for playback while no
+  // client is connected. The lines of one handler leave in one write, sent
+  // before it waits, dispatches or returns (FlushClientOutput).
+  void SendClientLine(const std::string& text);
+  void FlushClientOutput();
+  void SendNumeric(const std::string& code, const std::string& text);
+  void StorePlayback(const std::string& line);
+  // An entry as it is to be replayed, kept within the buffer's bounds.
+  void KeepEntry(std::string& entry);
+  void JoinContactList();
+
+  // The client while its connection is open; empty otherwise.
+  std::shared_ptr<platform::TServerClientSocket> ConnectedClient() const;
+  bool ClientConnected() const;
+  void CloseClient();  // QUIT: closes the client's connection, if any
+
+  // The listener's handlers. An error on the client's connection is taken as
+  // its disconnect (handled is set).
+  void IrcClientAccepted(platform::TServerClientSocket& client);
+  void IrcClientRead(platform::TServerClientSocket& client);
+  void IrcClientDisconnected(platform::TServerClientSocket& client);
+  void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
+
+  // The meaning of one complete line.
+  void HandleClientLine(const std::string& line);
+
+  // The handlers of HandleClientLine's table, one per command. Each gets the
+  // whole line as the client sent it, CR and LF removed.
+  void HandleWhois(const std::string& line);
+  void HandleIson(const std::string& line);
+  void HandlePing(const std::string& line);
+  void HandleNick(const std::string& line);
+  void HandleQuit(const std::string& line);
+  void HandleAway(const std::string& line);
+  void HandleCap(const std::string& line);
+  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
+  // queues it under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& line);
+  void HandlePart(const std::string& line);
+  void ShowHelp(const std::string& line);
+  void HandleConnect(const std::string& line);
+  void HandleDisconnect(const std::string& line);
+  void HandleAddBuddy(const std::string& line);
+  void HandleRemoveBuddy(const std::string& line);
+  void HandlePermit(const std::string& line);
+  void HandleDeny(const std::string& line);
+
+  // Whether the current client asked for capabilities before its first NICK;
+  // such a client is welcomed with 001 at registration.
+  bool ClientNegotiated() const { return Negotiated; }
+
+  std::string ReceiveBuffer;
+  std::string ClientNick;
+  TPlaybackStore PlaybackBuffer;
+  // How many of the oldest entries went for the buffer's bounds since the last replay.
+  std::size_t PlaybackDropped = 0;
+
+ private:
+  enum class TTaken { None, Line, TooLong };
+  // A peer refused within the window, and how many more times since it was told.
+  struct TRefusal {
+    std::string Address;
+    std::uint32_t Repeats = 0;
+  };
+
+  bool IsClient(const platform::TServerClientSocket& socket) const;
+  void ClearReceiveBuffer();
+  void CompactReceiveBuffer();
+  void AppendReceived(const std::string& bytes);
+  std::size_t NextLineEnd();
+  TTaken TakeLine(std::string& line);
+  void TellLineTooLong();
+  void RefusePeer(const std::string& address);
+  void RefusalWindowTick();
+  // The client can no longer be written to: it counts as gone, and the complete
+  // lines it was not sent (refused, the text of a refused write) go to playback.
+  void ClientLost(platform::TServerClientSocket& client, const std::string& refused);
+  void KeepUnsentLines(const std::string& bytes, std::uint64_t start);
+  void WriteToClient(platform::TServerClientSocket& client, const std::string& bytes);
+  std::string UserPrefix() const;
+  std::string CapReply(const std::string& subcommand, const std::string& text) const;
+
+  platform::TServerSocket& Server;
+  TIrcEvents* Events = nullptr;
+  std::weak_ptr<platform::TServerClientSocket> Client;
+  // ReceiveBuffer's first ReceiveTaken bytes are lines already taken out; up to
+  // ReceiveScanned it holds no LF, so no byte is searched twice.
+  std::size_t ReceiveTaken = 0;
+  std::size_t ReceiveScanned = 0;
+  // ReceiveBuffer from ReceiveTail on is the line that waits for its LF.
+  std::size_t ReceiveTail = 0;
+  // The rest of a line too long to keep is dropped up to its LF.
+  bool DroppingLine = false;
+  bool Negotiated = false;
+  // Whole lines for the connected client, not yet written.
+  std::string ClientOutput;
+  std::string PlaybackEntry;
+  int FlushHook = 0;
+  // Bytes the client's connection took so far, and where in them each replay
+  // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
+  std::uint64_t ClientWritten = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
+  std::vector<TRefusal> Refusals;
+  std::unique_ptr<platform::TTimer> RefusalTimer;
+};
+
+}  // namespace irc

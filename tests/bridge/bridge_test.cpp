@@ -1,0 +1,462 @@
+// The bridge's rules without sockets: a fake TOC side records the commands it
+// is given, a fake channel what the user would see.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.h"
+#include "irc/irc_channel.h"
+#include "state/charset.h"
+#include "toc/toc_commands.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+using TNames = std::vector<std::string>;
+
+class TFakeToc : public toc::TTocCommands {
+ public:
+  explicit TFakeToc(TLog& log) : Log(log) {}
+  void Connect(const std::string& user, const std::string& password) override {
+    Log.push_back("toc connect " + user + " " + password);
+  }
+  TNames AddBuddies(const TNames& names) override { return Record("toc add", names); }
+  TNames RemoveBuddies(const TNames& names) override { return Record("toc remove", names); }
+  TNames Permit(const TNames& names) override { return Record("toc permit", names); }
+  TNames Deny(const TNames& names) override { return Record("toc deny", names); }
+  void SendIm(const std::string& name, const std::string& text) override {
+    Log.push_back("toc im " + name + " " + text);
+  }
+  void SetAway(const std::string& text) override { Log.push_back("toc away " + text); }
+  void InitDone() override { Log.push_back("toc init done"); }
+  void SignOff() override { Log.push_back("toc sign off"); }
+  bool IsSignedOn() const override { return SignedOn; }
+  std::string ConnectedName() const override { return Name; }
+  std::string Host() const override { return "toc.example"; }
+  std::int32_t Port() const override { return 5190; }
+
+  bool SignedOn = false;
+  std::string Name = "Joe";
+
+ private:
+  // The names as given, comma-separated, and sent back upper-cased so that
+  // the echo's source shows.
+  TNames Record(const std::string& what, const TNames& names) {
+    std::string line = what;
+    TNames sent;
+    for (const std::string& name : names) {
+      line += (sent.empty() ? " " : ",") + name;
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      sent.push_back(upper);
+    }
+    Log.push_back(line);
+    return sent;
+  }
+  TLog& Log;
+};
+
+class TFakeChannel : public irc::TIrcChannel {
+ public:
+  explicit TFakeChannel(TLog& log) : Log(log) {}
+  void GatewayNotice(const std::string& text) override { Log.push_back("notice " + text); }
+  void SetChannelTopic(const std::string& text) override { Log.push_back("topic " + text); }
+  void AnnounceBuddyJoin(const std::string& name) override { Log.push_back("join " + name); }
+  void AnnounceBuddyPart(const std::string& name) override { Log.push_back("part " + name); }
+  void SendAwayAction(const std::string& name) override { Log.push_back("away " + name); }
+  void SendBackAction(const std::string& name) override { Log.push_back("back " + name); }
+  void SendBuddyMessage(const std::string& name, const std::string& text) override {
+    Log.push_back("message " + name + " " + text);
+  }
+  void ReplayPlayback() override { Log.push_back("replay"); }
+
+ private:
+  TLog& Log;
+};
+
+toc::TBuddyUpdate Update(const std::string& name, const std::string& online, const std::string& signon,
+                         const std::string& userClass, const std::string& idle = "0") {
+  return toc::TBuddyUpdate{name, online, "0", signon, idle, userClass};
+}
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  BridgeTest() {
+    Bridge.OnStatus = [this](const std::string& text) { Log.push_back("status " + text); };
+  }
+
+  TLog Take() {
+    TLog taken;
+    taken.swap(Log);
+    return taken;
+  }
+
+  TLog Log;
+  TFakeToc Toc{Log};
+  TFakeChannel Channel{Log};
+  bridge::TBridge Bridge{Toc, Channel};
+};
+
+TEST_F(BridgeTest, BuddyUpdatesJoinPartAndTellAwayAndBackOncePerChange) {
+  struct TStep {
+    toc::TBuddyUpdate Update;
+    TLog Expected;
+  };
+  const TStep steps[] = {
+      // A buddy the table does not know joins whatever its flag says, its away action first.
+      {Update("bob", "F", "0", " OU"), {"away bob", "join bob"}},
+      // Known and offline: the JOIN goes out before the entry changes; away is already told.
+      {Update("BOB", "T", "1700000000", " OU"), {"join BOB"}},
+      {Update("bob", "T", "1700000000", " OU"), {}},
+      {Update("bob", "T", "1700000000", " O "), {"back bob"}},
+      {Update("bob", "T", "1700000000", " O"), {}},
+      // Going offline parts; an unknown online flag neither joins nor parts.
+      {Update("bob", "F", "0", " O"), {"part bob"}},
+      {Update("bob", "?", "1700000000", " O"), {}},
+      {Update("bob", "F", "1700000000", " OU"), {"part bob", "away bob"}},
+  };
+  for (const TStep& step : steps) {
+    Bridge.OnBuddyUpdate(step.Update);
+    EXPECT_EQ(Take(), step.Expected) << step.Update.Name << " " << step.Update.Online << " "
+                                     << step.Update.UserClass;
+  }
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 0);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "bob");
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].UserClass, " OU");
+}
+
+TEST_F(BridgeTest, RemovedBuddiesLeaveTheTableAndOnlyThoseOnlineTheChannel) {
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Take();
+  // The fake sends the names back upper-cased: the table is searched by what was sent.
+  EXPECT_EQ(Bridge.OnRemoveBuddies("bob carol nobody"), "BOB CAROL NOBODY");
+  EXPECT_EQ(Take(), (TLog{"toc remove bob,carol,nobody", "part bob"}));
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 0);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "dave");
+  // Back on the list and online: a member again.
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{"join bob"});
+}
+
+TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
+  Bridge.OnServerBuddy("carol");  // from CONFIG: offline
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " OU"));
+  Take();
+
+  Bridge.OnSignedOff();
+  Bridge.OnConnectionClosed("toc.example");
+  EXPECT_EQ(Take(), (TLog{"part bob", "part dave", "topic Not connected to AIM", "status Not connected to AIM",
+                          "notice Disconnected: toc.example"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, -1);
+  EXPECT_TRUE(Bridge.Buddies.BuddyTable.empty());
+  EXPECT_FALSE(Bridge.OnlineBuddy("bob").has_value());
+}
+
+TEST_F(BridgeTest, ChannelJoinShowsTheStatusTheOnlineBuddiesThenThePlayback) {
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Take();
+
+  Bridge.OnChannelJoined();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM",
+                          "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                          "notice Type \"HELP\" for a listing of commands.", "join bob", "away bob", "join dave",
+                          "replay"}));
+
+  Toc.SignedOn = true;
+  Bridge.OnChannelJoined();
+  const TLog signedOn = Take();
+  ASSERT_GE(signedOn.size(), 3u);
+  EXPECT_EQ(signedOn[0], "topic Connected to AIM as Joe");
+  EXPECT_EQ(signedOn[1], "status Connected to AIM as Joe");
+  EXPECT_EQ(signedOn[2], "notice Type \"HELP\" for a listing of commands.");
+}
+
+TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOff) {
+  Bridge.OnConnectCommand("Joe", "pass word");
+  EXPECT_EQ(Take(), (TLog{"topic Connecting to toc.example on port 5190...", "toc connect Joe pass word"}));
+  Toc.SignedOn = true;
+  Bridge.OnConnectCommand("Joe", "pw");
+  // The echo gets the names as the TOC side sent them.
+  EXPECT_EQ(Bridge.OnAddBuddies("a  b "), "A B");
+  EXPECT_EQ(Bridge.OnRemoveBuddies("c"), "C");
+  EXPECT_EQ(Bridge.OnPermit("d"), "D");
+  EXPECT_EQ(Bridge.OnDeny("e"), "E");
+  Bridge.OnMessageToBuddy("bob", "hi there");
+  Bridge.OnAway("gone");
+  Bridge.OnAway("");
+  Bridge.OnDisconnectCommand();
+  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
+                          "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
+
+  Bridge.CompleteSignOn();
+  EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
+                          "topic Connected to AIM as Joe", "status Connected to AIM as Joe"}));
+}
+
+TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
+  Bridge.OnConnected("toc.example");
+  Bridge.OnSignOn();
+  Bridge.OnPaused();
+  Bridge.OnReaddingBuddies("bob carol ");
+  Bridge.OnAddingServerBuddies("bob ");
+  Bridge.OnError("ERROR:901:carol", "Not currently available.");
+  Bridge.OnBuddyNotAvailable("carol");
+  Bridge.OnError("ERROR:999", "");
+  Bridge.OnUnknownMessage(7, 2, 5, std::string("HI\x01\0!", 5));
+  Bridge.OnCommandTooLong(65536);
+  Bridge.OnSignonNameTooLong(65530);
+  Bridge.OnSocketError(10053);
+  Bridge.OnImIn("bob", "<b>hello</b>", false);
+  Bridge.OnImIn("bob", "gone", true);
+  EXPECT_EQ(Take(), (TLog{
+                        "notice Connected to: toc.example",
+                        "notice Successfully logged into AIM via TOC, waiting for server buddy list...",
+                        "notice Got server PAUSE, storing TOC data and waiting for SIGN_ON...",
+                        "notice Readding server buddies: bob carol ",
+                        "notice Adding server buddies: bob ",
+                        "notice TOC Error: [ERROR: 901:carol] Not currently available.",
+                        "message carol PelmoTOC: User not currently available (user offline?)",
+                        "notice TOC Error: [ERROR: 999] ",
+                        "notice Recieved unknown frame: SEQ: 7 Type: 2 Size: 5 Data:\"HI<1><0>!\"",
+                        "notice Message too long for TOC (65536 bytes), not sent.",
+                        "notice Sign-on name too long for TOC (65530 bytes), not sent.",
+                        "notice Winsock Error: 10053",
+                        "message bob hello\r\n",
+                        "message bob [auto response]: gone\r\n",
+                    }));
+}
+
+// Everything that crosses between the sides, once each way: names and text
+// from TOC in Windows-1252, from the client in UTF-8.
+class BridgeCharsetTest : public BridgeTest {
+ protected:
+  TLog CrossBothWays(state::TCharset charset) {
+    Bridge.Buddies.DeleteAllBuddies();
+    Take();
+    Bridge.ClientCharset = charset;
+    Toc.SignedOn = false;
+    Toc.Name = "Ren\xE9";
+    Bridge.OnConnectCommand("Ren\xC3\xA9", "p\xC3\xA4ss");
+    Bridge.OnAddingServerBuddies("Jos\xE9 ");
+    Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " OU"));
+    Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " O"));
+    Bridge.OnImIn("Jos\xE9", "<b>caf\xE9</b> &#9786;", true);
+    Bridge.OnMessageToBuddy("Jos\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA");
+    Bridge.OnAway("\xC3\xA0 demain");
+    Bridge.OnAddBuddies("Zo\xC3\xAB");
+    Bridge.OnRemoveBuddies("Zo\xC3\xAB");
+    Bridge.OnPermit("Zo\xC3\xAB");
+    Bridge.OnDeny("Zo\xC3\xAB");
+    Bridge.OnMessageToBuddy("Zo\xC3\xAB", "?");  // a nick the gateway never gave
+    Bridge.OnError("ERROR:901:Zo\xEB", "Not currently available.");
+    Bridge.OnBuddyNotAvailable("Zo\xEB");
+    Bridge.CompleteSignOn();
+    Bridge.OnChannelJoined();
+    Bridge.OnSignedOff();
+    return Take();
+  }
+};
+
+TEST_F(BridgeCharsetTest, AUtf8ClientGetsUtf8AndTocGetsWindows1252WithEntities) {
+  EXPECT_EQ(CrossBothWays(state::TCharset::Utf8),
+            (TLog{
+                "topic Connecting to toc.example on port 5190...",
+                "toc connect Ren\xE9 p\xE4ss",
+                "notice Adding server buddies: Jos\xC3\xA9 ",
+                "away Jos\xC3\xA9",
+                "join Jos\xC3\xA9",
+                "back Jos\xC3\xA9",
+                // Converted once: HtmlToText reads Windows-1252 and writes UTF-8.
+                "message Jos\xC3\xA9 [auto response]: caf\xC3\xA9 \xE2\x98\xBA\r\n",
+                // The nick stands for the buddy, whose name goes to TOC in its normal form.
+                "toc im jos\xE9 caf\xE9 \x80 &#9786;",
+                "toc away \xE0 demain",
+                "toc add Zo\xEB",
+                "toc remove Zo\xEB",
+                "toc permit Zo\xEB",
+                "toc deny Zo\xEB",
+                "toc im Zo\xEB ?",
+                "notice TOC Error: [ERROR: 901:Zo\xC3\xAB] Not currently available.",
+                "message Zo\xC3\xAB PelmoTOC: User not currently available (user offline?)",
+                "toc init done",
+                "notice Buddylist update complete, welcome to AIM.",
+                // The page and the tray keep the host's code page.
+                "topic Connected to AIM as Ren\xC3\xA9",
+                "status Connected to AIM as Ren\xE9",
+                "topic Not connected to AIM",
+                "status Not connected to AIM",
+                "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                "notice Type \"HELP\" for a listing of commands.",
+                "join Jos\xC3\xA9",
+                "replay",
+                "part Jos\xC3\xA9",
+            }));
+}
+
+TEST_F(BridgeCharsetTest, WithoutACharsetEveryBytePassesAsItCame) {
+  EXPECT_EQ(CrossBothWays(state::TCharset::None),
+            (TLog{
+                "topic Connecting to toc.example on port 5190...",
+                "toc connect Ren\xC3\xA9 p\xC3\xA4ss",
+                "notice Adding server buddies: Jos\xE9 ",
+                "away Jos\xE9",
+                "join Jos\xE9",
+                "back Jos\xE9",
+                "message Jos\xE9 [auto response]: caf\xE9 &#9786;\r\n",
+                "toc im Jos\xC3\xA9 caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA",
+                "toc away \xC3\xA0 demain",
+                "toc add Zo\xC3\xAB",
+                "toc remove Zo\xC3\xAB",
+                "toc permit Zo\xC3\xAB",
+                "toc deny Zo\xC3\xAB",
+                "toc im Zo\xC3\xAB ?",
+                "notice TOC Error: [ERROR: 901:Zo\xEB] Not currently available.",
+                "message Zo\xEB PelmoTOC: User not currently available (user offline?)",
+                "toc init done",
+                "notice Buddylist update complete, welcome to AIM.",
+                "topic Connected to AIM as Ren\xE9",
+                "status Connected to AIM as Ren\xE9",
+                "topic Not connected to AIM",
+                "status Not connected to AIM",
+                "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                "notice Type \"HELP\" for a listing of commands.",
+                "join Jos\xE9",
+                "replay",
+                "part Jos\xE9",
+            }));
+}
+
+TEST_F(BridgeCharsetTest, TheClientsSpellingOfANameFindsTheBuddy) {
+  Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " O"));
+  Bridge.ClientCharset = state::TCharset::Utf8;
+  EXPECT_TRUE(Bridge.OnlineBuddy("jos\xC3\xA9").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("jos\xC3\xA8").has_value());
+  Bridge.ClientCharset = state::TCharset::None;
+  EXPECT_TRUE(Bridge.OnlineBuddy("jos\xE9").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("jos\xC3\xA9").has_value());
+}
+
+TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
+  struct TCase {
+    const char* UserClass;
+    const char* Idle;
+    bool Internet;
+    bool Away;
+    const char* Seconds;
+  };
+  const TCase cases[] = {
+      {" O", "5", true, false, "300"}, {"AOU", "0", false, true, "0"},
+      {" O", "$A", true, false, "0"},  {" O", "x", true, false, "0"},
+  };
+  for (const TCase& c : cases) {
+    Bridge.Buddies.DeleteAllBuddies();
+    Bridge.OnBuddyUpdate(Update("Bob", "T", "1700000000", c.UserClass, c.Idle));
+    const auto presence = Bridge.OnlineBuddy("bob");
+    ASSERT_TRUE(presence.has_value()) << c.UserClass;
+    EXPECT_EQ(presence->InternetUser, c.Internet) << c.UserClass;
+    EXPECT_EQ(presence->Away, c.Away) << c.UserClass;
+    EXPECT_EQ(presence->IdleSeconds, c.Seconds) << c.Idle;
+    EXPECT_EQ(presence->SignonTime, "1700000000");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("nobody").has_value());
+  Bridge.OnServerBuddy("carol");
+  EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
+}
+
+TEST_F(BridgeTest, BuddiesGoIntoTheChannelUnderNicksThatIrcCanCarry) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("x JOIN #evil,#x", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("johndoe", "T", "1700000000", " O"));  // the same user, back
+  Bridge.OnImIn("JOHN DOE", "hi", false);
+  Bridge.OnBuddyNotAvailable("john doe");
+  Bridge.OnBuddyUpdate(Update("John Doe", "F", "0", " O"));
+  EXPECT_EQ(Take(), (TLog{"away JohnDoe", "join JohnDoe", "join xJOIN_evil__x", "back johndoe",
+                          "message JOHNDOE hi\r\n",
+                          "message johndoe PelmoTOC: User not currently available (user offline?)",
+                          "part JohnDoe"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
+TEST_F(BridgeTest, MessagesAndQuestionsReachTheUserANickStandsFor) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("Carol Ann");  // offline
+  Take();
+  for (const char* nick : {"JohnDoe", "johndoe", "JOHNDOE"}) {
+    EXPECT_TRUE(Bridge.OnlineBuddy(nick).has_value()) << nick;
+    Bridge.OnMessageToBuddy(nick, "hi");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("CarolAnn").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("John").has_value());
+  Bridge.OnMessageToBuddy("CarolAnn", "later");
+  // A nick the gateway never gave is taken as the screen name the user wrote.
+  Bridge.OnMessageToBuddy("Stranger", "hello");
+  EXPECT_EQ(Take(), (TLog{"toc im johndoe hi", "toc im johndoe hi", "toc im johndoe hi", "toc im carolann later",
+                          "toc im Stranger hello"}));
+}
+
+TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x[", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x{", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "who?", false);  // not a buddy
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2", "join x[", "join x{_2", "message a_b_3 who?\r\n"}));
+
+  // Each keeps its nick while it stays in the table, offline and back included.
+  Bridge.OnBuddyUpdate(Update("a.b", "F", "0", " O"));
+  Bridge.OnBuddyUpdate(Update("A.B", "T", "1700000000", " O"));
+  Bridge.OnImIn("a_b", "again", false);
+  EXPECT_EQ(Take(), (TLog{"part a_b", "join A_B", "message a_b_2 again\r\n"}));
+
+  for (const char* nick : {"a_b", "A_B", "a_b_2", "a_b_3", "x[", "X{", "x{_2", "x[_2"}) Bridge.OnMessageToBuddy(nick, "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a.b m", "toc im a_b m", "toc im a:b m", "toc im x[ m",
+                          "toc im x[ m", "toc im x{ m", "toc im x{ m"}));
+  EXPECT_TRUE(Bridge.OnlineBuddy("a_b_2").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("a_b_3").has_value());  // known, but no buddy
+
+  // The sign-off frees every nick: the next sign-on gives them afresh.
+  Bridge.OnSignedOff();
+  Take();
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2"}));
+}
+
+TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "first", false);
+  for (std::size_t i = 0; i < bridge::TBuddyNicks::CorrespondentLimit; ++i) {
+    Bridge.OnImIn("someone" + std::to_string(i), "x", false);
+  }
+  Take();
+  Bridge.OnMessageToBuddy("a_b", "m");
+  Bridge.OnMessageToBuddy("a_b_2", "m");  // forgotten: taken as a screen name
+  Bridge.OnMessageToBuddy("someone0", "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
+}
+
+TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
+  Bridge.OnConnectFailed();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
+  const struct {
+    toc::TSignOnStep Step;
+    const char* Where;
+  } cases[] = {{toc::TSignOnStep::Connecting, "connecting"},
+               {toc::TSignOnStep::WaitingForFlapSignon, "waiting for the FLAP sign-on frame"},
+               {toc::TSignOnStep::WaitingForSignOn, "waiting for SIGN_ON"}};
+  for (const auto& c : cases) {
+    Bridge.OnSignOnTimedOut(c.Step);
+    EXPECT_EQ(Take(), TLog{"notice Sign-on timed out after 30 seconds while " + std::string(c.Where) +
+                           "; closing the connection."});
+  }
+}
+
+}  // namespace

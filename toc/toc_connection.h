@@ -1,0 +1,154 @@
+#pragma once
+// TTocConnection: the FLAP connection to the TOC server and the state of one
+// sign-on. It owns the frame buffer, the sequence number and the paused flag,
+// uses the socket and timers that the shell made, and reports through
+// TTocEvents.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/socket.h"
+#include "platform/timer.h"
+#include "toc/flap.h"
+#include "toc/im_rate.h"
+#include "toc/toc_commands.h"
+#include "toc/toc_events.h"
+
+namespace toc {
+
+class TTocConnection : public TTocCommands {
+ public:
+  // The socket outlives the connection object; its four handlers are set here.
+  explicit TTocConnection(platform::TClientSocket& socket);
+  ~TTocConnection() override;
+  TTocConnection(const TTocConnection&) = delete;
+  TTocConnection& operator=(const TTocConnection&) = delete;
+
+  void SetEvents(TTocEvents& events) { Events = &events; }
+  // InitDoneTimer: started by SIGN_ON, stopped by the sign-off. AutoReplyTimer:
+  // while enabled, no automatic reply goes out.
+  platform::TTimer* InitDoneTimer = nullptr;
+  platform::TTimer* AutoReplyTimer = nullptr;
+  // SignOnTimer: started by the connect, stopped by SIGN_ON, the sign-off or a
+  // failed connect; its tick (SignOnTimedOut) ends a sign-on that took too long.
+  platform::TTimer* SignOnTimer = nullptr;
+  // Ticks when the first waiting instant message may go; set by the queue.
+  platform::TTimer* ImQueueTimer = nullptr;
+
+  // TTocCommands
+  void Connect(const std::string& user, const std::string& password) override;
+  std::vector<std::string> AddBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> RemoveBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> Permit(const std::vector<std::string>& names) override;
+  std::vector<std::string> Deny(const std::vector<std::string>& names) override;
+  void SendIm(const std::string& name, const std::string& text) override;
+  void SetAway(const std::string& text) override;
+  void InitDone() override;
+  void SignOff() override;
+  bool IsSignedOn() const override { return SignedOn; }
+  std::string ConnectedName() const override;
+  std::string Host() const override;
+  std::int32_t Port() const override;
+
+  // The socket's handlers.
+  void TocConnected();
+  void TocDataArrived();
+  void TocDisconnected();
+  void TocSocketError(int errorCode, bool& handled);
+  // SignOnTimer's tick: the notice, then the connection closed.
+  void SignOnTimedOut();
+
+  // One data frame's message, as the read loop hands it on.
+  void HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
+                        std::uint16_t length);
+
+  // Counts every close of the connection, so that a handler which dispatched
+  // messages can tell whether the connection it served went away meanwhile.
+  std::uint32_t ConnectionCloseCount() const { return CloseCount; }
+
+  // The one writer of bytes for the server, and a command in a data frame.
+  void SendToToc(const std::string& bytes);
+  void SendTocCommand(const std::string& command);
+
+  // The state of one sign-on.
+  bool SignedOn = false;
+  std::string SignonName;
+  std::string RoastedPassword;
+  std::string ScreenName;
+  std::string AwayMessage;  // in TOC quoted form; empty means not away
+  std::string ServerBuddyList;
+  bool BuddyListLoaded = false;
+  bool TocPaused = false;
+  TSignOnStep SignOnStep = TSignOnStep::None;
+  std::int32_t FlapSequence = 0;
+  // Bytes from the server; the first FlapTaken of them are frames already taken out.
+  std::string FlapBuffer;
+  std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
+  // What waits to be read: FlapBuffer past the frames taken out.
+  std::string_view FlapUnread() const;
+  void ClearFlapBuffer();
+
+  // The handlers of HandleTocMessage's table, one per server message. Each
+  // gets the whole message, its name included.
+  using TMessageHandler = void (TTocConnection::*)(const std::string& message);
+  void HandleUpdateBuddy(const std::string& message);
+  void HandleImIn(const std::string& message);
+  void HandleNick(const std::string& message);
+  void HandlePause(const std::string& message);
+  void HandleSignOn(const std::string& message);
+  void HandleConfig(const std::string& message);
+  void HandleError(const std::string& message);
+  void HandleEviled(const std::string& message);
+
+  // An instant message waiting for its turn under the server's rate limit.
+  struct TQueuedIm {
+    std::string Name;  // normalized
+    std::string Text;  // unquoted; for an automatic reply, the quoted away message
+    bool Automatic = false;
+  };
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
+  std::deque<TQueuedIm> ImQueue;
+  std::size_t ImQueueBytes = 0;
+  TImRate ImRate;
+  // The last message sent, for the report of a message the server dropped.
+  std::string LastImName;
+  std::string LastImText;
+  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
+  void SendDueIms();
+
+ private:
+
+  void HandleFrame(const TFlapHeader& header, const std::string& data);
+  void ReadFrames();
+  void CompactFlapBuffer();
+  void ShrinkFlapBuffer();
+  void SendSignonReply();
+  void SendAutomaticReply(const std::string& sender);
+  void QueueIm(TQueuedIm im);
+  void ScheduleIms();
+  void SendQueuedIm(const TQueuedIm& im);
+  void DiscardIms();
+  void ApplyStoredPrivacy(const std::string& config);
+  std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
+  bool WaitWhileConnected(std::uint32_t ms);
+  void StartSignOnWatch();
+  void StopSignOnWatch();
+  bool SocketOpen() const;
+  void CloseSocket();
+  std::string PeerHostName() const;
+
+  platform::TClientSocket& Socket;
+  TTocEvents* Events = nullptr;
+  // Set while TocDataArrived's loop runs: a nested read event only adds its
+  // bytes, so that every frame is handled once and in order.
+  bool ReadLoopRunning = false;
+  std::uint32_t CloseCount = 0;
+};
+
+}  // namespace toc
