@@ -123,6 +123,30 @@ bool TRawSocket::StartConnect(std::int32_t port) {
                      WSAGetLastError() == WSAEWOULDBLOCK);
 }
 
+void TRawSocket::SetReceiveBuffer(int bytes) {
+  if (Valid()) setsockopt(AsSocket(FHandle), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+}
+
+bool TRawSocket::WaitConnected(int timeoutMs) {
+  if (!Valid()) return false;
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(AsSocket(FHandle), &writable);
+  FD_SET(AsSocket(FHandle), &failed);
+  timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return select(0, nullptr, &writable, &failed, &timeout) > 0 && FD_ISSET(AsSocket(FHandle), &writable);
+}
+
+bool TRawSocket::WaitReadable(int timeoutMs) {
+  if (!Valid()) return false;
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(AsSocket(FHandle), &readable);
+  timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return select(0, &readable, nullptr, nullptr, &timeout) > 0;
+}
+
 bool TRawSocket::Receive(std::string& into) {
   if (!Valid()) return false;
   for (;;) {
