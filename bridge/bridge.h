@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bridge/chat_rooms.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "state/gateway_state.h"
@@ -46,6 +47,13 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnAddingServerBuddies(const std::string& names) override;
   void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
   void OnImIn(const std::string& sender, const std::string& text) override;
+  void OnChatJoined(const std::string& id, const std::string& room) override;
+  void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) override;
+  void OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& text) override;
+  void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                    const std::string& message) override;
+  void OnChatLeft(const std::string& id) override;
+  void OnChatUnavailable(const std::string& room) override;
   void OnError(const std::string& message, const std::string& text) override;
   void OnBuddyNotAvailable(const std::string& name) override;
   void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
@@ -66,12 +74,25 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnDeny(const std::string& names) override;
   void OnMessageToBuddy(const std::string& name, const std::string& text) override;
   void OnAway(const std::string& text) override;
+  void OnJoinChannel(const std::string& channel) override;
+  void OnPartChannel(const std::string& channel) override;
+  void OnMessageToChannel(const std::string& channel, const std::string& text) override;
+  void OnInviteToChannel(const std::string& nick, const std::string& channel) override;
   bool IsSignedOn() const override;
+  std::optional<irc::TChatRoomView> ChatRoom(const std::string& channel) const override;
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
 
   state::TBuddyList Buddies;
+  TChatRooms Chats;
 
  private:
+  // The channels of every room show again, with their members, to a client
+  // that has just joined "#CONTACT_LIST".
+  void ShowChatChannels();
+  // Every room's channel is parted; a new sign-on joins none of them again.
+  void PartChatChannels();
+  std::string ChatScreenName(const TChatRoom& room, const std::string& nick) const;
+
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;
 };

@@ -64,6 +64,7 @@ void TBridge::OnSignedOff() {
     if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(buddy.BuddyName);
   }
   Buddies.DeleteAllBuddies();
+  PartChatChannels();
 }
 
 }  // namespace bridge

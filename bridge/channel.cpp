@@ -45,6 +45,8 @@ void TBridge::OnChannelJoined() {
     Irc.AnnounceBuddyJoin(buddy.BuddyName);
     if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(buddy.BuddyName);
   }
+  // The rooms first, so that their messages kept meanwhile land in channels the client has.
+  ShowChatChannels();
   Irc.ReplayPlayback();
 }
 

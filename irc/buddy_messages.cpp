@@ -1,11 +1,13 @@
-// A PRIVMSG from the user to a buddy, handed on as a message for the buddy and
-// paced so that a burst of lines does not trip the server's rate limit.
+// A PRIVMSG from the user to a buddy or to a chat room's channel, handed on as
+// a message and paced so that a burst of lines does not trip the server's
+// rate limit.
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "irc/irc_session.h"
+#include "irc/pacing.h"
 #include "platform/message_loop.h"
 #include "state/strings.h"
 
@@ -23,6 +25,18 @@ constexpr char MeCommand[] = "/me";
 // pass and would not return, so pacing holds to the signed 32-bit range.
 constexpr std::int64_t PacingWaitLimit = std::numeric_limits<std::int32_t>::max();
 
+// A CTCP action becomes "/me" and the action's text, as the AIM side writes it.
+std::string FromAction(std::string text) {
+  if (state::StartsWithText(text, ActionMark)) {
+    text = state::ReplaceAll(text, "\001", "");
+    state::Delete(text, 1, ActionWordLength);
+    text = MeCommand + text;
+  }
+  return text;
+}
+
+}  // namespace
+
 // k x k x 500 + 500 ms: 1000, 500, 1000, 2500, ... for k = -1, 0, 1, 2, ...
 std::uint32_t PacingWait(std::int32_t k) {
   // k x k fits in 64 bits for any k; times 500 it may not.
@@ -31,25 +45,29 @@ std::uint32_t PacingWait(std::int32_t k) {
   return static_cast<std::uint32_t>(square * 500 + 500);
 }
 
-}  // namespace
-
 void TIrcSession::HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
   // A channel text that is no gateway command is for nobody.
   if (state::StartsWithText(line, ChannelPrefix)) return;
 
   const std::string rest = state::Copy(line, RestStart, static_cast<std::int64_t>(line.size()));
+  if (state::StartsWith(rest, "#")) {
+    // A chat room's channel: its name up to the blank, the text after " :"
+    // (or, without the colon, what follows the blank).
+    const std::size_t blank = rest.find(' ');
+    if (blank == std::string::npos) return;
+    const std::string channel = rest.substr(0, blank);
+    const std::size_t textStart = rest.compare(blank, 2, " :") == 0 ? blank + 2 : blank + 1;
+    HandleChannelPrivmsg(channel, FromAction(rest.substr(textStart)), pacingCount);
+    return;
+  }
+
   const std::size_t colon = state::Pos(":", rest);
   // A line that cannot be taken apart ends here, silently and unpaced.
   if (colon == 0) return;
   const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
   if (target.empty()) return;
-  std::string text = state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size()));
-
-  if (state::StartsWithText(text, ActionMark)) {
-    text = state::ReplaceAll(text, "\001", "");
-    state::Delete(text, 1, ActionWordLength);
-    text = MeCommand + text;
-  }
+  const std::string text =
+      FromAction(state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size())));
   if (Events != nullptr) Events->OnMessageToBuddy(target, text);
 
   if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;

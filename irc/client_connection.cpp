@@ -104,6 +104,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   }
   Client = client.weak_from_this();
   ClientNick.clear();
+  ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
   Negotiated = false;

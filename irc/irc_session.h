@@ -37,6 +37,15 @@ class TIrcSession : public TIrcChannel {
   void SendAwayAction(const std::string& name) override;
   void SendBackAction(const std::string& name) override;
   void SendBuddyMessage(const std::string& name, const std::string& text) override;
+  void ShowChatChannel(const std::string& channel, const std::string& topic,
+                       const std::vector<std::string>* members) override;
+  void SendChatNames(const std::string& channel, const std::vector<std::string>& members) override;
+  void AnnounceMemberJoin(const std::string& channel, const std::string& nick) override;
+  void AnnounceMemberPart(const std::string& channel, const std::string& nick) override;
+  void LeaveChatChannel(const std::string& channel) override;
+  void SendChatMessage(const std::string& channel, const std::string& nick, const std::string& text) override;
+  void SendChatInvite(const std::string& nick, const std::string& channel) override;
+  void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
 
   // Every line for the client goes through here, written at once or kept for playback.
@@ -73,6 +82,14 @@ class TIrcSession : public TIrcChannel {
   // A PRIVMSG that is not for the channel; paced with the read event's count.
   void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount);
   void HandlePart(const std::string& line);
+  void HandleJoin(const std::string& line);
+  void HandleChatPart(const std::string& line);
+  void HandleInvite(const std::string& line);
+  void HandleNames(const std::string& line);
+  void HandleWho(const std::string& line);
+  void HandleTopic(const std::string& line);
+  // A PRIVMSG to a channel other than "#CONTACT_LIST"; paced like one to a buddy.
+  void HandleChannelPrivmsg(const std::string& channel, const std::string& text, std::int32_t& pacingCount);
   void ShowHelp(const std::string& line);
   void HandleConnect(const std::string& line);
   void HandleDisconnect(const std::string& line);
@@ -88,6 +105,8 @@ class TIrcSession : public TIrcChannel {
   std::string ReceiveBuffer;
   std::string ClientNick;
   std::vector<std::string> PlaybackBuffer;
+  // The chat channels the connected client has been joined into.
+  std::vector<std::string> ChatChannels;
 
  private:
   bool IsClient(const platform::TServerClientSocket& socket) const;
@@ -96,6 +115,12 @@ class TIrcSession : public TIrcChannel {
   std::size_t NextLineEnd();
   bool TakeLine(std::string& line);
   std::string UserPrefix() const;
+  bool HasChatChannel(const std::string& channel) const;
+  // Lines of a chat channel's membership: only for a client that has the channel.
+  void SendChatChannelLine(const std::string& channel, const std::string& text);
+  void SendChatNamesReply(const std::string& channel, const std::vector<std::string>& members);
+  // One PRIVMSG per line of text, each after prefix; "/me" lines as actions.
+  void SendTextLines(const std::string& prefix, const std::string& text);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
 
   platform::TServerSocket& Server;

@@ -45,6 +45,7 @@ constexpr TErrorText ErrorTexts[] = {
 
 constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
+constexpr std::int32_t ChatUnavailableCode = 950;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
 
@@ -55,7 +56,7 @@ std::string_view ErrorText(std::int32_t code) {
   return {};
 }
 
-// The name after the second colon: the buddy the message was for.
+// The name after the second colon: the buddy or room the message was about.
 std::string NotAvailableName(const std::string& message) {
   const std::size_t first = state::Pos(":", message);
   const std::size_t second = first == 0 ? 0 : state::PosFrom(static_cast<std::int64_t>(first) + 1, message, ":");
@@ -71,6 +72,7 @@ void TTocConnection::HandleError(const std::string& message) {
   if (Events != nullptr) Events->OnError(message, std::string(ErrorText(code)));
 
   if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
+  if (code == ChatUnavailableCode && Events != nullptr) Events->OnChatUnavailable(NotAvailableName(message));
   if (code > LastNonFatalCode) CloseSocket();
 }
 

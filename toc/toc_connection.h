@@ -39,6 +39,11 @@ class TTocConnection : public TTocCommands {
   void SetAway(const std::string& text) override;
   void InitDone() override;
   void SignOff() override;
+  void JoinChat(const std::string& room) override;
+  void SendChat(const std::string& id, const std::string& text) override;
+  void InviteToChat(const std::string& id, const std::string& name) override;
+  void AcceptChat(const std::string& id) override;
+  void LeaveChat(const std::string& id) override;
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override;
   std::string Host() const override;
@@ -84,6 +89,11 @@ class TTocConnection : public TTocCommands {
   void HandleSignOn(const std::string& message);
   void HandleConfig(const std::string& message);
   void HandleError(const std::string& message);
+  void HandleChatJoin(const std::string& message);
+  void HandleChatIn(const std::string& message);
+  void HandleChatUpdateBuddy(const std::string& message);
+  void HandleChatInvite(const std::string& message);
+  void HandleChatLeft(const std::string& message);
 
  private:
 

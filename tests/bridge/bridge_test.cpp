@@ -14,6 +14,12 @@ namespace {
 
 using TLog = std::vector<std::string>;
 
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += " " + item;
+  return text;
+}
+
 class TFakeToc : public toc::TTocCommands {
  public:
   explicit TFakeToc(TLog& log) : Log(log) {}
@@ -30,6 +36,15 @@ class TFakeToc : public toc::TTocCommands {
   void SetAway(const std::string& text) override { Log.push_back("toc away " + text); }
   void InitDone() override { Log.push_back("toc init done"); }
   void SignOff() override { Log.push_back("toc sign off"); }
+  void JoinChat(const std::string& room) override { Log.push_back("toc chat join " + room); }
+  void SendChat(const std::string& id, const std::string& text) override {
+    Log.push_back("toc chat send " + id + " " + text);
+  }
+  void InviteToChat(const std::string& id, const std::string& name) override {
+    Log.push_back("toc chat invite " + id + " " + name);
+  }
+  void AcceptChat(const std::string& id) override { Log.push_back("toc chat accept " + id); }
+  void LeaveChat(const std::string& id) override { Log.push_back("toc chat leave " + id); }
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override { return Name; }
   std::string Host() const override { return "toc.example"; }
@@ -53,6 +68,29 @@ class TFakeChannel : public irc::TIrcChannel {
   void SendBackAction(const std::string& name) override { Log.push_back("back " + name); }
   void SendBuddyMessage(const std::string& name, const std::string& text) override {
     Log.push_back("message " + name + " " + text);
+  }
+  void ShowChatChannel(const std::string& channel, const std::string& topic,
+                       const std::vector<std::string>* members) override {
+    Log.push_back("show " + channel + " " + topic + (members ? " names" + Joined(*members) : ""));
+  }
+  void SendChatNames(const std::string& channel, const std::vector<std::string>& members) override {
+    Log.push_back("names " + channel + Joined(members));
+  }
+  void AnnounceMemberJoin(const std::string& channel, const std::string& nick) override {
+    Log.push_back("member join " + channel + " " + nick);
+  }
+  void AnnounceMemberPart(const std::string& channel, const std::string& nick) override {
+    Log.push_back("member part " + channel + " " + nick);
+  }
+  void LeaveChatChannel(const std::string& channel) override { Log.push_back("leave " + channel); }
+  void SendChatMessage(const std::string& channel, const std::string& nick, const std::string& text) override {
+    Log.push_back("chat " + channel + " " + nick + " " + text);
+  }
+  void SendChatInvite(const std::string& nick, const std::string& channel) override {
+    Log.push_back("invite " + nick + " " + channel);
+  }
+  void ChatJoinFailed(const std::string& channel, const std::string& reason) override {
+    Log.push_back("join failed " + channel + " " + reason);
   }
   void ReplayPlayback() override { Log.push_back("replay"); }
 
