@@ -183,6 +183,7 @@ void TScriptedTocServer::Command(const std::string& command) {
       SendImIn(rest.substr(0, blank), false, Unquote(rest.substr(blank + 1)));
     }
   }
+  ChatCommand(command);
   if (OnCommand) OnCommand(command);
 }
 

@@ -73,6 +73,17 @@ class TScriptedTocServer {
   void ReplyTo(const std::string& prefix, std::vector<std::string> messages);
   // Answers every "toc_send_im NAME TEXT" with "IM_IN:NAME:F:" + TEXT unquoted.
   void EchoInstantMessages(bool on) { FEcho = on; }
+  // Chat rooms. Once a room is added the server serves rooms: "toc_chat_join"
+  // of its name (blanks and case aside) or "toc_chat_accept" of its id is
+  // answered with CHAT_JOIN and a CHAT_UPDATE_BUDDY of the signed-on user and
+  // the members; "toc_chat_send" comes back as CHAT_IN from the user, as the
+  // real server echoes it; "toc_chat_leave" is answered with CHAT_LEFT. A join
+  // of any other room gets ERROR 950 with the room's name.
+  void AddChatRoom(const std::string& name, const std::string& id, std::vector<std::string> members);
+  // The user the rooms take as their own: the name of the last "toc_signon".
+  const std::string& SignonName() const { return FSignonName; }
+  // The rooms the user is in, by id.
+  std::vector<std::string> JoinedChatRooms() const;
   // Called for every command, after the scripted replies.
   std::function<void(const std::string& command)> OnCommand;
   // Called when a connection has sent the opening text, and when it has closed.
@@ -97,6 +108,12 @@ class TScriptedTocServer {
   void SendPause();
   void SendError(const std::string& code, const std::string& argument = "");
   void SendSignoffFrame(const std::string& data = "");
+  void SendChatJoin(const std::string& id, const std::string& room);
+  void SendChatUpdateBuddy(const std::string& id, bool inside, const std::vector<std::string>& users);
+  void SendChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& html);
+  void SendChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                      const std::string& message);
+  void SendChatLeft(const std::string& id);
 
   // The sequence number of the frame built last.
   std::uint16_t LastSequence() const { return FSequence; }
@@ -118,6 +135,15 @@ class TScriptedTocServer {
   void Disconnected(platform::TServerClientSocket& client);
   void TakeFrames();
   void Command(const std::string& command);
+  void ChatCommand(const std::string& command);
+  struct TChatRoom {
+    std::string Name;
+    std::string Id;
+    std::vector<std::string> Members;
+    bool Joined = false;
+  };
+  TChatRoom* ChatRoomById(const std::string& id);
+  void EnterChatRoom(TChatRoom& room);
   void WritePiece(const std::string& bytes);
 
   bool FSendSignonFrame;
@@ -130,6 +156,8 @@ class TScriptedTocServer {
   std::vector<std::pair<std::string, std::vector<std::string>>> FReplies;
   std::vector<std::size_t> FPieces;
   bool FEcho = false;
+  std::vector<TChatRoom> FChatRooms;
+  std::string FSignonName;
   std::uint16_t FSequence = 0x4100;
   std::int32_t FAccepted = 0;
   std::int32_t FDisconnects = 0;
