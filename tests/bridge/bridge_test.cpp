@@ -264,4 +264,72 @@ TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
   EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
 }
 
+TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
+  Toc.SignedOn = true;
+  Toc.Name = "Joe User";
+  Bridge.OnJoinChannel("#Retro_Lounge");
+  Bridge.OnJoinChannel("#retro_lounge");  // already on its way: nothing more
+  Bridge.OnChatIn("12", "bob", false, "before the room\r\n");  // no such room yet
+  Bridge.OnChatJoined("12", "retro lounge");
+  Bridge.OnChatMembers("12", true, {"joeuser", "Bob Smith", "o'neil.x"});
+  Bridge.OnChatMembers("12", true, {"BOBSMITH", "dave"});
+  Bridge.OnChatMembers("12", false, {"dave", "nobody"});
+  Bridge.OnChatMembers("99", true, {"eve"});
+  Bridge.OnChatIn("12", "JoeUser", false, "mine\r\n");
+  Bridge.OnChatIn("12", "Bob Smith", false, "hi\r\n");
+  EXPECT_EQ(Take(), (TLog{"toc chat join Retro Lounge", "show #Retro_Lounge retro lounge",
+                          "names #Retro_Lounge BobSmith oneilx", "member join #Retro_Lounge dave",
+                          "member part #Retro_Lounge dave", "chat #Retro_Lounge BobSmith hi\r\n"}));
+  const auto view = Bridge.ChatRoom("#RETRO_LOUNGE");
+  ASSERT_TRUE(view.has_value());
+  EXPECT_EQ(view->Topic, "retro lounge");
+  EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "oneilx"}));
+
+  // A new client of the channel sees the room again, with its members.
+  Bridge.OnChannelJoined();
+  const TLog joined = Take();
+  EXPECT_EQ(std::vector<std::string>(joined.end() - 2, joined.end()),
+            (TLog{"show #Retro_Lounge retro lounge names BobSmith oneilx", "replay"}));
+}
+
+TEST_F(BridgeTest, InvitationsAreAcceptedByJoiningAndGivenUpByParting) {
+  Toc.SignedOn = true;
+  Bridge.OnChatInvite("Pixel Den", "34", "Bob Smith", "come");
+  Bridge.OnChatInvite("Quiet Room", "35", "bob", "or here");
+  Bridge.OnPartChannel("#Quiet_Room");
+  Bridge.OnJoinChannel("#quiet_room");
+  Bridge.OnJoinChannel("#pixel_den");
+  Bridge.OnChatJoined("34", "Pixel Den");
+  Bridge.OnPartChannel("#pixel_den");
+  Bridge.OnPartChannel("#pixel_den");
+  Bridge.OnMessageToChannel("#pixel_den", "late");
+  Bridge.OnChatLeft("34");
+  EXPECT_EQ(Take(), (TLog{"invite BobSmith #Pixel_Den",
+                          "notice Bob Smith invites you to the chat room \"Pixel Den\": come. Type /JOIN "
+                          "#Pixel_Den to accept.",
+                          "invite bob #Quiet_Room",
+                          "notice bob invites you to the chat room \"Quiet Room\": or here. Type /JOIN "
+                          "#Quiet_Room to accept.",
+                          "toc chat join quiet room", "toc chat accept 34", "show #pixel_den Pixel Den",
+                          "toc chat leave 34", "leave #pixel_den"}));
+  EXPECT_FALSE(Bridge.ChatRoom("#pixel_den").has_value());
+}
+
+TEST_F(BridgeTest, RoomsAreBoundedAndARefusedRoomFailsItsJoin) {
+  Toc.SignedOn = true;
+  for (std::size_t i = 0; i < bridge::TChatRooms::RoomLimit; ++i) Bridge.OnJoinChannel("#r" + std::to_string(i));
+  Take();
+  Bridge.OnJoinChannel("#one_more");
+  Bridge.OnChatUnavailable("R3");
+  Bridge.OnChatUnavailable("elsewhere");
+  EXPECT_EQ(Take(), (TLog{"join failed #one_more Too many chat rooms open", "join failed #r3 Chat room unavailable"}));
+  // The server's own rooms beyond the bound are left at once.
+  for (std::size_t i = 0; i < bridge::TChatRooms::RoomLimit; ++i) {
+    Bridge.OnChatJoined(std::to_string(100 + i), "Other " + std::to_string(i));
+  }
+  Take();
+  Bridge.OnChatJoined("999", "Overflow");
+  EXPECT_EQ(Take(), (TLog{"toc chat leave 999", "notice Too many chat rooms open, left the room: Overflow"}));
+}
+
 }  // namespace
