@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bridge/buddy_nicks.h"
 #include "bridge/chat_rooms.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
@@ -37,6 +38,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Overwrites entry index; the channel is told of a change of away state, once.
   void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                    const std::string& signon, const std::string& idle, const std::string& userClass);
+
+  // The IRC nick (without "-AIM") that the channel and the conversations show
+  // for a screen name, and the screen name a nick stands for: the buddy's, or
+  // that of another user the nick was given to, or else the nick itself.
+  std::string NickFor(const std::string& screenName);
+  std::string ScreenNameFor(const std::string& nick) const;
 
   // toc::TTocEvents
   void OnConnected(const std::string& peerHost) override;
@@ -92,9 +99,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Every room's channel is parted; a new sign-on joins none of them again.
   void PartChatChannels();
   std::string ChatScreenName(const TChatRoom& room, const std::string& nick) const;
+  std::string BuddyNickFor(const std::string& screenName) { return Nicks.NickFor(screenName, true); }
 
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;
+  TBuddyNicks Nicks;
 };
 
 }  // namespace bridge

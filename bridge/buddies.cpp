@@ -1,5 +1,5 @@
 // The buddy table as the TOC side reports it, and what the channel is told of
-// each change: JOIN, PART, away and back.
+// each change: JOIN, PART, away and back, each under the buddy's IRC nick.
 
 #include <string>
 
@@ -11,15 +11,16 @@ void TBridge::AppendBuddy(const std::string& name, const std::string& warning, c
                           const std::string& idle, const std::string& userClass) {
   const bool away = state::IsAwayClass(userClass);
   Buddies.AppendBuddyEntry(name, warning, signon, idle, userClass, away);
+  const std::string nick = BuddyNickFor(name);
   // For a buddy the server reports, this comes before the JOIN that follows.
-  if (away) Irc.SendAwayAction(name);
+  if (away) Irc.SendAwayAction(nick);
 }
 
 void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                           const std::string& signon, const std::string& idle, const std::string& userClass) {
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return;
+  Buddies.SetBuddyName(index, name);
   state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
-  buddy.BuddyName = name;
   buddy.WarningLevel = warning;
   buddy.SignonTime = signon;
   buddy.IdleTime = idle;
@@ -28,10 +29,10 @@ void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std
   const bool away = state::IsAwayClass(userClass);
   if (away && !buddy.AwayFlag) {
     buddy.AwayFlag = true;
-    Irc.SendAwayAction(name);
+    Irc.SendAwayAction(BuddyNickFor(name));
   } else if (!away && buddy.AwayFlag) {
     buddy.AwayFlag = false;
-    Irc.SendBackAction(name);
+    Irc.SendBackAction(BuddyNickFor(name));
   }
 }
 
@@ -42,7 +43,7 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   if (index < 0) {
     // A buddy the table does not know joins, whatever its online flag says.
     AppendBuddy(update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
-    Irc.AnnounceBuddyJoin(update.Name);
+    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
     return;
   }
 
@@ -50,9 +51,9 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   // back action of UpdateBuddy comes after it.
   const bool wasOnline = state::IsOnline(Buddies.BuddyTable[static_cast<std::size_t>(index)]);
   if (update.Online == "T" && !wasOnline) {
-    Irc.AnnounceBuddyJoin(update.Name);
+    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
   } else if (update.Online == "F" && wasOnline) {
-    Irc.AnnounceBuddyPart(update.Name);
+    Irc.AnnounceBuddyPart(BuddyNickFor(update.Name));
   }
   UpdateBuddy(index, update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
 }
@@ -61,10 +62,19 @@ void TBridge::OnSignedOff() {
   for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
        ++i) {
     const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];
-    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(buddy.BuddyName);
+    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
   }
   Buddies.DeleteAllBuddies();
   PartChatChannels();
+  // With the buddies gone their nicks are free again; the next sign-on gives them afresh.
+  Nicks.Clear();
+}
+
+std::string TBridge::NickFor(const std::string& screenName) { return Nicks.NickFor(screenName, false); }
+
+std::string TBridge::ScreenNameFor(const std::string& nick) const {
+  const std::string* screenName = Nicks.ScreenNameOf(nick);
+  return screenName != nullptr ? *screenName : nick;
 }
 
 }  // namespace bridge

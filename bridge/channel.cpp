@@ -42,8 +42,9 @@ void TBridge::OnChannelJoined() {
   // Nothing here dispatches messages, so the table stays as it is meanwhile.
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
-    Irc.AnnounceBuddyJoin(buddy.BuddyName);
-    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(buddy.BuddyName);
+    const std::string nick = BuddyNickFor(buddy.BuddyName);
+    Irc.AnnounceBuddyJoin(nick);
+    if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(nick);
   }
   // The rooms first, so that their messages kept meanwhile land in channels the client has.
   ShowChatChannels();
@@ -55,11 +56,13 @@ void TBridge::OnConnectionClosed(const std::string& peerHost) {
   Irc.GatewayNotice(DisconnectedText + peerHost);
 }
 
-void TBridge::OnImIn(const std::string& sender, const std::string& text) { Irc.SendBuddyMessage(sender, text); }
+void TBridge::OnImIn(const std::string& sender, const std::string& text) {
+  Irc.SendBuddyMessage(NickFor(sender), text);
+}
 
 void TBridge::OnBuddyNotAvailable(const std::string& name) {
   // The answer shows in the conversation with the buddy the message was for.
-  Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(NotAvailableLine));
+  Irc.SendBuddyMessage(NickFor(name), irc::GatewayNick + std::string(NotAvailableLine));
 }
 
 }  // namespace bridge

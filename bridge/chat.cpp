@@ -25,10 +25,10 @@ constexpr char AcceptText[] = ". Type /JOIN ";
 constexpr char AcceptEnd[] = " to accept.";
 constexpr char WhisperMark[] = "(whisper in ";
 
-std::vector<std::string> Nicks(const TChatRoom& room) {
+std::vector<std::string> MemberNicks(const TChatRoom& room) {
   std::vector<std::string> nicks;
   nicks.reserve(room.Members.size());
-  for (const std::string& member : room.Members) nicks.push_back(MemberNick(member));
+  for (const TChatMember& member : room.Members) nicks.push_back(member.Nick);
   return nicks;
 }
 
@@ -83,14 +83,11 @@ std::string TBridge::ChatScreenName(const TChatRoom& room, const std::string& ni
   if (name.size() > suffix && state::SameText(name.substr(name.size() - suffix), irc::BuddySuffix)) {
     name.resize(name.size() - suffix);
   }
-  // A member's or buddy's nick may have lost characters; the name behind it has them.
-  for (const std::string& member : room.Members) {
-    if (state::SameText(MemberNick(member), name)) return member;
+  // A nick may have lost characters of its name; the name behind it has them.
+  for (const TChatMember& member : room.Members) {
+    if (state::SameText(member.Nick, name)) return member.ScreenName;
   }
-  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
-    if (state::SameText(MemberNick(buddy.BuddyName), name)) return buddy.BuddyName;
-  }
-  return name;
+  return ScreenNameFor(name);
 }
 
 void TBridge::OnInviteToChannel(const std::string& nick, const std::string& channel) {
@@ -101,7 +98,7 @@ void TBridge::OnInviteToChannel(const std::string& nick, const std::string& chan
 std::optional<irc::TChatRoomView> TBridge::ChatRoom(const std::string& channel) const {
   const TChatRoom* room = Chats.FindByChannel(channel);
   if (room == nullptr) return std::nullopt;
-  return irc::TChatRoomView{room->Room, Nicks(*room)};
+  return irc::TChatRoomView{room->Room, MemberNicks(*room)};
 }
 
 void TBridge::OnChatJoined(const std::string& id, const std::string& room) {
@@ -132,26 +129,28 @@ void TBridge::OnChatMembers(const std::string& id, bool inside, const std::vecto
   bool limitReached = false;
   for (const std::string& user : users) {
     if (state::SameScreenName(user, self)) continue;
-    const auto member = std::find_if(room->Members.begin(), room->Members.end(),
-                                     [&](const std::string& m) { return state::SameScreenName(m, user); });
+    const auto member = std::find_if(room->Members.begin(), room->Members.end(), [&](const TChatMember& m) {
+      return state::SameScreenName(m.ScreenName, user);
+    });
     if (inside) {
       if (member != room->Members.end()) continue;
       if (room->Members.size() >= TChatRooms::MemberLimit) {
         limitReached = true;
         continue;
       }
-      room->Members.push_back(user);
-      if (room->MembersKnown) Irc.AnnounceMemberJoin(room->Channel, MemberNick(user));
+      room->Members.push_back({user, NickFor(user)});
+      if (room->MembersKnown) Irc.AnnounceMemberJoin(room->Channel, room->Members.back().Nick);
     } else if (member != room->Members.end()) {
+      const std::string nick = member->Nick;
       room->Members.erase(member);
-      if (room->MembersKnown) Irc.AnnounceMemberPart(room->Channel, MemberNick(user));
+      if (room->MembersKnown) Irc.AnnounceMemberPart(room->Channel, nick);
     }
   }
   if (limitReached) Irc.GatewayNotice(room->Channel + MemberLimitText);
   // The first list of members is the channel's names.
   if (inside && !room->MembersKnown) {
     room->MembersKnown = true;
-    Irc.SendChatNames(room->Channel, Nicks(*room));
+    Irc.SendChatNames(room->Channel, MemberNicks(*room));
   }
 }
 
@@ -159,12 +158,12 @@ void TBridge::OnChatIn(const std::string& id, const std::string& sender, bool wh
   const TChatRoom* room = Chats.FindById(id);
   if (room == nullptr) return;
   if (whisper) {
-    Irc.SendBuddyMessage(MemberNick(sender), WhisperMark + room->Channel + ") " + text);
+    Irc.SendBuddyMessage(NickFor(sender), WhisperMark + room->Channel + ") " + text);
     return;
   }
   // The server sends the user's own messages back to the room; the client has them already.
   if (state::SameScreenName(sender, Toc.ConnectedName())) return;
-  Irc.SendChatMessage(room->Channel, MemberNick(sender), text);
+  Irc.SendChatMessage(room->Channel, NickFor(sender), text);
 }
 
 void TBridge::OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
@@ -172,7 +171,7 @@ void TBridge::OnChatInvite(const std::string& room, const std::string& id, const
   if (Chats.FindById(id) != nullptr) return;
   const std::string channel = ChannelFromRoom(room);
   Chats.AddInvite({id, room, channel});
-  Irc.SendChatInvite(MemberNick(sender), channel);
+  Irc.SendChatInvite(NickFor(sender), channel);
   Irc.GatewayNotice(sender + InviteText + room + "\": " + message + AcceptText + channel + AcceptEnd);
 }
 
@@ -194,7 +193,7 @@ void TBridge::OnChatUnavailable(const std::string& room) {
 
 void TBridge::ShowChatChannels() {
   for (const TChatRoom& room : Chats.Rooms) {
-    const std::vector<std::string> nicks = Nicks(room);
+    const std::vector<std::string> nicks = MemberNicks(room);
     Irc.ShowChatChannel(room.Channel, room.Room, room.MembersKnown ? &nicks : nullptr);
   }
 }

@@ -3,7 +3,6 @@
 #include "bridge/chat_rooms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -14,8 +13,6 @@ namespace bridge {
 
 namespace {
 
-// Besides letters and digits, what an IRC nick may hold.
-constexpr std::string_view NickSpecials = "[]\\`_^{|}-";
 // What ends or splits a channel name in an IRC line.
 constexpr std::string_view ChannelBreakers = std::string_view(" ,:\a\0\r\n", 7);
 
@@ -87,16 +84,6 @@ std::string ChannelFromRoom(const std::string& room) {
     }
   }
   return channel;
-}
-
-std::string MemberNick(const std::string& screenName) {
-  std::string nick;
-  for (const char c : screenName) {
-    if (std::isalnum(static_cast<unsigned char>(c)) != 0 || NickSpecials.find(c) != std::string_view::npos) {
-      nick += c;
-    }
-  }
-  return nick;
 }
 
 }  // namespace bridge

@@ -8,11 +8,16 @@
 
 namespace bridge {
 
+struct TChatMember {
+  std::string ScreenName;  // as reported
+  std::string Nick;        // without "-AIM", the one the user has everywhere
+};
+
 struct TChatRoom {
   std::string Id;       // the server's number for the room
   std::string Room;     // the room's name as the server reports it
   std::string Channel;  // as the client knows it
-  std::vector<std::string> Members;  // screen names as reported; the user is not among them
+  std::vector<TChatMember> Members;  // the user is not among them
   bool MembersKnown = false;         // the first list has come, and the names were shown
   bool Leaving = false;              // the leave is sent; the server's CHAT_LEFT ends the room
 };
@@ -61,7 +66,5 @@ std::string RoomFromChannel(const std::string& channel);
 // The channel that shows a room: "#", the name with blanks as underscores,
 // characters a channel name cannot hold left out.
 std::string ChannelFromRoom(const std::string& room);
-// A member's nick without "-AIM": blanks and characters a nick cannot hold left out.
-std::string MemberNick(const std::string& screenName);
 
 }  // namespace bridge

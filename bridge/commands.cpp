@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "state/screen_name.h"
 #include "state/strings.h"
 
 namespace bridge {
@@ -43,14 +44,21 @@ void TBridge::OnPermit(const std::string& names) { Toc.Permit(names); }
 
 void TBridge::OnDeny(const std::string& names) { Toc.Deny(names); }
 
-void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) { Toc.SendIm(name, text); }
+void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
+  // name is the nick the client wrote to; a nick the gateway never gave is taken as a screen name.
+  const std::string* screenName = Nicks.ScreenNameOf(name);
+  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : name, text);
+}
 
 void TBridge::OnAway(const std::string& text) { Toc.SetAway(text); }
 
 bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
 
 std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
-  const std::int32_t index = Buddies.FindBuddy(name);
+  // name is a nick: every buddy of the table holds one.
+  const std::string* screenName = Nicks.ScreenNameOf(name);
+  if (screenName == nullptr) return std::nullopt;
+  const std::int32_t index = Buddies.FindBuddy(*screenName);
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
   const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
   if (!state::IsOnline(buddy)) return std::nullopt;

@@ -17,8 +17,10 @@ namespace fuzz {
 
 class TFuzzGateway {
  public:
-  // Signed on, a registered nick, away, and buddies online, away and offline.
-  TFuzzGateway() {
+  // Signed on, a registered nick, away, and buddies online, away and offline;
+  // the IRC side on a listener of its own that never opens, or on the one given.
+  TFuzzGateway() : TFuzzGateway(OwnIrcServer) {}
+  explicit TFuzzGateway(platform::TServerSocket& ircServer) : Irc(ircServer), Bridge(Toc, Irc) {
     for (platform::TTimer* timer : {&InitDoneTimer, &AutoReplyTimer}) timer->SetEnabled(false);
     InitDoneTimer.SetInterval(7000);
     AutoReplyTimer.SetInterval(5000);
@@ -44,12 +46,12 @@ class TFuzzGateway {
   TFuzzGateway& operator=(const TFuzzGateway&) = delete;
 
   platform::TClientSocket TocSocket{nullptr};
-  platform::TServerSocket IrcServer{nullptr};
+  platform::TServerSocket OwnIrcServer{nullptr};
   platform::TTimer InitDoneTimer{nullptr};
   platform::TTimer AutoReplyTimer{nullptr};
   toc::TTocConnection Toc{TocSocket};
-  irc::TIrcSession Irc{IrcServer};
-  bridge::TBridge Bridge{Toc, Irc};
+  irc::TIrcSession Irc;
+  bridge::TBridge Bridge;
 };
 
 inline void StartClockOnce() {

@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gateway::StartUp(&moduleAnchor);
   // Its first tick would read the settings and open the listener.
-  gateway::LoadTimer->SetEnabled(false);
+  if (gateway::Instance != nullptr) gateway::Instance->LoadTimer->SetEnabled(false);
   if (host::PluginObject != nullptr) {
     // The host's window that holds the pages it shows.
     const platform::HWND hostWindow = platform::CreateWindowHandle(0);

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "fuzz/fuzz_directory.h"
-#include "fuzz/fuzz_gateway.h"
 #include "gateway/settings_page.h"
+#include "gateway/shell.h"
 #include "host/plugin_objs.h"
+#include "platform/clock.h"
 #include "platform/error_box.h"
 #include "platform/profile.h"
 
@@ -24,9 +25,27 @@ struct TPage {
   bool operator==(const TPage&) const = default;
 };
 
-TPage ReadPage() {
-  return TPage{gateway::TocHostEdit->Text(), gateway::TocPortEdit->Text(), gateway::LocalPortEdit->Text(),
-               gateway::ProxyCheckBox->Checked(), gateway::SystrayCheckBox->Checked()};
+// The gateway started once in the fuzzer's process, without host, listener or
+// TOC connection.
+gateway::TGateway& StartedGateway() {
+  static gateway::TGateway* started = [] {
+    static const int moduleAnchor = 0;
+    platform::SetTestClock(1000);
+    platform::SetTestClockGrace(0);
+    gateway::StartUp(&moduleAnchor);
+    // Its first tick would read the settings and open the listener.
+    gateway::Instance->LoadTimer->SetEnabled(false);
+    host::PluginObject->Info.DataDirectory = fuzz::FuzzDirectory();
+    // The proxy switch would open the listener on whatever port the file names.
+    gateway::Instance->ProxyCheckBox->OnClick = nullptr;
+    return gateway::Instance;
+  }();
+  return *started;
+}
+
+TPage ReadPage(const gateway::TGateway& g) {
+  return TPage{g.TocHostEdit->Text(), g.TocPortEdit->Text(), g.LocalPortEdit->Text(), g.ProxyCheckBox->Checked(),
+               g.SystrayCheckBox->Checked()};
 }
 
 // A value in matching quotes reads without them and is written without them,
@@ -49,32 +68,25 @@ void Check(bool condition, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::StartGatewayOnce();
-  static const bool prepared = [] {
-    host::PluginObject->Info.DataDirectory = fuzz::FuzzDirectory();
-    // The proxy switch would open the listener on whatever port the file names.
-    gateway::ProxyCheckBox->OnClick = nullptr;
-    return true;
-  }();
-  (void)prepared;
+  gateway::TGateway& g = StartedGateway();
   int writeFailures = 0;
   const platform::TErrorSink oldSink = platform::SetErrorSink([&](const std::string&) { ++writeFailures; });
 
-  const std::string path = gateway::SettingsFilePath();
+  const std::string path = g.SettingsFilePath();
   fuzz::WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
 
-  gateway::LoadSettings();
+  g.LoadSettings();
   // A port outside the range never reaches a socket.
-  for (const std::int32_t port : {gateway::TocSocket->Port(), gateway::IrcServer->Port()})
+  for (const std::int32_t port : {g.TocSocket->Port(), g.IrcServer->Port()})
     Check(port >= 0 && port <= 65535, "a port outside 0 to 65535 was applied");
   // A key outside the settings' section, and names of no section or key.
   platform::GetPrivateProfileString("", "", "", path);
   platform::GetPrivateProfileString("Settings ", " Edit1", "default  ", path);
 
-  const TPage loaded = ReadPage();
-  gateway::SaveSettings();
-  gateway::LoadSettings();
-  const TPage reloaded = ReadPage();
+  const TPage loaded = ReadPage(g);
+  g.SaveSettings();
+  g.LoadSettings();
+  const TPage reloaded = ReadPage(g);
   // A text with a line break in it cannot be written; the save says so.
   const bool exact = ReadsBackAsWritten(loaded.TocHost) && ReadsBackAsWritten(loaded.TocPort) &&
                      ReadsBackAsWritten(loaded.LocalPort);
@@ -82,16 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Other values, written over whatever the file holds, must all be found.
   const TPage changed{"toc.example.net", "1234", "4321", !reloaded.Proxy, !reloaded.Systray};
-  gateway::TocHostEdit->SetText(changed.TocHost);
-  gateway::TocPortEdit->SetText(changed.TocPort);
-  gateway::LocalPortEdit->SetText(changed.LocalPort);
-  gateway::ProxyCheckBox->SetChecked(changed.Proxy);
-  gateway::SystrayCheckBox->SetChecked(changed.Systray);
+  g.TocHostEdit->SetText(changed.TocHost);
+  g.TocPortEdit->SetText(changed.TocPort);
+  g.LocalPortEdit->SetText(changed.LocalPort);
+  g.ProxyCheckBox->SetChecked(changed.Proxy);
+  g.SystrayCheckBox->SetChecked(changed.Systray);
   writeFailures = 0;
-  gateway::SaveSettings();
+  g.SaveSettings();
   Check(writeFailures == 0, "a plain setting could not be written");
-  gateway::LoadSettings();
-  Check(ReadPage() == changed, "a changed setting was not read back");
+  g.LoadSettings();
+  Check(ReadPage(g) == changed, "a changed setting was not read back");
   platform::SetErrorSink(oldSink);
   return 0;
 }

@@ -28,6 +28,7 @@ constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
 constexpr std::int32_t DefaultTocPort = 5190;
 constexpr std::int32_t DefaultLocalPort = 6667;
+constexpr std::int32_t LowestPort = 1;
 constexpr std::int32_t HighestPort = 65535;
 constexpr char SwitchOn[] = "1";
 constexpr char SwitchOff[] = "0";
@@ -44,11 +45,16 @@ bool ReadSwitch(const std::string& path, const char* key) {
   return !value || *value != 0;
 }
 
-// A number outside the ports' range counts as no number at all.
-std::int32_t PortOrDefault(const std::string& text, std::int32_t defaultPort) {
+// A text that is no port from 1 to 65535 gives the default, and the user is
+// told which setting it was, what it said and which port is used instead; 0
+// would listen on a port nobody knows.
+std::int32_t PortOrDefault(const char* key, const char* what, const std::string& text, std::int32_t defaultPort) {
   const std::optional<std::int32_t> value = state::TryStrToInt(text);
-  if (!value || *value < 0 || *value > HighestPort) return defaultPort;
-  return *value;
+  if (value && *value >= LowestPort && *value <= HighestPort) return *value;
+  platform::ShowErrorBox(std::string(SettingsFileName) + ": " + key + "=\"" + text + "\" is not a port from " +
+                         std::to_string(LowestPort) + " to " + std::to_string(HighestPort) + "; the " + what +
+                         " is " + std::to_string(defaultPort) + ".");
+  return defaultPort;
 }
 
 }  // namespace
@@ -66,8 +72,8 @@ void TGateway::LoadSettings() {
   LocalPortEdit->SetText(ReadKey(path, LocalPortKey, DefaultLocalPortText));
   // The sockets keep host and ports for their next open, even while open now.
   TocSocket->SetHost(TocHostEdit->Text());
-  TocSocket->SetPort(PortOrDefault(TocPortEdit->Text(), DefaultTocPort));
-  IrcServer->SetPort(PortOrDefault(LocalPortEdit->Text(), DefaultLocalPort));
+  TocSocket->SetPort(PortOrDefault(TocPortKey, "TOC port", TocPortEdit->Text(), DefaultTocPort));
+  IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }

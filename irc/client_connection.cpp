@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "irc/irc_session.h"
 #include "platform/message_loop.h"
@@ -14,14 +15,30 @@ namespace {
 
 constexpr char LoopbackAddress[] = "127.0.0.1";
 constexpr char UnauthorizedText[] = "NOTE: Unauthorized IRC server connection attempt from: ";
+constexpr char RepeatedText[] = " more times within ";
+constexpr char SecondsText[] = " seconds)";
+constexpr char LineTooLongText[] =
+    "NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.";
+// Peers counted at once within a window; one beyond them is told each time.
+constexpr std::size_t RefusalAddressLimit = 16;
 constexpr std::int32_t PacingStart = -2;
 // Taken lines are cut off the front of ReceiveBuffer in bulk, not one by one,
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
 
+// A line's length counts its bytes before the LF, a CR right before the LF not included.
+bool TooLong(std::size_t length, bool endsInCr) { return length - (endsInCr ? 1 : 0) > TIrcSession::LineLimit; }
+
 }  // namespace
 
 TIrcSession::TIrcSession(platform::TServerSocket& server) : Server(server) {
+  // Only the local client may connect, and no other machine reaches the port
+  // at all; other loopback addresses still reach the accept check below.
+  Server.SetBindAddress(LoopbackAddress);
+  RefusalTimer = std::make_unique<platform::TTimer>(nullptr);
+  RefusalTimer->SetEnabled(false);
+  RefusalTimer->SetInterval(RefusalWindow);
+  RefusalTimer->OnTimer = [this] { RefusalWindowTick(); };
   Server.OnClientRead = [this](platform::TServerClientSocket& client) { IrcClientRead(client); };
   Server.OnClientDisconnect = [this](platform::TServerClientSocket& client) { IrcClientDisconnected(client); };
   Server.OnAccept = [this](platform::TServerClientSocket& client) { IrcClientAccepted(client); };
@@ -48,14 +65,40 @@ void TIrcSession::ClearReceiveBuffer() {
   ReceiveBuffer.clear();
   ReceiveTaken = 0;
   ReceiveScanned = 0;
+  ReceiveTail = 0;
+  DroppingLine = false;
 }
 
 void TIrcSession::CompactReceiveBuffer() {
   if (ReceiveTaken == 0) return;
   ReceiveBuffer.erase(0, ReceiveTaken);
   ReceiveScanned = ReceiveScanned > ReceiveTaken ? ReceiveScanned - ReceiveTaken : 0;
+  ReceiveTail = ReceiveTail > ReceiveTaken ? ReceiveTail - ReceiveTaken : 0;
   ReceiveTaken = 0;
 }
+
+// Appends a read's bytes; a line that waits for its LF never holds more than
+// LineLimit bytes: past that it is dropped, and its rest with it as it comes.
+void TIrcSession::AppendReceived(const std::string& bytes) {
+  std::string_view rest(bytes);
+  if (DroppingLine) {
+    const std::size_t lf = rest.find('\n');
+    if (lf == std::string_view::npos) return;
+    rest.remove_prefix(lf + 1);
+    DroppingLine = false;
+  }
+  const std::size_t lastLf = rest.rfind('\n');
+  if (lastLf != std::string_view::npos) ReceiveTail = ReceiveBuffer.size() + lastLf + 1;
+  ReceiveBuffer.append(rest);
+  if (TooLong(ReceiveBuffer.size() - ReceiveTail, !ReceiveBuffer.empty() && ReceiveBuffer.back() == '\r')) {
+    ReceiveBuffer.resize(ReceiveTail);
+    ReceiveScanned = std::min(ReceiveScanned, ReceiveTail);
+    DroppingLine = true;
+    TellLineTooLong();
+  }
+}
+
+void TIrcSession::TellLineTooLong() { GatewayNotice(LineTooLongText); }
 
 // Position of the first LF that waits, or npos; remembers how far it looked.
 std::size_t TIrcSession::NextLineEnd() {
@@ -65,17 +108,20 @@ std::size_t TIrcSession::NextLineEnd() {
   return lf;
 }
 
-// Takes the text through the first LF out of the buffer, every CR and LF removed.
-bool TIrcSession::TakeLine(std::string& line) {
+// Takes the text through the first LF out of the buffer, every CR and LF
+// removed; a line longer than LineLimit is taken out and not handed on.
+TIrcSession::TTaken TIrcSession::TakeLine(std::string& line) {
   const std::size_t lf = NextLineEnd();
-  if (lf == std::string::npos) return false;
-  line.assign(ReceiveBuffer, ReceiveTaken, lf + 1 - ReceiveTaken);
+  if (lf == std::string::npos) return TTaken::None;
+  const bool tooLong = TooLong(lf - ReceiveTaken, lf > ReceiveTaken && ReceiveBuffer[lf - 1] == '\r');
+  if (!tooLong) line.assign(ReceiveBuffer, ReceiveTaken, lf + 1 - ReceiveTaken);
   ReceiveTaken = lf + 1;
   ReceiveScanned = ReceiveTaken;
   if (ReceiveTaken >= CompactThreshold && ReceiveTaken * 2 >= ReceiveBuffer.size()) CompactReceiveBuffer();
+  if (tooLong) return TTaken::TooLong;
   line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
              line.end());
-  return true;
+  return TTaken::Line;
 }
 
 std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() const {
@@ -94,7 +140,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   const std::string address = client.RemoteAddress();
   if (address != LoopbackAddress) {
     // The user hears of it; the refused peer is sent nothing.
-    GatewayNotice(UnauthorizedText + address);
+    RefusePeer(address);
     client.Close();
     return;
   }
@@ -103,6 +149,9 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
     return;
   }
   Client = client.weak_from_this();
+  client.SetWriteLimit(WriteLimit);
+  ClientWritten = 0;
+  ReplayRanges.clear();
   ClientNick.clear();
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
@@ -114,7 +163,7 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   const std::string bytes = client.ReceiveText();
   // Bytes of a refused connection are nobody's lines.
   if (!IsClient(client)) return;
-  ReceiveBuffer += bytes;
+  AppendReceived(bytes);
 
   std::int32_t pacingCount = PacingStart;
   std::string line;
@@ -122,7 +171,12 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   // may already have taken the lines that were waiting.
   while (NextLineEnd() != std::string::npos) {
     platform::ProcessMessages();
-    if (!TakeLine(line)) break;
+    const TTaken taken = TakeLine(line);
+    if (taken == TTaken::None) break;
+    if (taken == TTaken::TooLong) {
+      TellLineTooLong();
+      continue;
+    }
     HandleClientLine(line, pacingCount);
   }
   CompactReceiveBuffer();
@@ -130,14 +184,39 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
 
 void TIrcSession::IrcClientDisconnected(platform::TServerClientSocket& client) {
   // The TOC side and the gateway state stay as they are; lines go to playback.
-  if (IsClient(client)) Client.reset();
+  if (IsClient(client)) ClientLost(client, "");
 }
 
 void TIrcSession::IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled) {
   static_cast<void>(errorCode);
   handled = true;
+  if (IsClient(client)) ClientLost(client, "");
   client.Close();
-  if (IsClient(client)) Client.reset();
+}
+
+// A first refusal from an address is told at once; its repeats within the
+// window are told as one line with their count when the window ends.
+void TIrcSession::RefusePeer(const std::string& address) {
+  for (TRefusal& refusal : Refusals) {
+    if (refusal.Address == address) {
+      ++refusal.Repeats;
+      return;
+    }
+  }
+  GatewayNotice(UnauthorizedText + address);
+  if (Refusals.size() < RefusalAddressLimit) Refusals.push_back(TRefusal{address, 0});
+  RefusalTimer->SetEnabled(true);
+}
+
+void TIrcSession::RefusalWindowTick() {
+  RefusalTimer->SetEnabled(false);
+  std::vector<TRefusal> ended;
+  ended.swap(Refusals);
+  for (const TRefusal& refusal : ended) {
+    if (refusal.Repeats == 0) continue;
+    GatewayNotice(UnauthorizedText + refusal.Address + " (" + std::to_string(refusal.Repeats) + RepeatedText +
+                  std::to_string(RefusalWindow / 1000) + SecondsText);
+  }
 }
 
 }  // namespace irc

@@ -8,6 +8,8 @@
 
 namespace irc {
 
+// A buddy is named by its IRC nick without "-AIM" (the owner makes it from
+// the screen name, fit for a prefix); it goes into the lines as given.
 class TIrcChannel {
  public:
   virtual ~TIrcChannel() = default;
@@ -15,13 +17,13 @@ class TIrcChannel {
   virtual void GatewayNotice(const std::string& text) = 0;
   // The TOPIC line alone.
   virtual void SetChannelTopic(const std::string& text) = 0;
-  virtual void AnnounceBuddyJoin(const std::string& name) = 0;
-  virtual void AnnounceBuddyPart(const std::string& name) = 0;
+  virtual void AnnounceBuddyJoin(const std::string& nick) = 0;
+  virtual void AnnounceBuddyPart(const std::string& nick) = 0;
   // The CTCP actions of a buddy in the channel: "is away." and "is back.".
-  virtual void SendAwayAction(const std::string& name) = 0;
-  virtual void SendBackAction(const std::string& name) = 0;
+  virtual void SendAwayAction(const std::string& nick) = 0;
+  virtual void SendBackAction(const std::string& nick) = 0;
   // An instant message from a buddy, one PRIVMSG per line of text.
-  virtual void SendBuddyMessage(const std::string& name, const std::string& text) = 0;
+  virtual void SendBuddyMessage(const std::string& nick, const std::string& text) = 0;
   // A chat room's channel: the user's JOIN and the topic, then the names
   // once the members are known. A channel the client already has is not
   // joined again; with members, the names follow at once.

@@ -39,6 +39,7 @@ class TIrcEvents {
   virtual void OnRemoveBuddies(const std::string& names) = 0;
   virtual void OnPermit(const std::string& names) = 0;
   virtual void OnDeny(const std::string& names) = 0;
+  // name: the nick written to, without "-AIM".
   virtual void OnMessageToBuddy(const std::string& name, const std::string& text) = 0;
   // Empty text: back.
   virtual void OnAway(const std::string& text) = 0;
@@ -53,7 +54,7 @@ class TIrcEvents {
   virtual bool IsSignedOn() const = 0;
   // The room behind a joined channel, or nothing.
   virtual std::optional<TChatRoomView> ChatRoom(const std::string& channel) const = 0;
-  // The buddy of that name while it is online, or nothing.
+  // The buddy of that nick (without "-AIM") while it is online, or nothing.
   virtual std::optional<TBuddyPresence> OnlineBuddy(const std::string& name) const = 0;
 };
 

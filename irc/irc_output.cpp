@@ -34,7 +34,7 @@ void TIrcSession::SendClientLine(const std::string& text) {
   }
   line += LineEnd;
   if (const auto client = ConnectedClient()) {
-    client->SendText(line);
+    WriteToClient(*client, line);
   } else {
     StorePlayback(line);
   }

@@ -10,7 +10,7 @@ inline constexpr char ChannelName[] = "#CONTACT_LIST";
 inline constexpr char BuddySuffix[] = "-AIM";
 inline constexpr char PseudoHost[] = "aim.toc.gateway";
 
-// ":" + N + "-AIM!" + N + "@" + PseudoHost: the prefix of every line from buddy N.
+// ":" + N + "-AIM!" + N + "@" + PseudoHost: the prefix of every line from the buddy of nick N.
 std::string BuddyPrefix(const std::string& name);
 
 }  // namespace irc

@@ -4,20 +4,31 @@
 // command table and the channel view, uses the listener that the shell made,
 // and hands on what is not its own through TIrcEvents.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "platform/socket.h"
+#include "platform/timer.h"
 
 namespace irc {
 
 class TIrcSession : public TIrcChannel {
  public:
+  // The bounds on what a peer can make the session hold.
+  static constexpr std::size_t LineLimit = 64 * 1024;             // bytes of one client line before its LF
+  static constexpr std::size_t WriteLimit = 16 * 1024 * 1024;     // bytes waiting unsent to the client
+  static constexpr std::size_t PlaybackLineLimit = 100000;        // entries of the playback buffer
+  static constexpr std::size_t PlaybackByteLimit = 32 * 1024 * 1024;  // their bytes
+  static constexpr std::uint32_t RefusalWindow = 10000;           // ms in which refusals are counted
+
   // The listener outlives the session object; its four handlers are set here.
   explicit TIrcSession(platform::TServerSocket& server);
   ~TIrcSession() override;
@@ -52,6 +63,8 @@ class TIrcSession : public TIrcChannel {
   void SendClientLine(const std::string& text);
   void SendNumeric(const std::string& code, const std::string& text);
   void StorePlayback(const std::string& line);
+  // An entry as it is to be replayed, kept within the buffer's bounds.
+  void KeepEntry(std::string entry);
   void JoinContactList();
 
   // The client while its connection is open; empty otherwise.
@@ -104,16 +117,36 @@ class TIrcSession : public TIrcChannel {
 
   std::string ReceiveBuffer;
   std::string ClientNick;
-  std::vector<std::string> PlaybackBuffer;
+  std::deque<std::string> PlaybackBuffer;
+  // The bytes of PlaybackBuffer's entries, and how many of the oldest went for its bounds
+  // since the last replay.
+  std::size_t PlaybackBytes = 0;
+  std::size_t PlaybackDropped = 0;
   // The chat channels the connected client has been joined into.
   std::vector<std::string> ChatChannels;
 
  private:
+  enum class TTaken { None, Line, TooLong };
+  // A peer refused within the window, and how many more times since it was told.
+  struct TRefusal {
+    std::string Address;
+    std::uint32_t Repeats = 0;
+  };
+
   bool IsClient(const platform::TServerClientSocket& socket) const;
   void ClearReceiveBuffer();
   void CompactReceiveBuffer();
+  void AppendReceived(const std::string& bytes);
   std::size_t NextLineEnd();
-  bool TakeLine(std::string& line);
+  TTaken TakeLine(std::string& line);
+  void TellLineTooLong();
+  void RefusePeer(const std::string& address);
+  void RefusalWindowTick();
+  // The client can no longer be written to: it counts as gone, and the complete
+  // lines it was not sent (refused, the text of a refused write) go to playback.
+  void ClientLost(platform::TServerClientSocket& client, const std::string& refused);
+  void KeepUnsentLines(const std::string& bytes, std::uint64_t start);
+  void WriteToClient(platform::TServerClientSocket& client, const std::string& bytes);
   std::string UserPrefix() const;
   bool HasChatChannel(const std::string& channel) const;
   // Lines of a chat channel's membership: only for a client that has the channel.
@@ -130,7 +163,17 @@ class TIrcSession : public TIrcChannel {
   // ReceiveScanned it holds no LF, so no byte is searched twice.
   std::size_t ReceiveTaken = 0;
   std::size_t ReceiveScanned = 0;
+  // ReceiveBuffer from ReceiveTail on is the line that waits for its LF.
+  std::size_t ReceiveTail = 0;
+  // The rest of a line too long to keep is dropped up to its LF.
+  bool DroppingLine = false;
   bool Negotiated = false;
+  // Bytes the client's connection took so far, and where in them each replay
+  // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
+  std::uint64_t ClientWritten = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
+  std::vector<TRefusal> Refusals;
+  std::unique_ptr<platform::TTimer> RefusalTimer;
 };
 
 }  // namespace irc

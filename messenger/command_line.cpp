@@ -1,19 +1,23 @@
 #include "messenger/command_line.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <limits.h>
 #include <system_error>
+
+#include "platform/library.h"
 
 namespace messenger {
 
 namespace {
 
-constexpr char ModuleName[] = "pelmotoc.so";
+constexpr char ModuleBaseName[] = "pelmotoc";
 // Where an installed tree keeps the module, seen from the program's bin/.
 constexpr char InstalledModuleDirectory[] = "../lib/pelmotoc/";
+#if defined(_WIN32)
+constexpr char DirectorySeparators[] = "/\\";
+#else
+constexpr char DirectorySeparators[] = "/";
+#endif
 
 struct TOptionRow {
   const char* Name;
@@ -73,7 +77,8 @@ bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, 
 std::string UsageText() {
   return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
          "\n"
-         "Loads the plugin module (by default pelmotoc.so beside this program, or in\n"
+         "Loads the plugin module (by default " + platform::PluginFileName(ModuleBaseName) +
+         " beside this program, or in\n"
          "../lib/pelmotoc/ as installed), sends it \"load\" and \"start\", and runs until\n"
          "SIGINT or SIGTERM (or the console's quit), then sends \"stop\" and \"unload\" and\n"
          "unloads it.\n"
@@ -96,19 +101,18 @@ std::string UsageText() {
 
 std::string PluginPathFor(const std::string& programDirectory) {
   namespace fs = std::filesystem;
-  const std::string beside = programDirectory + ModuleName;
-  const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + ModuleName).lexically_normal();
+  const std::string moduleName = platform::PluginFileName(ModuleBaseName);
+  const std::string beside = programDirectory + moduleName;
+  const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + moduleName).lexically_normal();
   std::error_code error;
   if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.string();
   return beside;
 }
 
 std::string DefaultPluginPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "";
-  std::string program(buffer, static_cast<std::size_t>(length));
-  const std::size_t slash = program.rfind('/');
+  const std::string program = platform::ProgramFileName();
+  // Windows names a file with either slash.
+  const std::size_t slash = program.find_last_of(DirectorySeparators);
   if (slash == std::string::npos) return "";
   return PluginPathFor(program.substr(0, slash + 1));
 }

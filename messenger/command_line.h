@@ -6,7 +6,7 @@
 namespace messenger {
 
 struct TCommandLine {
-  std::string PluginPath;     // empty: pelmotoc.so beside the program
+  std::string PluginPath;     // empty: pelmotoc.so (.dll) beside the program
   std::string DataDirectory;  // empty: the per-user default
   bool Notifications = true;
   bool Help = false;
@@ -16,8 +16,9 @@ struct TCommandLine {
 bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, std::string& error);
 std::string UsageText();
 
-// pelmotoc.so in the directory of the running program, or, when it is not
-// there, in the installed tree's lib/pelmotoc/ beside it; empty when unknown.
+// pelmotoc.so (pelmotoc.dll on Windows) in the directory of the running program,
+// or, when it is not there, in the installed tree's lib/pelmotoc/ beside it;
+// empty when unknown.
 std::string DefaultPluginPath();
 // The same for a program in programDirectory (ending in "/").
 std::string PluginPathFor(const std::string& programDirectory);

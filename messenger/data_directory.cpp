@@ -23,9 +23,15 @@ std::string Environment(const char* name) {
 }  // namespace
 
 std::string DefaultDataDirectory() {
+#if defined(_WIN32)
+  // Each user's roaming application data, as Windows programs keep settings.
+  const std::string appData = Environment("APPDATA");
+  if (!appData.empty()) return WithSlash(WithSlash(appData) + DirectoryName);
+#endif
   // A relative XDG_CONFIG_HOME is to be ignored.
   const std::string config = Environment("XDG_CONFIG_HOME");
-  if (!config.empty() && config.front() == '/') return WithSlash(WithSlash(config) + DirectoryName);
+  const bool absolute = !config.empty() && (config.front() == '/' || std::filesystem::path(config).is_absolute());
+  if (absolute) return WithSlash(WithSlash(config) + DirectoryName);
   const std::string home = Environment("HOME");
   if (!home.empty()) return WithSlash(WithSlash(home) + ".config/" + DirectoryName);
   return "";
@@ -57,7 +63,8 @@ bool PrepareDataDirectory(const std::string& chosen, std::string& directory, std
     error = "the data directory " + absolute.string() + " is not a directory";
     return false;
   }
-  directory = WithSlash(absolute.string());
+  // With forward slashes on Windows too, which takes either.
+  directory = WithSlash(absolute.generic_string());
   return true;
 }
 

@@ -7,7 +7,7 @@
 namespace messenger {
 
 // $XDG_CONFIG_HOME/pelmotoc/ (when absolute), else $HOME/.config/pelmotoc/;
-// empty when neither is known.
+// on Windows %APPDATA%/pelmotoc/ first. Empty when none is known.
 std::string DefaultDataDirectory();
 
 // The chosen directory (or the default when chosen is empty), made when

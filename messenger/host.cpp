@@ -3,11 +3,10 @@
 
 #include "messenger/host.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/library.h"
 #include "platform/window.h"
 
 namespace messenger {
@@ -17,11 +16,6 @@ namespace {
 constexpr char HostText[] = "pelmo-messenger";
 constexpr std::int32_t PreferencesWindowWidth = 400;
 constexpr std::int32_t PreferencesWindowHeight = 420;
-
-std::string DlError() {
-  const char* text = dlerror();
-  return text != nullptr ? text : "unknown error";
-}
 
 }  // namespace
 
@@ -44,17 +38,19 @@ bool THost::LoadModule(const std::string& path) {
     return false;
   }
   // Loading runs the module's start-up.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  platform::TLibrary module = platform::LoadLibrary(path, error);
   if (module == nullptr) {
-    FLastError = "cannot load the plugin " + path + ": " + DlError();
+    FLastError = "cannot load the plugin " + path + ": " + error;
     return false;
   }
-  auto* version = reinterpret_cast<host::TPluginVersionProc>(dlsym(module, host::PluginVersionExport));
-  auto* main = reinterpret_cast<host::TPluginMainProc>(dlsym(module, host::PluginMainExport));
+  auto* version =
+      reinterpret_cast<host::TPluginVersionProc>(platform::GetProcAddress(module, host::PluginVersionExport));
+  auto* main = reinterpret_cast<host::TPluginMainProc>(platform::GetProcAddress(module, host::PluginMainExport));
   if (version == nullptr || main == nullptr) {
     FLastError = "the plugin " + path + " does not export " +
                  (version == nullptr ? host::PluginVersionExport : host::PluginMainExport);
-    dlclose(module);
+    platform::FreeLibrary(module);
     return false;
   }
   FModule = module;
@@ -80,7 +76,7 @@ void THost::UnloadModule() {
   FPluginMain = nullptr;
   void* module = FModule;
   FModule = nullptr;
-  if (module != nullptr) dlclose(module);  // runs the module's release
+  if (module != nullptr) platform::FreeLibrary(module);  // runs the module's release
 }
 
 std::int32_t THost::PluginVersion() const { return FPluginVersion != nullptr ? FPluginVersion() : 0; }

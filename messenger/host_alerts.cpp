@@ -2,25 +2,28 @@
 // desktop notification where one can be shown), and ends it when the user
 // dismisses it or after it has been shown for a while.
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "messenger/host.h"
 
-extern char** environ;
-
 namespace messenger {
 
 namespace {
 
-constexpr char Notifier[] = "notify-send";
-
 std::string TextAt(const char* text) { return text != nullptr ? text : ""; }
+
+#if !defined(_WIN32)
+constexpr char Notifier[] = "notify-send";
 
 bool NotifierInstalled() {
   static const bool installed = [] {
@@ -38,6 +41,7 @@ bool NotifierInstalled() {
   }();
   return installed;
 }
+#endif
 
 }  // namespace
 
@@ -113,6 +117,10 @@ void THost::Broadcast(std::int32_t first, std::int32_t second, void* data) {
   }
 }
 
+#if defined(_WIN32)
+// The Windows stand-in shows its alerts on its output only.
+void THost::Notify(const std::string&) {}
+#else
 void THost::Notify(const std::string& text) {
   // Children that have finished are reaped here; none is waited for.
   FNotifiers.erase(std::remove_if(FNotifiers.begin(), FNotifiers.end(),
@@ -131,5 +139,7 @@ void THost::Notify(const std::string& text) {
   if (posix_spawnp(&pid, Notifier, &actions, nullptr, argv, environ) == 0) FNotifiers.push_back(pid);
   posix_spawn_file_actions_destroy(&actions);
 }
+
+#endif
 
 }  // namespace messenger

@@ -31,8 +31,10 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "%s: %s\n", Prog
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(SIGPIPE)
   // A reader of our output that goes away must not end the host.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   messenger::TCommandLine options;
   std::string error;
   if (!messenger::ParseCommandLine(argc, argv, options, error)) {
@@ -67,7 +69,8 @@ int main(int argc, char** argv) {
   host.SendEvent(host::EventStart);
 
   platform::QuitOnSignals();
-  messenger::TConsole console(host, messenger::PageControl, PrintLine);
+  messenger::TPageLookup pages;
+  messenger::TConsole console(host, [&pages](platform::HWND window) { return pages(window); }, PrintLine);
   const platform::TInputKind input = platform::StandardInputKind();
   if (input != platform::TInputKind::None) {
     // At the end of input the host simply runs on.

@@ -2,7 +2,11 @@
 
 namespace messenger {
 
-// The platform's window registry is shared by the host and the module.
-platform::TWinControl* PageControl(platform::HWND window) { return platform::FindControl(window); }
+platform::TWinControl* TPageLookup::operator()(platform::HWND window) {
+  // With one backend for host and plugin, the window registry is shared.
+  if (platform::TWinControl* control = platform::FindControl(window)) return control;
+  FModel = platform::ControlsOfWindow(window);
+  return FModel.get();
+}
 
 }  // namespace messenger

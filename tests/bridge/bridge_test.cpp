@@ -264,6 +264,78 @@ TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
   EXPECT_FALSE(Bridge.OnlineBuddy("carol").has_value());
 }
 
+TEST_F(BridgeTest, BuddiesGoIntoTheChannelUnderNicksThatIrcCanCarry) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " OU"));
+  Bridge.OnBuddyUpdate(Update("x JOIN #evil,#x", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("johndoe", "T", "1700000000", " O"));  // the same user, back
+  Bridge.OnImIn("JOHN DOE", "hi\r\n");
+  Bridge.OnBuddyNotAvailable("john doe");
+  Bridge.OnBuddyUpdate(Update("John Doe", "F", "0", " O"));
+  EXPECT_EQ(Take(), (TLog{"away JohnDoe", "join JohnDoe", "join xJOIN_evil__x", "back johndoe",
+                          "message JOHNDOE hi\r\n",
+                          "message johndoe PelmoTOC: User not currently available (user offline?)",
+                          "part JohnDoe"}));
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
+TEST_F(BridgeTest, MessagesAndQuestionsReachTheUserANickStandsFor) {
+  Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("Carol Ann");  // offline
+  Take();
+  for (const char* nick : {"JohnDoe", "johndoe", "JOHNDOE"}) {
+    EXPECT_TRUE(Bridge.OnlineBuddy(nick).has_value()) << nick;
+    Bridge.OnMessageToBuddy(nick, "hi");
+  }
+  EXPECT_FALSE(Bridge.OnlineBuddy("CarolAnn").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("John").has_value());
+  Bridge.OnMessageToBuddy("CarolAnn", "later");
+  // A nick the gateway never gave is taken as the screen name the user wrote.
+  Bridge.OnMessageToBuddy("Stranger", "hello");
+  EXPECT_EQ(Take(), (TLog{"toc im johndoe hi", "toc im johndoe hi", "toc im johndoe hi", "toc im carolann later",
+                          "toc im Stranger hello"}));
+}
+
+TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x[", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("x{", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "who?\r\n");  // not a buddy
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2", "join x[", "join x{_2", "message a_b_3 who?\r\n"}));
+
+  // Each keeps its nick while it stays in the table, offline and back included.
+  Bridge.OnBuddyUpdate(Update("a.b", "F", "0", " O"));
+  Bridge.OnBuddyUpdate(Update("A.B", "T", "1700000000", " O"));
+  Bridge.OnImIn("a_b", "again\r\n");
+  EXPECT_EQ(Take(), (TLog{"part a_b", "join A_B", "message a_b_2 again\r\n"}));
+
+  for (const char* nick : {"a_b", "A_B", "a_b_2", "a_b_3", "x[", "X{", "x{_2", "x[_2"}) Bridge.OnMessageToBuddy(nick, "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a.b m", "toc im a_b m", "toc im a:b m", "toc im x[ m",
+                          "toc im x[ m", "toc im x{ m", "toc im x{ m"}));
+  EXPECT_TRUE(Bridge.OnlineBuddy("a_b_2").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("a_b_3").has_value());  // known, but no buddy
+
+  // The sign-off frees every nick: the next sign-on gives them afresh.
+  Bridge.OnSignedOff();
+  Take();
+  Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2"}));
+}
+
+TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
+  Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+  Bridge.OnImIn("a:b", "first\r\n");
+  for (std::size_t i = 0; i < bridge::TBuddyNicks::CorrespondentLimit; ++i) {
+    Bridge.OnImIn("someone" + std::to_string(i), "x\r\n");
+  }
+  Take();
+  Bridge.OnMessageToBuddy("a_b", "m");
+  Bridge.OnMessageToBuddy("a_b_2", "m");  // forgotten: taken as a screen name
+  Bridge.OnMessageToBuddy("someone0", "m");
+  EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
+}
+
 TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
   Toc.SignedOn = true;
   Toc.Name = "Joe User";
@@ -278,18 +350,21 @@ TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
   Bridge.OnChatIn("12", "JoeUser", false, "mine\r\n");
   Bridge.OnChatIn("12", "Bob Smith", false, "hi\r\n");
   EXPECT_EQ(Take(), (TLog{"toc chat join Retro Lounge", "show #Retro_Lounge retro lounge",
-                          "names #Retro_Lounge BobSmith oneilx", "member join #Retro_Lounge dave",
+                          "names #Retro_Lounge BobSmith o_neil_x", "member join #Retro_Lounge dave",
                           "member part #Retro_Lounge dave", "chat #Retro_Lounge BobSmith hi\r\n"}));
   const auto view = Bridge.ChatRoom("#RETRO_LOUNGE");
   ASSERT_TRUE(view.has_value());
   EXPECT_EQ(view->Topic, "retro lounge");
-  EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "oneilx"}));
+  EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "o_neil_x"}));
+  // A member's nick is the user's everywhere: a private message to it reaches the member.
+  Bridge.OnMessageToBuddy("o_neil_x", "hey");
+  EXPECT_EQ(Take(), (TLog{"toc im o'neil.x hey"}));
 
   // A new client of the channel sees the room again, with its members.
   Bridge.OnChannelJoined();
   const TLog joined = Take();
   EXPECT_EQ(std::vector<std::string>(joined.end() - 2, joined.end()),
-            (TLog{"show #Retro_Lounge retro lounge names BobSmith oneilx", "replay"}));
+            (TLog{"show #Retro_Lounge retro lounge names BobSmith o_neil_x", "replay"}));
 }
 
 TEST_F(BridgeTest, InvitationsAreAcceptedByJoiningAndGivenUpByParting) {

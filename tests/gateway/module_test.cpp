@@ -71,7 +71,8 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   // The host draws the page as the module laid it out, after the first load.
   host.ShowPreferences(6, 6);
   ASSERT_EQ(host.PageWindows().size(), 1u);
-  platform::TWinControl* page = messenger::PageControl(host.PageWindows()[0]);
+  messenger::TPageLookup pages;
+  platform::TWinControl* page = pages(host.PageWindows()[0]);
   ASSERT_NE(page, nullptr);
   std::vector<std::string> drawing = messenger::DrawPage(*page);
   const std::vector<std::string> parts = {
@@ -113,6 +114,9 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   platform::TControl* more = messenger::FindControlByName(*page, "MoreLabel");
   ASSERT_NE(more, nullptr);
   more->Click();
+  // Looked up again: where the page is a model of its windows, it is made afresh.
+  page = pages(host.PageWindows()[0]);
+  ASSERT_NE(page, nullptr);
   drawing = messenger::DrawPage(*page);
   EXPECT_TRUE(Drawn(drawing, "[11,12 363x384] group box InfoGroupBox \"Information\""));
   EXPECT_TRUE(Drawn(drawing, "[314,366 34x12] label MoreLabel \"...back\""));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
@@ -41,25 +42,41 @@ struct TLoadCase {
   std::string LocalPortEdit;
   std::int32_t IrcPort;
   bool Systray;
+  std::vector<std::string> ErrorBoxes = {};  // a port that cannot work is told, with the port used instead
 };
 
 const std::string Off = "Checkbox1=0\r\n";
+
+std::string NoTocPort(const std::string& value) {
+  return "PELMOTOC.INI: Edit2=\"" + value + "\" is not a port from 1 to 65535; the TOC port is 5190.";
+}
+std::string NoLocalPort(const std::string& value) {
+  return "PELMOTOC.INI: Edit3=\"" + value + "\" is not a port from 1 to 65535; the local IRC port is 6667.";
+}
 
 const TLoadCase LoadCases[] = {
     {"section without keys", "[Settings]\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667", 6667, true},
     {"all keys", "[Settings]\r\nEdit1=toc.example.net\r\nEdit2=9898\r\nEdit3=7000\r\n" + Off + "Checkbox2=0\r\n",
      "toc.example.net", "9898", 9898, "7000", 7000, false},
-    {"empty TOC port", "[Settings]\r\nEdit2=\r\n" + Off, "toc.oscar.aol.com", "", 5190, "6667", 6667, true},
+    {"empty TOC port", "[Settings]\r\nEdit2=\r\n" + Off, "toc.oscar.aol.com", "", 5190, "6667", 6667, true,
+     {NoTocPort("")}},
     {"hexadecimal local port", "[Settings]\r\nEdit3=$1A0B\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "$1A0B",
      6667, true},
     {"0x TOC port", "[Settings]\r\nEdit2=0x1F90\r\n" + Off, "toc.oscar.aol.com", "0x1F90", 8080, "6667", 6667, true},
     {"letters as local port", "[Settings]\r\nEdit3=abc\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "abc", 6667,
-     true},
+     true, {NoLocalPort("abc")}},
+    {"digits and letters as local port", "[Settings]\r\nEdit3=6x\r\n" + Off, "toc.oscar.aol.com", "5190", 5190,
+     "6x", 6667, true, {NoLocalPort("6x")}},
+    {"port 0", "[Settings]\r\nEdit2=0\r\nEdit3=0\r\n" + Off, "toc.oscar.aol.com", "0", 5190, "0", 6667, true,
+     {NoTocPort("0"), NoLocalPort("0")}},
+    {"ports 1 and 65535", "[Settings]\r\nEdit2=65535\r\nEdit3=1\r\n" + Off, "toc.oscar.aol.com", "65535", 65535,
+     "1", 1, true},
     {"port above 65535", "[Settings]\r\nEdit2=65536\r\nEdit3=70000\r\n" + Off, "toc.oscar.aol.com", "65536", 5190,
-     "70000", 6667, true},
-    {"negative port", "[Settings]\r\nEdit3=-1\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "-1", 6667, true},
+     "70000", 6667, true, {NoTocPort("65536"), NoLocalPort("70000")}},
+    {"negative port", "[Settings]\r\nEdit3=-1\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "-1", 6667, true,
+     {NoLocalPort("-1")}},
     {"port beyond 32 bits", "[Settings]\r\nEdit3=99999999999\r\n" + Off, "toc.oscar.aol.com", "5190", 5190,
-     "99999999999", 6667, true},
+     "99999999999", 6667, true, {NoLocalPort("99999999999")}},
     {"alerts switch 7", "[Settings]\r\nCheckbox2=7\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667", 6667, true},
     {"alerts switch not a number", "[Settings]\r\nCheckbox2=no\r\n" + Off, "toc.oscar.aol.com", "5190", 5190, "6667",
      6667, true},
@@ -96,7 +113,7 @@ TEST_P(LoadSettingsTable, FillsTheEditsAndGivesTheSocketsTheirPorts) {
   EXPECT_FALSE(support::Shell().ProxyCheckBox->Checked());
   EXPECT_FALSE(support::Shell().IrcServer->Active());
   EXPECT_FALSE(support::Shell().TocSocket->Active());
-  EXPECT_TRUE(gateway.ErrorBoxes().empty());
+  EXPECT_EQ(gateway.ErrorBoxes(), row.ErrorBoxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadSettingsTable, testing::ValuesIn(LoadCases),

@@ -40,7 +40,11 @@ TEST_F(MessengerHost, SaysWhichPartOfLoadingAModuleFailed) {
   EXPECT_NE(Host.LastError().find("cannot load the plugin " + Data.Path() + "/missing.so"), std::string::npos);
 
   // A library that loads but is no plugin.
+#if defined(_WIN32)
+  const std::string platform = "ws2_32.dll";
+#else
   const std::string platform = std::string(PELMO_BIN_DIR) + "/libpelmoplatform.so";
+#endif
   EXPECT_FALSE(Host.LoadModule(platform));
   EXPECT_NE(Host.LastError().find("does not export plugin_version"), std::string::npos) << Host.LastError();
   EXPECT_FALSE(Host.ModuleLoaded());

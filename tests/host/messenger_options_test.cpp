@@ -11,9 +11,26 @@
 
 #include "messenger/command_line.h"
 #include "messenger/data_directory.h"
+#include "platform/library.h"
 #include "tests/host/temp_directory.h"
 
 namespace {
+
+void SetVariable(const char* name, const std::string& value) {
+#if defined(_WIN32)
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+void ClearVariable(const char* name) {
+#if defined(_WIN32)
+  _putenv_s(name, "");  // an empty value removes it
+#else
+  unsetenv(name);
+#endif
+}
 
 TEST(MessengerOptions, ParsesBothFormsOfValuesAndRefusesTheRest) {
   struct TCase {
@@ -49,7 +66,9 @@ TEST(MessengerOptions, ParsesBothFormsOfValuesAndRefusesTheRest) {
     EXPECT_EQ(options.Notifications, c.Notifications);
   }
   // Beside the running program: the tests live beside the module.
-  EXPECT_EQ(messenger::DefaultPluginPath(), std::string(PELMO_BIN_DIR) + "/pelmotoc.so");
+  EXPECT_TRUE(std::filesystem::equivalent(messenger::DefaultPluginPath(),
+                                          std::string(PELMO_BIN_DIR) + "/" + platform::PluginFileName("pelmotoc")))
+      << messenger::DefaultPluginPath();
 }
 
 TEST(MessengerOptions, TheModuleIsFoundBesideTheProgramOrInTheInstalledTree) {
@@ -69,7 +88,7 @@ TEST(MessengerOptions, TheModuleIsFoundBesideTheProgramOrInTheInstalledTree) {
 class DataDirectory : public ::testing::Test {
  protected:
   DataDirectory() {
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME", "APPDATA"}) {
       const char* value = getenv(name);
       FSaved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
@@ -77,9 +96,9 @@ class DataDirectory : public ::testing::Test {
   ~DataDirectory() override {
     for (const auto& [name, value] : FSaved) {
       if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
+        SetVariable(name.c_str(), *value);
       } else {
-        unsetenv(name.c_str());
+        ClearVariable(name.c_str());
       }
     }
   }
@@ -90,13 +109,20 @@ class DataDirectory : public ::testing::Test {
 };
 
 TEST_F(DataDirectory, TheDefaultFollowsXdgConfigHomeThenHome) {
-  setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  setenv("HOME", "/home/u", 1);
+#if defined(_WIN32)
+  // Windows programs keep their settings in the user's application data first.
+  SetVariable("APPDATA", "C:/Users/u/AppData/Roaming");
+  SetVariable("XDG_CONFIG_HOME", "/cfg");
+  EXPECT_EQ(messenger::DefaultDataDirectory(), "C:/Users/u/AppData/Roaming/pelmotoc/");
+  ClearVariable("APPDATA");
+#endif
+  SetVariable("XDG_CONFIG_HOME", "/cfg");
+  SetVariable("HOME", "/home/u");
   EXPECT_EQ(messenger::DefaultDataDirectory(), "/cfg/pelmotoc/");
-  setenv("XDG_CONFIG_HOME", "relative", 1);
+  SetVariable("XDG_CONFIG_HOME", "relative");
   EXPECT_EQ(messenger::DefaultDataDirectory(), "/home/u/.config/pelmotoc/");
-  unsetenv("XDG_CONFIG_HOME");
-  unsetenv("HOME");
+  ClearVariable("XDG_CONFIG_HOME");
+  ClearVariable("HOME");
   EXPECT_EQ(messenger::DefaultDataDirectory(), "");
   std::string directory;
   std::string error;
@@ -105,7 +131,8 @@ TEST_F(DataDirectory, TheDefaultFollowsXdgConfigHomeThenHome) {
 }
 
 TEST_F(DataDirectory, IsMadeWhenMissingAndAlwaysEndsInASlash) {
-  setenv("XDG_CONFIG_HOME", Temp.Path().c_str(), 1);
+  ClearVariable("APPDATA");
+  SetVariable("XDG_CONFIG_HOME", Temp.Path());
   std::string directory;
   std::string error;
   ASSERT_TRUE(messenger::PrepareDataDirectory("", directory, error)) << error;

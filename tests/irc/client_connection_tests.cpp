@@ -8,6 +8,7 @@
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
+#include "testing/raw_socket.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 
@@ -51,15 +52,46 @@ TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
   EXPECT_TRUE(Client->Connected());
 }
 
-TEST_F(ConnectionTest, AMegabyteWithoutLineBreakWaitsAndThenIsOneLine) {
+const std::string LineTooLong = Notice("NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.");
+
+TEST_F(ConnectionTest, AMegabyteWithoutLineBreakIsToldOnceAndDroppedUpToItsLineBreak) {
   ConnectClient();
-  const std::string chunk(64 * 1024, 'x');
-  for (int i = 0; i < 16; ++i) Client->SendRaw(chunk);
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer.size() == 16u * 64 * 1024; }, 60000));
-  Client->SendRaw("\r\nWHOIS nobody\r\n");
-  ASSERT_TRUE(Client->Sync(60000));
-  EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
-  EXPECT_TRUE(support::Irc().ReceiveBuffer.empty());
+  Client->SendRaw("PING " + std::string(64 * 1024, 'x'));
+  for (int i = 0; i < 15; ++i) Client->SendRaw(std::string(64 * 1024, 'x'));
+  // Told as soon as the line passes the limit, long before its end arrives.
+  ASSERT_TRUE(Client->WaitForLine(LineTooLong, 60000));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer.empty(); }, 60000));
+  // The end of the long line is dropped too, not taken as a line of its own.
+  Client->SendRaw("PING tail\r\nPING after\r\n");
+  ASSERT_TRUE(Client->WaitForLine(":PelmoTOC PONG PelmoTOC :after", 60000));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :after"}));
+  EXPECT_LE(support::Irc().ReceiveBuffer.capacity(), 2u * 1024 * 1024);
+}
+
+TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
+  const struct {
+    std::size_t Length;  // of the line, its line break not counted
+    const char* Ending;
+    bool Handled;
+  } cases[] = {{65536, "\r\n", true}, {65536, "\n", true}, {65537, "\r\n", false}, {65537, "\n", false}};
+  ConnectClient();
+  for (const auto& c : cases) {
+    Client->ClearLines();
+    const std::string token(c.Length - 5, 't');
+    // In one write with the line after it, and split so that the line waits unfinished.
+    Say({"PING " + token + c.Ending + "PING next"});
+    const std::vector<std::string> expected =
+        c.Handled ? std::vector<std::string>{":PelmoTOC PONG PelmoTOC :" + token, ":PelmoTOC PONG PelmoTOC :next"}
+                  : std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :next"};
+    EXPECT_EQ(Client->Lines(), expected) << c.Length;
+
+    Client->ClearLines();
+    Client->SendRaw("PING " + token);
+    ASSERT_TRUE(Gateway->RunUntil([&] { return support::Irc().ReceiveBuffer.size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
+    Say({std::string(c.Ending) + "PING next"});
+    EXPECT_EQ(Client->Lines(), expected) << c.Length << " in two writes";
+  }
 }
 
 TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
@@ -137,6 +169,47 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) + 1], Notice("End of playback."));
 }
 
+TEST_F(ConnectionTest, TheListenerTakesConnectionsOnlyOn127001) {
+  // The system refuses a connect to any other address of the machine, loopback ones included.
+  platform::TClientSocket other(nullptr);
+  int error = 0;
+  bool connected = false;
+  other.OnConnect = [&] { connected = true; };
+  other.OnError = [&](int code, bool& handled) {
+    error = code;
+    handled = true;
+  };
+  other.SetHost("127.0.0.2");
+  other.SetPort(Gateway->IrcPort());
+  other.Open();
+  ASSERT_TRUE(Gateway->RunUntil([&] { return connected || error != 0; }));
+  EXPECT_FALSE(connected);
+  EXPECT_EQ(error, platform::wsa::ConnectionRefused);
+  EXPECT_EQ(support::Shell().IrcServer->BindAddress(), "127.0.0.1");
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+}
+
+TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenAsACount) {
+  ConnectClient();
+  const std::string told = "NOTE: Unauthorized IRC server connection attempt from: ";
+  const auto refuse = [this](const char* address) {
+    support::TForeignPeer peer(address, Gateway->IrcPort());
+    ASSERT_TRUE(peer.Started());
+    ASSERT_TRUE(peer.WaitForClose());
+  };
+  for (int i = 0; i < 5; ++i) refuse("127.0.0.2");
+  refuse("127.0.0.3");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{Notice(told + "127.0.0.2"), Notice(told + "127.0.0.3")}));
+  // The window's end tells the repeats; a refusal after it is told at once again.
+  ASSERT_TRUE(Client->WaitForLine(Notice(told + "127.0.0.2 (4 more times within 10 seconds)"), 20000));
+  refuse("127.0.0.2");
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{Notice(told + "127.0.0.2"), Notice(told + "127.0.0.3"),
+                                                        Notice(told + "127.0.0.2 (4 more times within 10 seconds)"),
+                                                        Notice(told + "127.0.0.2")}));
+}
+
 TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregisteredAndClean) {
   ConnectClient();
   Client->SendRaw("WHOIS half");  // a line the client never finishes
@@ -171,6 +244,7 @@ TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   support::TForeignPeer peer("127.0.0.1", Gateway->IrcPort());
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));

@@ -109,8 +109,10 @@ TEST_F(LineFormsTest, LineBreaksInTheServersNamesCannotForgeLines) {
   Toc->SendImIn(std::string("eve\n") + forged + '\0', false, "hi");
   ASSERT_TRUE(Client->WaitForLineContaining(" :hi"));
   ASSERT_TRUE(Client->Sync());
-  EXPECT_FALSE(Client->HasLine(forged));
-  EXPECT_EQ(Client->CountContaining(forged), 2u);  // inside the JOIN and the PRIVMSG, one line each
+  EXPECT_EQ(Client->CountContaining(forged), 0u);
+  // The names' line breaks, blanks and NUL are no part of a nick.
+  EXPECT_TRUE(Client->HasLine(BuddyPrefix("bob__NOTICEaliceforged__") + " JOIN #CONTACT_LIST"));
+  EXPECT_TRUE(Client->HasLine(BuddyPrefix("eve_NOTICEaliceforged_") + " PRIVMSG " + Nick + " :hi"));
   EXPECT_EQ(Client->Received().find('\0'), std::string::npos);
 }
 

@@ -66,7 +66,7 @@ TEST_F(PlaybackTest, ALongLineIsCutTo255CharactersAndKeepsItsLineEnd) {
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
   support::Irc().AnnounceBuddyPart("bob");
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer;
+  const std::vector<std::string> stored(support::Irc().PlaybackBuffer.begin(), support::Irc().PlaybackBuffer.end());
   ASSERT_EQ(stored.size(), 3u);
 
   ConnectClient("");

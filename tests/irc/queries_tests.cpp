@@ -1,6 +1,7 @@
 // WHOIS, ISON, PING, AWAY, QUIT and messages to buddies.
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -134,7 +135,7 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   support::Irc().PlaybackBuffer.clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.empty(); }));
-  EXPECT_EQ(support::Irc().PlaybackBuffer, std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  EXPECT_EQ(support::Irc().PlaybackBuffer, std::deque<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {

@@ -1,5 +1,3 @@
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -111,6 +109,7 @@ TEST_F(ClientSocket, DataBeforeThePeersCloseIsDeliveredFirstThenOneDisconnect) {
 }
 
 TEST_F(ClientSocket, APeerResetGives10054ThenTheSocketCloses) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   TTestServer server;
   platform::TClientSocket socket(nullptr);
   TClientLog log(socket);
@@ -118,21 +117,7 @@ TEST_F(ClientSocket, APeerResetGives10054ThenTheSocketCloses) {
   socket.SetPort(server.Port());
   socket.Open();
   ASSERT_TRUE(Until([&] { return !server.Accepted.empty() && socket.Connected(); }));
-  // The peer's descriptor is the newest one in this process.
-  int peerFd = -1;
-  for (int fd = 3; fd < 1024; ++fd) {
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
-        ntohs(local.sin_port) == server.Port() && fd > peerFd) {
-      sockaddr_in peer{};
-      length = sizeof peer;
-      if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0) peerFd = fd;
-    }
-  }
-  ASSERT_GE(peerFd, 0);
-  linger option{1, 0};
-  setsockopt(peerFd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+  ASSERT_TRUE(systemtest::ResetOnClose(server.Port()));
   server.Last().Close();
   ASSERT_TRUE(Until([&] { return !socket.Active(); }));
   EXPECT_EQ(log.Events, (Events{"connect", "error 10054 active", "disconnect"}));

@@ -1,7 +1,4 @@
-// An idle process sleeps in poll: measured on the real clock, in CPU time.
-#include <sys/socket.h>
-#include <time.h>
-
+// An idle process sleeps in its wait: measured on the real clock, in CPU time.
 #include <cstdint>
 #include <memory>
 
@@ -19,11 +16,7 @@ using Idle = LoopTest;
 constexpr std::uint32_t IdleMs = 400;
 constexpr double MostCpuMs = 40;
 
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+double CpuMs() { return systemtest::ProcessCpuMs(); }
 
 // The waits of the gateway: the loop's run, and a handler's wait that keeps
 // dispatching on the tick count.
@@ -72,30 +65,15 @@ TEST_F(Idle, ListenersConnectionsAndTimersThatWaitUseNoCpu) {
   EXPECT_LT(CpuMs() - before, MostCpuMs) << "a dispatching wait";
 }
 
-// The descriptor of the server's side of its only connection.
-int AcceptedFd(std::int32_t serverPort) {
-  int found = -1;
-  for (int fd = 3; fd < 1024; ++fd) {
-    sockaddr_in local{}, remote{};
-    socklen_t length = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || ntohs(local.sin_port) != serverPort)
-      continue;
-    length = sizeof remote;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &length) == 0) found = fd;
-  }
-  return found;
-}
-
 // The end of a connection that is found while its read handler waits is kept
 // for later; the socket must not stay in poll and wake the wait all the time.
 TEST_F(Idle, AnEndFoundWhileTheReadHandlerWaitsDoesNotWakeTheWait) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     SCOPED_TRACE(reset ? "reset" : "close");
     TTestServer server;
     TConnected client(server);
     ASSERT_TRUE(Until([&] { return client.Socket.Connected() && server.Accepted.size() == 1; }));
-    const int peerFd = AcceptedFd(server.Port());
-    ASSERT_GE(peerFd, 0);
     double used = -1;
     bool disconnected = false;
     client.Socket.OnDisconnect = [&] { disconnected = true; };
@@ -104,8 +82,7 @@ TEST_F(Idle, AnEndFoundWhileTheReadHandlerWaitsDoesNotWakeTheWait) {
       if (used >= 0) return;
       used = 0;
       if (reset) {
-        linger option{1, 0};
-        setsockopt(peerFd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+        EXPECT_TRUE(systemtest::ResetOnClose(server.Port()));
       }
       server.Last().Close();
       WaitDispatching(50);  // the end arrives and is found meanwhile

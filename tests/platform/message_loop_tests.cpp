@@ -5,6 +5,9 @@
 #include "loop_fixture.h"
 #include "platform/component.h"
 #include "platform/timer.h"
+#if defined(_WIN32)
+#include "testing/message_box.h"
+#endif
 
 namespace {
 
@@ -50,6 +53,21 @@ TEST_F(MessageLoop, AnEscapingExceptionEndsOnlyItsHandlerAndReachesTheErrorBox) 
   EXPECT_EQ(Errors, (std::vector<std::string>{"Port 6667 is taken", "Unknown exception"}));
 }
 
+#if defined(_WIN32)
+TEST(ErrorBox, DefaultSinkIsAMessageBoxWhoseLoopKeepsTimersGoing) {
+  const platform::TErrorSink old = platform::SetErrorSink(nullptr);
+  std::string shown;
+  platform::TTimer reader(nullptr);
+  reader.SetInterval(50);
+  reader.OnTimer = [&] {
+    if (shown.empty()) shown = systemtest::DismissMessageBox("Error");
+  };
+  // Returns once the timer, ticking inside the box's own loop, has pressed OK.
+  platform::ShowErrorBox("Socket error 10048");
+  EXPECT_EQ(shown, "Socket error 10048");
+  platform::SetErrorSink(old);
+}
+#else
 TEST(ErrorBox, DefaultSinkWritesOneLineToStandardError) {
   const platform::TErrorSink old = platform::SetErrorSink(nullptr);
   testing::internal::CaptureStderr();
@@ -57,6 +75,7 @@ TEST(ErrorBox, DefaultSinkWritesOneLineToStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Socket error 10048\n");
   platform::SetErrorSink(old);
 }
+#endif
 
 TEST_F(MessageLoop, QuitBeforeRunReturnsAtOnceAndQuitInsideRunEndsItAfterTheDispatch) {
   platform::Quit();

@@ -1,29 +1,50 @@
-#include <dirent.h>
-#include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/profile.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
+
+#if defined(_WIN32)
+// The lines without their blanks, empty lines and line breaks.
+std::vector<std::string> Layout(const std::string& content) {
+  auto trim = [](std::string text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  };
+  std::vector<std::string> lines;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) {
+    line = trim(line);
+    if (line.empty()) continue;
+    if (line.front() == '[') line = "[" + trim(line.substr(1, line.size() - 2)) + "]";
+    const std::size_t equals = line.find('=');
+    if (line.front() != '[' && equals != std::string::npos)
+      line = trim(line.substr(0, equals)) + "=" + trim(line.substr(equals + 1));
+    lines.push_back(line);
+  }
+  return lines;
+}
+#endif
 
 class ProfileFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/pelmo-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    FDirectory = pattern;
+    ASSERT_FALSE(FTemp.Path().empty());
+    FDirectory = FTemp.Path();
     FileName = FDirectory + "/PELMOTOC.INI";
-  }
-  void TearDown() override {
-    for (const std::string& name : Names()) std::remove((FDirectory + "/" + name).c_str());
-    rmdir(FDirectory.c_str());
   }
   void Store(const std::string& content) {
     std::ofstream(FileName, std::ios::binary) << content;
@@ -36,14 +57,13 @@ class ProfileFile : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    if (DIR* directory = opendir(FDirectory.c_str())) {
-      while (dirent* entry = readdir(directory))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-      closedir(directory);
-    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FDirectory, error))
+      names.push_back(entry.path().filename().string());
     return names;
   }
 
+  support::TTempDirectory FTemp{"pelmo-profile"};
   std::string FileName;
   std::string FDirectory;
 };
@@ -69,7 +89,10 @@ TEST_F(ProfileFile, ReadsAsWindowsReadsIt) {
       {"8-bit text", "[Settings]\nEdit1=caf\xE9\xFF\n", "Settings", "Edit1", "d", "caf\xE9\xFF"},
       {"a key of another section", "[Other]\nEdit1=no\n[Settings]\nEdit2=1\n", "Settings", "Edit1", "d", "d"},
       {"a key before any section", "Edit1=no\n[Settings]\n", "Settings", "Edit1", "d", "d"},
+#if !defined(_WIN32)
+      // The stand-in's reading: Windows' own functions read the line as the key ";Edit1".
       {"a comment is no key", "[Settings]\n;Edit1=no\n", "Settings", ";Edit1", "d", "d"},
+#endif
       {"the first of two", "[Settings]\nEdit1=one\nEdit1=two\n", "Settings", "Edit1", "d", "one"},
       {"the first of two sections", "[Settings]\nEdit1=one\n[SETTINGS]\nEdit1=two\n", "Settings", "Edit1", "d", "one"},
       {"a second section of the name is not searched", "[Settings]\nEdit1=one\n[Other]\n[Settings]\nEdit2=two\n",
@@ -125,7 +148,13 @@ TEST_F(ProfileFile, WritingChangesOneLineAndKeepsEveryOtherByteForByte) {
     std::remove(FileName.c_str());
     if (row.Exists) Store(row.Before);
     EXPECT_TRUE(platform::WritePrivateProfileString("Settings", row.Key, row.Value, FileName));
+#if defined(_WIN32)
+    // Windows' own functions write the whole file in their own layout (blanks
+    // and empty lines go, CR LF throughout): the same sections, keys and values.
+    EXPECT_EQ(Layout(Stored()), Layout(row.After));
+#else
     EXPECT_EQ(Stored(), row.After);
+#endif
     EXPECT_EQ(platform::GetPrivateProfileString("Settings", row.Key, "d", FileName), row.Value);
     EXPECT_EQ(Names(), (std::vector<std::string>{"PELMOTOC.INI"}));  // nothing left beside it
   }
@@ -158,21 +187,28 @@ TEST_F(ProfileFile, AWriteThatCannotBeDoneReportsFalseAndChangesNothing) {
   EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x\r\n[Evil]\r\nk=v", FileName));
   EXPECT_FALSE(platform::WritePrivateProfileString("Settings\n", "Edit1", "x", FileName));
   EXPECT_EQ(Stored(), "[Settings]\r\nEdit1=a\r\n");
+#if !defined(_WIN32)
   if (geteuid() != 0) {
-    chmod(FDirectory.c_str(), 0500);
+    namespace fs = std::filesystem;
+    fs::permissions(FDirectory, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     std::remove(FileName.c_str());
     EXPECT_FALSE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FileName));
-    chmod(FDirectory.c_str(), 0700);
+    fs::permissions(FDirectory, fs::perms::owner_all, fs::perm_options::replace);
   }
+#endif
 }
 
 TEST_F(ProfileFile, AnExistingFileKeepsItsPermissions) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows files have no POSIX permission bits to keep";
+#else
+  namespace fs = std::filesystem;
   Store("[Settings]\r\n");
-  chmod(FileName.c_str(), 0640);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(FileName, mode, fs::perm_options::replace);
   ASSERT_TRUE(platform::WritePrivateProfileString("Settings", "Edit1", "x", FileName));
-  struct stat info {};
-  ASSERT_EQ(stat(FileName.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(fs::status(FileName).permissions() & fs::perms::all, mode);
+#endif
 }
 
 }  // namespace

@@ -115,19 +115,11 @@ TEST_F(ServerSocket, DestroyingTheServerRaisesNothingAndDropsItsClients) {
 }
 
 TEST_F(ServerSocket, AClientResetWithoutAnErrorHandlerReachesTheErrorBox) {
+  if (!systemtest::ResetsReachThePeer()) GTEST_SKIP() << systemtest::NoResetsReason;
   TTestServer server;
   auto client = std::make_unique<TConnectedClient>(server.Port());
   ASSERT_TRUE(Until([&] { return server.Accepted.size() == 1; }));
-  int clientFd = -1;
-  for (int fd = 3; fd < 1024; ++fd) {
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && ntohs(peer.sin_port) == server.Port())
-      clientFd = fd;
-  }
-  ASSERT_GE(clientFd, 0);
-  linger option{1, 0};
-  setsockopt(clientFd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+  ASSERT_TRUE(systemtest::ResetClientOnClose(server.Port()));
   client.reset();
   ASSERT_TRUE(Until([&] { return server.Disconnects == 1; }));
   ASSERT_EQ(Errors.size(), 1u);

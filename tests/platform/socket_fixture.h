@@ -2,11 +2,13 @@
 // Loopback helpers for the socket tests: a port that refuses connections, a
 // raw peer for what the components cannot do (a reset), and an event log.
 
+#if !defined(_WIN32)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "loop_fixture.h"
 #include "platform/socket.h"
+#include "testing/raw_socket.h"
 
 namespace platform_test {
 
@@ -22,23 +25,17 @@ namespace platform_test {
 class TRefusingPort {
  public:
   TRefusingPort() {
-    FFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length);
-    FPort = ntohs(address.sin_port);
+    FSocket.Bind("127.0.0.1", 0);
+    FPort = FSocket.LocalPort();
   }
-  ~TRefusingPort() { close(FFd); }
   std::int32_t Port() const { return FPort; }
 
  private:
-  int FFd = -1;
+  systemtest::TRawSocket FSocket;
   std::int32_t FPort = 0;
 };
 
+#if !defined(_WIN32)
 // A blocking peer the components cannot be: it connects to 127.0.0.1 from a
 // chosen local address, with a small receive buffer, and reads only when told.
 class TRawPeer {
@@ -84,6 +81,8 @@ class TRawPeer {
  private:
   int FFd = -1;
 };
+
+#endif
 
 // Records a client socket's events as text, in order.
 struct TClientLog {

@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
+#include "testing/raw_socket.h"
 
 namespace {
 
@@ -54,10 +54,11 @@ TEST_F(TestClock, MessagesAndTimersRunDuringTheWait) {
 }
 
 TEST(RealClock, WaitSleepsInsteadOfSpinning) {
-  const std::clock_t cpuStart = std::clock();
+  // The process's CPU time: std::clock counts wall time on Windows.
+  const double cpuStart = systemtest::ProcessCpuMs();
   const auto wallStart = std::chrono::steady_clock::now();
   platform::WaitWithMessages(200);
-  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double cpuMs = systemtest::ProcessCpuMs() - cpuStart;
   const auto wallMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart).count();
   EXPECT_GE(wallMs, 200);

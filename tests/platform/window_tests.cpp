@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/library.h"
 #include "platform/window.h"
 
 namespace {
+
+// An address in a module other than this test's: the platform's own library
+// here, a system library on Windows, where the platform is linked in.
+const void* AnotherModule() {
+#if defined(_WIN32)
+  std::string error;
+  return platform::GetProcAddress(platform::LoadLibrary("kernel32.dll", error), "GetTickCount");
+#else
+  return reinterpret_cast<const void*>(&platform::GetTickCount);
+#endif
+}
 
 TEST(Window, PositionSizeAndTheFlagsOfSetWindowPos) {
   const platform::HWND window = platform::CreateWindowHandle(0);
@@ -114,8 +127,8 @@ TEST(Dialog, TemplatesPerModuleMakeDialogsThatGetInitDialogAndMessages) {
   EXPECT_EQ(platform::SendMessage(host, 0x0400, 0, 0), 0);
 
   // Another module has no such template; a missing name gives no window.
-  const void* platformModule = reinterpret_cast<const void*>(&platform::GetTickCount);
-  EXPECT_EQ(platform::CreateDialogParam(platformModule, "PREFPAGE", host, DialogProc, 0), 0u);
+  ASSERT_NE(AnotherModule(), nullptr);
+  EXPECT_EQ(platform::CreateDialogParam(AnotherModule(), "PREFPAGE", host, DialogProc, 0), 0u);
   EXPECT_EQ(platform::CreateDialogParam(&ModuleAnchor, "NOPAGE", host, DialogProc, 0), 0u);
   EXPECT_EQ(platform::CreateDialogParam(&ModuleAnchor, nullptr, host, DialogProc, 0), 0u);
   EXPECT_EQ(platform::CreateDialogParam(&ModuleAnchor, "PREFPAGE", host, SelfDestroyingProc, 0), 0u);
@@ -129,7 +142,7 @@ TEST(Bitmap, AResourceLoadsByNameInItsOwnModuleOnly) {
   platform::TBitmap bitmap;
   EXPECT_FALSE(bitmap.LoadFromResourceName(&ModuleAnchor, "BITMAP2"));
   EXPECT_EQ(bitmap.Handle(), 0u);
-  EXPECT_FALSE(bitmap.LoadFromResourceName(reinterpret_cast<const void*>(&platform::GetTickCount), "BITMAP1"));
+  EXPECT_FALSE(bitmap.LoadFromResourceName(AnotherModule(), "BITMAP1"));
   ASSERT_TRUE(bitmap.LoadFromResourceName(&OtherAnchorInTheSameModule, "bitmap1"));
   EXPECT_EQ(bitmap.Width(), 48);
   EXPECT_EQ(bitmap.Height(), 48);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/screen_name.h"
+
 #include <string>
 
 namespace state {
@@ -38,15 +40,48 @@ class GatewayState : public ::testing::Test {
 
 TEST(RoastingString, IsTheProtocolsText) { EXPECT_EQ(std::string(RoastingString), "Tic/Toc"); }
 
-TEST_F(GatewayState, FindBuddyIgnoresOnlyAsciiCaseAndTakesTheFirstMatch) {
+TEST_F(GatewayState, FindBuddyTakesTheSameUserBlanksAndAsciiCaseAsideAndTheFirstMatch) {
   EXPECT_EQ(Table.FindBuddy("anyone"), -1);
   for (const char* name : {"bob", "Alice", "BOB", "Ed Smith", "\xE9va"}) Table.AppendBuddyEntry(name, "0", "0", "0", "", false);
   struct Case { const char* name; std::int32_t expected; };
   const Case cases[] = {
-      {"bob", 0},     {"BOB", 0},       {"alice", 1}, {"ED SMITH", 3}, {"EdSmith", -1},
-      {"Ed Smith ", -1}, {"\xE9VA", 4}, {"\xC9VA", -1}, {"", -1},      {"bo", -1},
+      {"bob", 0},        {"BOB", 0},         {"b o b", 0},     {"alice", 1}, {"ED SMITH", 3}, {"EdSmith", 3},
+      {"Ed Smith ", 3},  {" e d s m i t h", 3}, {"\xE9VA", 4}, {"\xC9VA", -1}, {"", -1},     {"bo", -1},
+      {"Ed_Smith", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Table.FindBuddy(c.name), c.expected) << c.name;
+}
+
+// The index beside the table follows every change: each lookup gives what a
+// walk over the table from its start would.
+TEST_F(GatewayState, FindBuddyStaysRightThroughAppendsRenamesAndDeletes) {
+  const auto expectLikeAWalk = [this](const char* step) {
+    for (const char* name : {"ann", "bob", "carl", "dora", "ed", "nobody"}) {
+      std::int32_t walked = -1;
+      for (std::size_t i = 0; i < Table.BuddyTable.size() && walked < 0; ++i) {
+        if (NormalizeScreenName(Table.BuddyTable[i].BuddyName) == NormalizeScreenName(name)) {
+          walked = static_cast<std::int32_t>(i);
+        }
+      }
+      EXPECT_EQ(Table.FindBuddy(name), walked) << step << ": " << name;
+    }
+  };
+  for (const char* name : {"ann", "Bob", "carl", "B O B", "dora", "ann"}) Table.AppendBuddyEntry(name, "0", "0", "0", "", false);
+  expectLikeAWalk("appended, with repeats");
+  Table.DeleteBuddy(1);  // the first bob: the second takes over
+  expectLikeAWalk("first of a repeated name deleted");
+  Table.DeleteBuddy(0);  // the first ann
+  expectLikeAWalk("front deleted");
+  Table.SetBuddyName(0, "CARL");  // another spelling
+  expectLikeAWalk("respelt");
+  Table.SetBuddyName(0, "ed");  // another user
+  expectLikeAWalk("renamed");
+  Table.DeleteBuddy(static_cast<std::int32_t>(Table.BuddyTable.size()) - 1);
+  expectLikeAWalk("last deleted");
+  Table.DeleteAllBuddies();
+  expectLikeAWalk("emptied");
+  Table.AppendBuddyEntry("dora", "0", "0", "0", "", false);
+  expectLikeAWalk("refilled");
 }
 
 TEST_F(GatewayState, AppendedEntryHasItsFieldsAndAnEmptyOnlineFlag) {

@@ -1,26 +1,14 @@
 #include "tests/support/free_port.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "testing/raw_socket.h"
 
 namespace support {
 
 std::int32_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  socklen_t size = sizeof address;
-  std::int32_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
+  systemtest::TRawSocket probe;
+  if (!probe.Bind("0.0.0.0", 0)) return 0;
+  const std::int32_t port = probe.LocalPort();
+  return port > 0 ? port : 0;
 }
 
 }  // namespace support

@@ -1,12 +1,6 @@
 #include "tests/support/irc_test_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/clock.h"
 #include "platform/message_loop.h"
@@ -126,49 +120,21 @@ void TIrcTestClient::Read() {
 }
 
 TForeignPeer::TForeignPeer(const std::string& localAddress, std::int32_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  sockaddr_in remote{};
-  remote.sin_family = AF_INET;
-  remote.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (::inet_pton(AF_INET, localAddress.c_str(), &local.sin_addr) != 1 ||
-      ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr) != 1 ||
-      ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-      (::connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0 && errno != EINPROGRESS)) {
-    ::close(fd);
-    return;
-  }
-  FSocket = fd;
+  FStarted = FSocket.Bind(localAddress, 0) && FSocket.StartConnect(port);
+  if (!FStarted) FSocket.Close();
 }
 
-TForeignPeer::~TForeignPeer() {
-  if (FSocket >= 0) ::close(FSocket);
-}
+TForeignPeer::~TForeignPeer() = default;
 
 void TForeignPeer::Reset() {
-  if (FSocket < 0) return;
-  const linger abort{1, 0};  // a zero linger time makes close send RST
-  ::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-  ::close(FSocket);
-  FSocket = -1;
+  if (!FStarted || FClosed) return;
+  FSocket.Reset();  // a zero linger time makes close send RST
   FClosed = true;
 }
 
 bool TForeignPeer::PollClosed() {
-  if (FSocket < 0) return true;
-  while (!FClosed) {
-    char buffer[4096];
-    const ssize_t n = ::recv(FSocket, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) {
-      FReceived.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ENOTCONN)) {
-      FClosed = true;
-    } else {
-      break;
-    }
-  }
+  if (!FStarted) return true;
+  if (!FClosed && !FSocket.Receive(FReceived)) FClosed = true;
   return FClosed;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/socket.h"
+#include "testing/raw_socket.h"
 
 namespace support {
 
@@ -91,7 +92,7 @@ class TForeignPeer {
   TForeignPeer& operator=(const TForeignPeer&) = delete;
 
   // The socket was bound to localAddress and its connect started.
-  bool Started() const { return FSocket >= 0; }
+  bool Started() const { return FStarted; }
   // Runs the loop until the gateway has closed the connection.
   bool WaitForClose(std::uint32_t timeoutMs = 5000);
   // Bytes the gateway sent (there should be none).
@@ -102,7 +103,8 @@ class TForeignPeer {
  private:
   bool PollClosed();
 
-  int FSocket = -1;
+  systemtest::TRawSocket FSocket;
+  bool FStarted = false;
   std::string FReceived;
   bool FClosed = false;
 };

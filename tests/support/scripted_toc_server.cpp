@@ -1,17 +1,12 @@
 #include "tests/support/scripted_toc_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
+#include "testing/raw_socket.h"
 
 namespace support {
 
@@ -27,34 +22,6 @@ constexpr char SendImCommand[] = "toc_send_im ";
 
 std::uint8_t ByteAt(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint8_t>(bytes[index]);
-}
-
-std::int32_t LocalPort(int fd) {
-  sockaddr_in address{};
-  socklen_t size = sizeof address;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET) {
-    return -1;
-  }
-  return ntohs(address.sin_port);
-}
-
-// The descriptor of this process's accepted connection on port: a connected
-// socket whose own port is the listener's.
-int AcceptedDescriptor(std::int32_t port) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    int fd = -1;
-    try {
-      fd = std::stoi(entry.path().filename().string());
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (LocalPort(fd) != port) continue;
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) return fd;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -279,13 +246,7 @@ void TScriptedTocServer::CloseConnection() {
 void TScriptedTocServer::ResetConnection() {
   if (!ClientConnected()) return;
   // A close with a zero linger time sends RST instead of FIN.
-  const int fd = AcceptedDescriptor(Port());
-  if (fd >= 0) {
-    linger option{};
-    option.l_onoff = 1;
-    option.l_linger = 0;
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
-  }
+  systemtest::ResetOnClose(Port());
   FClient->Close();
 }
 

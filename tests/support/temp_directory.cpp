@@ -1,20 +1,29 @@
 #include "tests/support/temp_directory.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <random>
 
 namespace support {
 
 TTempDirectory::TTempDirectory(const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  std::string pattern = ((error ? std::filesystem::path("/tmp") : base) / (prefix + "-XXXXXX")).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) != nullptr) FPath = buffer.data();
+  const std::filesystem::path parent = error ? std::filesystem::path("/tmp") : base;
+  // A name that no other test has: made only when it did not exist yet.
+  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix + "-";
+    for (int i = 0; i < 6; ++i) name += Letters[letter(draw)];
+    const std::filesystem::path path = parent / name;
+    if (std::filesystem::create_directory(path, error) && !error) {
+      FPath = path.generic_string();
+      return;
+    }
+  }
 }
 
 TTempDirectory::~TTempDirectory() {

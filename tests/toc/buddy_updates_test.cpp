@@ -74,7 +74,7 @@ TEST(UpdateBuddy, MissingFieldsAreEmptyAndNothingBreaks) {
   ASSERT_GE(gina, 0);
   EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(gina)].SignonTime, std::string("17\0", 3));
   EXPECT_EQ(support::Buddies().BuddyTable[static_cast<std::size_t>(gina)].UserClass, "\xFF\xFE");
-  EXPECT_TRUE(session.Client().HasLine(BuddyJoin("")));
+  EXPECT_TRUE(session.Client().HasLine(BuddyJoin("_")));  // no name: a nick all the same
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Error, NotAvailableShowsInTheBuddysConversation) {
   const auto& lines = session.Client().Lines();
   const std::int32_t notice = session.Client().IndexOf(Notice("TOC Error: [ERROR: 901:Bob Smith] Not currently available."));
   const std::int32_t line = session.Client().IndexOf(
-      BuddyMessage("Bob Smith", "PelmoTOC: User not currently available (user offline?)"));
+      BuddyMessage("BobSmith", "PelmoTOC: User not currently available (user offline?)"));
   ASSERT_GE(notice, 0);
   ASSERT_GE(line, 0);
   EXPECT_LT(notice, line);

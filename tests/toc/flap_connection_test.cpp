@@ -11,6 +11,7 @@
 
 #include "gateway/shell.h"
 #include "platform/message_loop.h"
+#include "testing/raw_socket.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/toc/toc_lines.h"
@@ -238,6 +239,7 @@ TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
 
 TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
   for (const bool reset : {false, true}) {
+    if (reset && !systemtest::ResetsReachThePeer()) continue;  // see NoResetsReason
     TTocSession session;
     ASSERT_TRUE(session.SignOn());
     session.Client().ClearLines();
@@ -289,9 +291,10 @@ TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
   EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
   EXPECT_EQ(support::Toc().FlapSequence, sequence);
 
-  // As the user meets it: a private message to a buddy.
-  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(70000, 'y'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (70019 bytes), not sent.")));
+  // As the user meets it: a private message to a buddy that its quoting
+  // makes too long (the IRC line itself is within the client's line limit).
+  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(40000, '"'));
+  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (80019 bytes), not sent.")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
   EXPECT_TRUE(support::Shell().TocSocket->Connected());
@@ -305,7 +308,9 @@ TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
   for (const auto& c : cases) {
     TTocSession session;
     const std::string name(c.NameLength, 'n');
-    session.Type("CONNECT " + name + " pw");
+    // Past the line assembly, whose line limit keeps such a name from the client.
+    std::int32_t pacingCount = -2;
+    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw", pacingCount);
     ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
     const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
                                 " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";

@@ -52,8 +52,8 @@ TEST(ImIn, MissingFieldsAndOddBytesDoNoHarm) {
   ASSERT_TRUE(session.Sync());
   // The IRC writer drops the NUL; the 8-bit byte passes.
   EXPECT_EQ(MessagesFrom(session.Client().Lines(), "bob"), (std::vector<std::string>{"ab\xE9"}));
-  // "IM_IN:bob" has no colon after the name: no sender, and "b" is what is left of the message.
-  EXPECT_EQ(MessagesFrom(session.Client().Lines(), ""), (std::vector<std::string>{"", "b"}));
+  // "IM_IN:bob" has no colon after the name: no sender (the nick "_"), and "b" is what is left of the message.
+  EXPECT_EQ(MessagesFrom(session.Client().Lines(), "_"), (std::vector<std::string>{"", "b"}));
 }
 
 TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {

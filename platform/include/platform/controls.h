@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,15 @@ class TLabel : public TControl {
   bool AutoSize = true;
   bool WordWrap = false;
 };
+
+// The controls that a page's window tree shows, as a host sees them when the
+// page is another module's: each window's kind, text, place, state and the
+// name its control gave it. A click on one of them clicks its window, a new
+// text goes into its window; the model is as the windows were when it was
+// made. Null for no window. Only where each module has a backend of its own
+// (Windows); elsewhere the host reaches the page's controls through
+// FindControl, and this is always null.
+std::unique_ptr<TWinControl> ControlsOfWindow(HWND window);
 
 // A bitmap loaded from a module's resource.
 class TBitmap {

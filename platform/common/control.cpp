@@ -2,18 +2,23 @@
 #include <stdexcept>
 
 #include "platform/controls.h"
+#include "control_hooks.h"
 
 namespace platform {
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+  ControlGoing(*this);
+  SetParent(nullptr);
+}
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   FLeft = left;
   FTop = top;
   FWidth = width;
   FHeight = height;
+  ControlPropertiesChanged(*this);
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -29,11 +34,18 @@ void TControl::SetParent(TWinControl* parent) {
   // A windowed control's window follows it into the new parent's window.
   if (auto* windowed = dynamic_cast<TWinControl*>(this); windowed && windowed->HandleAllocated())
     platform::SetParent(windowed->Handle(), FParent ? FParent->Handle() : windowed->ParentWindow());
+  ControlPropertiesChanged(*this);
 }
 
-void TControl::SetCaption(const std::string& caption) { FCaption = caption; }
+void TControl::SetCaption(const std::string& caption) {
+  FCaption = caption;
+  ControlPropertiesChanged(*this);
+}
 
-void TControl::SetVisible(bool visible) { FVisible = visible; }
+void TControl::SetVisible(bool visible) {
+  FVisible = visible;
+  ControlPropertiesChanged(*this);
+}
 
 void TControl::Click() {
   const std::function<void()> handler = OnClick;  // the handler may free this control

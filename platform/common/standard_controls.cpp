@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "platform/controls.h"
+#include "control_hooks.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,7 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
 void TCheckBox::SetChecked(bool checked) {
   if (checked == FChecked) return;
   FChecked = checked;
+  ControlPropertiesChanged(*this);
   TControl::Click();
 }
 

@@ -1,0 +1,163 @@
+// Standard input through the loop, and a clean stop on Ctrl+C, Ctrl+Break and
+// the console's close. Windows gives an anonymous pipe no readiness message,
+// so a loop timer looks at standard input every ReadPollMs; nothing blocks.
+
+#include "platform/console.h"
+
+#include <memory>
+
+#include "loop_internal.h"
+#include "platform/message_loop.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t ReadPollMs = 20;
+constexpr DWORD ReadChunk = 4096;
+// How long the console's close waits for the loop to end the program cleanly.
+constexpr DWORD CloseGraceMs = 5000;
+
+struct TInputWatch {
+  int Timer = 0;
+  HANDLE Input = nullptr;
+  DWORD Type = FILE_TYPE_UNKNOWN;
+  std::string Pending;  // bytes after the last line break
+  std::function<void(const std::string&)> OnLine;
+  std::function<void()> OnEnd;
+};
+
+std::shared_ptr<TInputWatch>& CurrentInput() {
+  static auto* current = new std::shared_ptr<TInputWatch>;
+  return *current;
+}
+
+HANDLE InputHandle() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  return input == INVALID_HANDLE_VALUE ? nullptr : input;
+}
+
+bool IsConsole(HANDLE input) {
+  DWORD mode = 0;
+  return input != nullptr && GetConsoleMode(input, &mode) != 0;
+}
+
+void EndInput(const std::shared_ptr<TInputWatch>& input) {
+  if (CurrentInput() != input) return;
+  RemoveLoopTimer(input->Timer);
+  CurrentInput().reset();
+  // Whatever came after the last line break is a line too: nothing is lost.
+  if (!input->Pending.empty() && input->OnLine) RunGuarded([&] { input->OnLine(input->Pending); });
+  if (input->OnEnd) RunGuarded(input->OnEnd);
+}
+
+// How many bytes can be read now without blocking; false at the end of input.
+bool Available(const TInputWatch& input, DWORD& count) {
+  count = 0;
+  if (input.Type == FILE_TYPE_PIPE) {
+    if (!PeekNamedPipe(input.Input, nullptr, 0, nullptr, &count, nullptr)) return false;
+    return true;
+  }
+  if (input.Type == FILE_TYPE_CHAR) {
+    // A console line is ready once its Enter key is in the buffer.
+    INPUT_RECORD records[64];
+    DWORD read = 0;
+    if (!PeekConsoleInputA(input.Input, records, 64, &read)) return false;
+    for (DWORD i = 0; i < read; ++i)
+      if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown &&
+          records[i].Event.KeyEvent.uChar.AsciiChar == '\r')
+        count = ReadChunk;
+    return true;
+  }
+  count = ReadChunk;  // a file never blocks
+  return true;
+}
+
+void ReadInput(const std::shared_ptr<TInputWatch>& input) {
+  DWORD count = 0;
+  if (!Available(*input, count)) {
+    EndInput(input);
+    return;
+  }
+  if (count == 0) return;
+  char buffer[ReadChunk];
+  DWORD read = 0;
+  if (!ReadFile(input->Input, buffer, count < ReadChunk ? count : ReadChunk, &read, nullptr) || read == 0) {
+    EndInput(input);
+    return;
+  }
+  input->Pending.append(buffer, read);
+  std::size_t lineEnd;
+  while (CurrentInput() == input && (lineEnd = input->Pending.find('\n')) != std::string::npos) {
+    std::string line = input->Pending.substr(0, lineEnd);
+    input->Pending.erase(0, lineEnd + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (input->OnLine) RunGuarded([&] { input->OnLine(line); });
+  }
+}
+
+// Written once by the loop's thread, read by the control handler's; the
+// process ends when the program returns from main, which ends the wait.
+HANDLE volatile StoppedEvent = nullptr;
+
+BOOL WINAPI OnConsoleControl(DWORD type) {
+  PostQuitFromAnyThread();
+  // Windows ends the process when this returns from a close: give the loop
+  // the time to stop the plugin first.
+  if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT)
+    if (StoppedEvent != nullptr) WaitForSingleObject(StoppedEvent, CloseGraceMs);
+  return TRUE;
+}
+
+}  // namespace
+
+TInputKind StandardInputKind() {
+  const HANDLE input = InputHandle();
+  if (input == nullptr) return TInputKind::None;
+  switch (GetFileType(input)) {
+    case FILE_TYPE_CHAR:
+      // The NUL device is a character device too, but no console.
+      return IsConsole(input) ? TInputKind::Terminal : TInputKind::None;
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_DISK:
+      return TInputKind::Stream;
+    default:
+      return TInputKind::None;
+  }
+}
+
+void WatchStandardInput(std::function<void(const std::string& line)> onLine, std::function<void()> onEnd) {
+  UnwatchStandardInput();
+  auto input = std::make_shared<TInputWatch>();
+  input->OnLine = std::move(onLine);
+  input->OnEnd = std::move(onEnd);
+  input->Input = InputHandle();
+  CurrentInput() = input;
+  const TInputKind kind = StandardInputKind();
+  if (kind == TInputKind::None) {
+    // No standard input at all: its end is all there is to report.
+    PostCall([input] { EndInput(input); });
+    return;
+  }
+  input->Type = kind == TInputKind::Terminal ? FILE_TYPE_CHAR : GetFileType(input->Input);
+  std::weak_ptr<TInputWatch> weak = input;
+  input->Timer = AddLoopTimer([weak] {
+    if (auto input = weak.lock()) ReadInput(input);
+  });
+  ArmLoopTimer(input->Timer, ReadPollMs);
+}
+
+void UnwatchStandardInput() {
+  auto& current = CurrentInput();
+  if (!current) return;
+  RemoveLoopTimer(current->Timer);
+  current.reset();
+}
+
+void QuitOnSignals() {
+  if (StoppedEvent != nullptr) return;
+  LoopWindow();
+  StoppedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+}  // namespace platform

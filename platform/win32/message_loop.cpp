@@ -1,0 +1,433 @@
+#include "platform/message_loop.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <exception>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loop_internal.h"
+#include "platform/clock.h"
+#include "platform/error_box.h"
+#include "window_internal.h"
+
+namespace platform {
+namespace {
+
+constexpr char UnknownExceptionText[] = "Unknown exception";
+constexpr UINT WakeMessage = WM_APP + 1;    // posted calls wait
+constexpr UINT MarkerMessage = WM_APP + 2;  // the end of one pass's posted messages
+constexpr UINT QuitMessage = WM_APP + 3;
+constexpr UINT FirstSocketMessage = WM_APP + 0x100;
+constexpr UINT LastSocketMessage = 0xBFFF;
+constexpr UINT_PTR WakeTimerId = 1;
+// Paint and input messages, and ticks of other modules' timers, taken per pass
+// at most, so that a pass always ends.
+constexpr int MaxOtherMessages = 256;
+
+struct TSocketWatch {
+  int Id = 0;
+  SOCKET Socket = INVALID_SOCKET;
+  TSocketHandler Handler;
+};
+
+struct TLoopTimer {
+  bool Armed = false;
+  std::uint32_t Interval = 0;
+  std::uint64_t Deadline = 0;
+  TTickHandler Tick;
+};
+
+struct TCallEntry {
+  std::uint64_t Sequence = 0;
+  TPostedCall Call;
+};
+
+struct TLoop {
+  ::HWND Window = nullptr;
+  std::map<UINT, TSocketWatch> Sockets;  // by message number
+  std::map<int, UINT> SocketMessages;     // watch id -> message number
+  UINT NextSocketMessage = FirstSocketMessage;
+  std::map<int, TLoopTimer> Timers;
+  std::deque<TCallEntry> Posted;
+  std::uint64_t NextSequence = 1;
+  std::vector<std::uint64_t> PassStarts;  // of the passes on the stack, innermost last
+  bool WakePosted = false;
+  std::uint32_t NextMarker = 1;
+  std::uint32_t LastMarkerSeen = 0;
+  int NextId = 1;
+  bool QuitFlag = false;
+};
+
+// Never destroyed: timers and sockets in other statics may still unregister
+// while the process exits.
+TLoop& Loop() {
+  static TLoop* loop = new TLoop;
+  return *loop;
+}
+
+// A class of this module's own: the plugin and its host each bring one.
+std::string LoopClassName() { return "PelmoLoop" + std::to_string(reinterpret_cast<std::uintptr_t>(OwnModule())); }
+
+// Written once, before any other thread may read it (a console control handler).
+::HWND volatile QuitTarget = nullptr;
+
+int NewId() {
+  TLoop& loop = Loop();
+  if (loop.NextId == INT_MAX) loop.NextId = 1;
+  return loop.NextId++;
+}
+
+bool MarkerReached(std::uint32_t marker) {
+  return static_cast<std::int32_t>(Loop().LastMarkerSeen - marker) >= 0;
+}
+
+bool NextDeadline(std::uint64_t& deadline) {
+  bool found = false;
+  for (const auto& entry : Loop().Timers) {
+    const TLoopTimer& timer = entry.second;
+    if (!timer.Armed) continue;
+    if (!found || timer.Deadline < deadline) deadline = timer.Deadline;
+    found = true;
+  }
+  return found;
+}
+
+bool TimerDue() {
+  std::uint64_t deadline = 0;
+  return NextDeadline(deadline) && deadline <= LoopNow();
+}
+
+// Keeps one Windows timer on the loop's window for the next deadline, so that
+// any message pump of the thread (the host's, a modal box's) runs our timers.
+void UpdateWakeTimer() {
+  TLoop& loop = Loop();
+  if (loop.Window == nullptr) return;
+  std::uint64_t next = 0;
+  if (TestClockActive() || !NextDeadline(next)) {
+    KillTimer(loop.Window, WakeTimerId);
+    return;
+  }
+  const std::uint64_t now = LoopNow();
+  const std::uint64_t wait = next > now ? next - now : 0;
+  SetTimer(loop.Window, WakeTimerId, static_cast<UINT>(std::clamp<std::uint64_t>(wait, USER_TIMER_MINIMUM, 0x7FFFFFFF)),
+           nullptr);
+}
+
+void EnsureWake() {
+  TLoop& loop = Loop();
+  if (loop.WakePosted || loop.Posted.empty()) return;
+  loop.WakePosted = PostMessageA(LoopWindow(), WakeMessage, 0, 0) != 0;
+}
+
+// The calls posted before boundary, in order: a call that posts itself again
+// must not keep the pass from ending.
+void RunPostedCalls(std::uint64_t boundary) {
+  TLoop& loop = Loop();
+  while (!loop.Posted.empty() && loop.Posted.front().Sequence < boundary) {
+    TPostedCall call = std::move(loop.Posted.front().Call);
+    loop.Posted.pop_front();
+    RunGuarded(call);
+  }
+  EnsureWake();
+}
+
+void DispatchDueTimers() {
+  TLoop& loop = Loop();
+  const std::uint64_t now = LoopNow();
+  std::vector<std::pair<std::uint64_t, int>> due;
+  for (const auto& [id, timer] : loop.Timers)
+    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, id);
+  std::sort(due.begin(), due.end());
+  for (const auto& entry : due) {
+    auto it = loop.Timers.find(entry.second);
+    if (it == loop.Timers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
+    it->second.Deadline = LoopNow() + it->second.Interval;
+    TTickHandler tick = it->second.Tick;  // the tick may free its own timer
+    RunGuarded(tick);
+  }
+  UpdateWakeTimer();
+}
+
+void DispatchSocketMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto it = Loop().Sockets.find(message);
+  if (it == Loop().Sockets.end() || it->second.Socket != static_cast<SOCKET>(wParam)) return;
+  const TSocketHandler handler = it->second.Handler;  // the handler may remove its own watch
+  const unsigned event = WSAGETSELECTEVENT(lParam);
+  const int error = WSAGETSELECTERROR(lParam);
+  RunGuarded([&] { handler(event, error); });
+}
+
+LRESULT CALLBACK LoopWindowProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TLoop& loop = Loop();
+  if (message == WakeMessage) {
+    loop.WakePosted = false;
+    // Inside a pass, only what was posted before the innermost pass began.
+    RunPostedCalls(loop.PassStarts.empty() ? loop.NextSequence : loop.PassStarts.back());
+    return 0;
+  }
+  if (message == MarkerMessage) {
+    const auto marker = static_cast<std::uint32_t>(wParam);
+    if (static_cast<std::int32_t>(marker - loop.LastMarkerSeen) > 0) loop.LastMarkerSeen = marker;
+    return 0;
+  }
+  if (message == QuitMessage) {
+    Quit();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == WakeTimerId) {
+    DispatchDueTimers();
+    return 0;
+  }
+  if (message >= FirstSocketMessage && message <= LastSocketMessage) {
+    DispatchSocketMessage(message, wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// At the module's end (a plugin unloaded): no window, timer or socket event
+// may reach its code once it is gone.
+struct TLoopEnd {
+  ~TLoopEnd() {
+    ReleaseControlWindows();
+    TLoop& loop = Loop();
+    if (loop.Window == nullptr) return;
+    for (const auto& entry : loop.Sockets) WSAAsyncSelect(entry.second.Socket, loop.Window, 0, 0);
+    QuitTarget = nullptr;
+    DestroyWindow(loop.Window);
+    loop.Window = nullptr;
+    UnregisterClassA(LoopClassName().c_str(), OwnModule());
+  }
+} LoopEnd;
+
+bool QueueHasMessages() { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+
+bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || QueueHasMessages(); }
+
+DWORD ClampWait(std::uint64_t ms) { return ms >= 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(ms); }
+
+// True when a message arrived in time.
+bool SleepForMessages(DWORD ms) {
+  return MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
+}
+
+void WaitReal(std::uint32_t timeoutMs) {
+  const bool infinite = timeoutMs == INFINITE;
+  const std::uint64_t deadline = LoopNow() + timeoutMs;
+  for (;;) {
+    if (PendingNow()) return;
+    const std::uint64_t now = LoopNow();
+    if (!infinite && now >= deadline) return;
+    DWORD wait = infinite ? 0xFFFFFFFFu : ClampWait(deadline - now);
+    std::uint64_t next = 0;
+    if (NextDeadline(next)) wait = std::min<DWORD>(wait, ClampWait(next > now ? next - now : 0));
+    if (SleepForMessages(wait)) return;
+  }
+}
+
+void WaitVirtual(std::uint32_t timeoutMs) {
+  if (PendingNow()) return;
+  if (!Loop().Sockets.empty() && SleepForMessages(TestClockGraceMs())) return;
+  const std::uint64_t now = LoopNow();
+  std::uint64_t next = 0;
+  const bool timer = NextDeadline(next);
+  if (timeoutMs == INFINITE && !timer) {
+    // Time alone can bring nothing: sleep until a message does.
+    SleepForMessages(0xFFFFFFFFu);
+    return;
+  }
+  std::uint64_t jump = timeoutMs == INFINITE ? next - now : timeoutMs;
+  if (timer) jump = std::min(jump, next - now);
+  AdvanceTestClock(static_cast<std::uint32_t>(std::max<std::uint64_t>(jump, 1)));
+}
+
+void DispatchOne(MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    Quit();
+    return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+// Everything posted to the thread before the pass began, for every window of
+// every module: the marker posted now comes after it. A nested pass may take
+// the marker; its window procedure notes it for this one.
+void DispatchPostedMessages() {
+  TLoop& loop = Loop();
+  const std::uint32_t marker = loop.NextMarker++;
+  const bool posted = PostMessageA(LoopWindow(), MarkerMessage, marker, 0) != 0;
+  MSG msg;
+  while (!(posted && MarkerReached(marker)) && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOne(msg);
+}
+
+// Paint and input, which Windows gives only when nothing is posted, then the
+// ticks of Windows timers (lowest, as WM_TIMER is).
+void DispatchPaintInputAndTicks() {
+  MSG msg;
+  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT); ++i)
+    DispatchOne(msg);
+  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
+    DispatchOne(msg);
+}
+
+}  // namespace
+
+::HWND LoopWindow() {
+  TLoop& loop = Loop();
+  if (loop.Window != nullptr) return loop.Window;
+  WSADATA data{};
+  WSAStartup(MAKEWORD(2, 2), &data);
+  const std::string className = LoopClassName();
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = LoopWindowProc;
+  windowClass.hInstance = OwnModule();
+  windowClass.lpszClassName = className.c_str();
+  RegisterClassExA(&windowClass);
+  loop.Window = CreateWindowExA(0, className.c_str(), "", 0, 0, 0, 0, 0, MessageOnlyParent, nullptr, OwnModule(),
+                                nullptr);
+  QuitTarget = loop.Window;
+  return loop.Window;
+}
+
+void PostQuitFromAnyThread() {
+  if (QuitTarget != nullptr) PostMessageA(QuitTarget, QuitMessage, 0, 0);
+}
+
+int AddSocketWatch(SOCKET socket, long events, TSocketHandler handler) {
+  TLoop& loop = Loop();
+  const ::HWND window = LoopWindow();
+  const std::size_t range = LastSocketMessage - FirstSocketMessage + 1;
+  if (loop.Sockets.size() >= range) return 0;
+  UINT message = loop.NextSocketMessage;
+  while (loop.Sockets.count(message) != 0) message = message == LastSocketMessage ? FirstSocketMessage : message + 1;
+  loop.NextSocketMessage = message == LastSocketMessage ? FirstSocketMessage : message + 1;
+  if (WSAAsyncSelect(socket, window, message, events) == SOCKET_ERROR) return 0;
+  const int id = NewId();
+  loop.Sockets[message] = TSocketWatch{id, socket, std::move(handler)};
+  loop.SocketMessages[id] = message;
+  return id;
+}
+
+void SetSocketEvents(int id, long events) {
+  TLoop& loop = Loop();
+  auto it = loop.SocketMessages.find(id);
+  if (it == loop.SocketMessages.end()) return;
+  const TSocketWatch& watch = loop.Sockets[it->second];
+  WSAAsyncSelect(watch.Socket, LoopWindow(), events != 0 ? it->second : 0, events);
+}
+
+void RemoveSocketWatch(int id) {
+  TLoop& loop = Loop();
+  auto it = loop.SocketMessages.find(id);
+  if (it == loop.SocketMessages.end()) return;
+  auto watch = loop.Sockets.find(it->second);
+  if (watch != loop.Sockets.end()) {
+    WSAAsyncSelect(watch->second.Socket, LoopWindow(), 0, 0);
+    loop.Sockets.erase(watch);
+  }
+  loop.SocketMessages.erase(it);
+}
+
+int AddLoopTimer(TTickHandler tick) {
+  const int id = NewId();
+  Loop().Timers[id].Tick = std::move(tick);
+  return id;
+}
+
+void ArmLoopTimer(int id, std::uint32_t intervalMs) {
+  auto it = Loop().Timers.find(id);
+  if (it == Loop().Timers.end()) return;
+  it->second.Armed = intervalMs != 0;
+  it->second.Interval = intervalMs;
+  it->second.Deadline = LoopNow() + intervalMs;
+  LoopWindow();
+  UpdateWakeTimer();
+}
+
+void RemoveLoopTimer(int id) {
+  if (Loop().Timers.erase(id) != 0) UpdateWakeTimer();
+}
+
+void RebaseLoopTimers(std::uint64_t oldNow, std::uint64_t newNow) {
+  for (auto& entry : Loop().Timers) {
+    TLoopTimer& timer = entry.second;
+    const std::uint64_t left = timer.Deadline > oldNow ? timer.Deadline - oldNow : 0;
+    timer.Deadline = newNow + left;
+  }
+  UpdateWakeTimer();
+}
+
+void RunGuarded(const std::function<void()>& handler) {
+  try {
+    if (handler) handler();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  } catch (...) {
+    ShowErrorBox(UnknownExceptionText);
+  }
+}
+
+void PostCall(TPostedCall call) {
+  if (!call) return;
+  TLoop& loop = Loop();
+  loop.Posted.push_back(TCallEntry{loop.NextSequence++, std::move(call)});
+  EnsureWake();
+}
+
+void ProcessMessages() {
+  TLoop& loop = Loop();
+  LoopWindow();
+  const std::uint64_t start = loop.NextSequence;
+  loop.PassStarts.push_back(start);
+  try {
+    RunPostedCalls(start);
+    DispatchPostedMessages();
+    DispatchPaintInputAndTicks();
+    DispatchDueTimers();
+  } catch (...) {
+    loop.PassStarts.pop_back();
+    throw;
+  }
+  loop.PassStarts.pop_back();
+}
+
+void WaitForMessages(std::uint32_t timeoutMs) {
+  LoopWindow();
+  if (TestClockActive())
+    WaitVirtual(timeoutMs);
+  else
+    WaitReal(timeoutMs);
+}
+
+void Run() {
+  TLoop& loop = Loop();
+  while (!loop.QuitFlag) {
+    ProcessMessages();
+    if (loop.QuitFlag) break;
+    WaitForMessages(INFINITE);
+  }
+}
+
+void Quit() { Loop().QuitFlag = true; }
+bool QuitRequested() { return Loop().QuitFlag; }
+void ClearQuit() { Loop().QuitFlag = false; }
+
+bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+  const std::uint64_t start = LoopNow();
+  for (;;) {
+    if (done()) return true;
+    ProcessMessages();
+    if (done()) return true;
+    const std::uint64_t elapsed = LoopNow() - start;
+    if (elapsed >= timeoutMs) return false;
+    WaitForMessages(static_cast<std::uint32_t>(timeoutMs - elapsed));
+  }
+}
+
+}  // namespace platform

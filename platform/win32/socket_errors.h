@@ -1,0 +1,13 @@
+#pragma once
+// The text of an ESocketError for a Windows Sockets number. Private to the backend.
+
+#include <string>
+
+namespace platform {
+
+// A getaddrinfo failure as the gateway reports it.
+int SocketErrorFromLookup(int lookupCode);
+// "Socket error 10061 (connection refused) on connect"
+std::string SocketErrorText(int code, const char* operation);
+
+}  // namespace platform

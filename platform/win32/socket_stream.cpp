@@ -1,0 +1,364 @@
+#include "socket_stream.h"
+
+#include <climits>
+#include <utility>
+
+#include "loop_internal.h"
+#include "platform/error_box.h"
+#include "platform/message_loop.h"
+#include "platform/socket.h"
+#include "socket_errors.h"
+#include "socket_linger.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t ReadChunk = 65536;
+// Bytes taken per read event at most, so that a fast peer cannot hold the loop.
+constexpr std::size_t ReadLimit = 1u << 20;
+// The sent front of the output queue is cut off once it is this large.
+constexpr std::size_t CompactAt = 1u << 20;
+// One send call's bytes at most (its length is an int).
+constexpr std::size_t SendChunk = 1u << 30;
+
+constexpr long ConnectingEvents = FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE;
+constexpr long ConnectedEvents = FD_READ | FD_WRITE | FD_CLOSE;
+
+constexpr char LookupOperation[] = "lookup";
+constexpr char ConnectOperation[] = "connect";
+constexpr char SocketOperation[] = "socket";
+constexpr char RecvOperation[] = "recv";
+constexpr char SendOperation[] = "send";
+
+// Lines and frames go out as they are written: without this a small write
+// behind an unacknowledged one waits for the peer's delayed acknowledgement.
+void SendAtOnce(SOCKET socket) {
+  const BOOL on = TRUE;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+}
+
+std::int32_t ClampCount(std::size_t count) {
+  return count > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+int SendSome(SOCKET socket, const char* data, std::size_t size) {
+  return send(socket, data, static_cast<int>(size > SendChunk ? SendChunk : size), 0);
+}
+
+}  // namespace
+
+TSocketStream::TSocketStream(std::shared_ptr<TStreamSink> sink) : FSink(std::move(sink)) {}
+
+TSocketStream::~TSocketStream() {
+  FSink.reset();
+  if (Open()) {
+    FState = TState::Closed;
+    Release();
+  }
+}
+
+std::shared_ptr<TSocketStream> TSocketStream::Connect(const std::string& host, std::int32_t port,
+                                                      std::shared_ptr<TStreamSink> sink) {
+  auto stream = std::make_shared<TSocketStream>(std::move(sink));
+  stream->StartConnect(host, port);
+  return stream;
+}
+
+std::shared_ptr<TSocketStream> TSocketStream::Accepted(SOCKET socket, const sockaddr_in& peer,
+                                                       std::shared_ptr<TStreamSink> sink) {
+  auto stream = std::make_shared<TSocketStream>(std::move(sink));
+  stream->FSocket = socket;
+  stream->FPeer = peer;
+  stream->FPeerKnown = true;
+  stream->FState = TState::Connected;
+  SendAtOnce(socket);
+  std::weak_ptr<TSocketStream> weak = stream;
+  // Events that happened before this watch (bytes already waiting) are posted
+  // again by Windows Sockets for the new message.
+  stream->FWatch = AddSocketWatch(socket, ConnectedEvents, [weak](unsigned event, int error) {
+    if (auto held = weak.lock()) held->Service(event, error);
+  });
+  if (stream->FWatch == 0) stream->SetError(WSAGetLastError(), SocketOperation);
+  return stream;
+}
+
+void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
+  FState = TState::Connecting;
+  LoopWindow();  // Windows Sockets started
+  if (port < 0 || port > 65535) {
+    FailLater(wsa::InvalidArgument, ConnectOperation);
+    return;
+  }
+  // A name with a NUL byte in it would be looked up as a different, shorter name.
+  if (host.empty() || host.find('\0') != std::string::npos) {
+    FailLater(wsa::HostNotFound, LookupOperation);
+    return;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  // Blocking, as the one thread's lookup has to be; the result still comes
+  // through the loop like every other outcome of Open.
+  const int lookup = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (lookup != 0 || !found) {
+    if (found) freeaddrinfo(found);
+    FailLater(SocketErrorFromLookup(lookup), LookupOperation);
+    return;
+  }
+  sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  freeaddrinfo(found);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+
+  FSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (FSocket == INVALID_SOCKET) {
+    FailLater(WSAGetLastError(), SocketOperation);
+    return;
+  }
+  SendAtOnce(FSocket);
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FWatch = AddSocketWatch(FSocket, ConnectingEvents, [weak](unsigned event, int error) {
+    if (auto held = weak.lock()) held->Service(event, error);
+  });
+  int code = FWatch == 0 ? WSAGetLastError() : 0;
+  if (code == 0 && connect(FSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    code = WSAGetLastError();
+    if (code == WSAEWOULDBLOCK) code = 0;  // under way: FD_CONNECT tells the outcome
+  }
+  if (code != 0) {
+    RemoveSocketWatch(FWatch);
+    FWatch = 0;
+    closesocket(FSocket);
+    FSocket = INVALID_SOCKET;
+    FailLater(code, ConnectOperation);
+  }
+}
+
+void TSocketStream::FailLater(int code, const char* operation) {
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak, code, operation] {
+    auto held = weak.lock();
+    if (held && held->FState == TState::Connecting) held->FailConnect(code, operation);
+  });
+}
+
+void TSocketStream::FailConnect(int code, const char* operation) {
+  auto self = shared_from_this();
+  // Inactive before the handler runs: a failed attempt raises no disconnect.
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (!sink) return;
+  // A handler that throws has had its say in the error box already.
+  bool handled = true;
+  RunGuarded([&] { handled = sink->StreamError(code); });
+  if (!handled) throw ESocketError(code, SocketErrorText(code, operation));
+}
+
+void TSocketStream::Service(unsigned event, int error) {
+  auto self = shared_from_this();
+  if (FState == TState::Connecting) {
+    if (event & FD_CONNECT) {
+      if (error != 0)
+        FailConnect(error, ConnectOperation);
+      else
+        FinishConnect();
+    }
+    return;
+  }
+  if (FState != TState::Connected) return;
+  // A reset or an abort comes as FD_CLOSE with its error.
+  if (error != 0) SetError(error, RecvOperation);
+  std::size_t added = 0;
+  if (event & (FD_READ | FD_CLOSE)) added = ReadAvailable();
+  if (FState == TState::Connected && (event & FD_WRITE)) Flush();
+  if (added > 0 && FState == TState::Connected) {
+    auto sink = FSink;
+    ++FReadDepth;
+    if (sink) RunGuarded([&] { sink->StreamReadable(); });
+    --FReadDepth;
+  }
+  if (FState != TState::Connected) return;
+  // A close or an error found while a read handler of this stream is still on
+  // the stack waits for it: the data before the end is handled first.
+  if (FReadDepth > 0) return;
+  FinishIfEnded();
+}
+
+void TSocketStream::FinishConnect() {
+  int length = sizeof FPeer;
+  if (getpeername(FSocket, reinterpret_cast<sockaddr*>(&FPeer), &length) != 0) {
+    FailConnect(WSAGetLastError(), ConnectOperation);
+    return;
+  }
+  FPeerKnown = true;
+  FState = TState::Connected;
+  auto sink = FSink;
+  if (sink) RunGuarded([&] { sink->StreamConnected(); });
+}
+
+std::size_t TSocketStream::ReadAvailable() {
+  std::size_t added = 0;
+  char buffer[ReadChunk];
+  while (!FPeerClosed && FError == 0 && added < ReadLimit) {
+    const int count = recv(FSocket, buffer, sizeof buffer, 0);
+    if (count > 0) {
+      FInput.append(buffer, static_cast<std::size_t>(count));
+      added += static_cast<std::size_t>(count);
+    } else if (count == 0) {
+      FPeerClosed = true;
+    } else {
+      const int code = WSAGetLastError();
+      if (code == WSAEWOULDBLOCK) break;
+      if (code == WSAEINTR) continue;
+      SetError(code, RecvOperation);
+    }
+  }
+  return added;
+}
+
+void TSocketStream::Flush() {
+  while (FError == 0 && FOutputStart < FOutput.size()) {
+    const int sent = SendSome(FSocket, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart);
+    if (sent > 0) {
+      FOutputStart += static_cast<std::size_t>(sent);
+      continue;
+    }
+    const int code = sent == 0 ? WSAECONNABORTED : WSAGetLastError();
+    if (code == WSAEWOULDBLOCK) break;  // FD_WRITE comes when there is room
+    if (code != WSAEINTR) SetError(code, SendOperation);
+  }
+  if (FOutputStart == FOutput.size() || FError != 0) {
+    FOutput.clear();
+    FOutputStart = 0;
+  } else if (FOutputStart >= CompactAt) {
+    FOutput.erase(0, FOutputStart);
+    FOutputStart = 0;
+  }
+}
+
+void TSocketStream::SetError(int code, const char* operation) {
+  if (FError != 0) return;
+  FError = code;
+  FErrorOperation = operation;
+}
+
+void TSocketStream::FinishIfEnded() {
+  if (FState != TState::Connected) return;
+  if (FError != 0) {
+    const int code = std::exchange(FError, 0);
+    auto sink = FSink;
+    bool handled = true;
+    if (sink) RunGuarded([&] { handled = sink->StreamError(code); });
+    // The connection is over whatever the handler did: close it unless it has.
+    if (FState == TState::Connected) CloseFromLoop();
+    if (!handled) throw ESocketError(code, SocketErrorText(code, FErrorOperation));
+  } else if (FPeerClosed) {
+    CloseFromLoop();
+  }
+}
+
+void TSocketStream::ScheduleFinish() {
+  if (FFinishPosted || FReadDepth > 0) return;  // a running read handler finishes it
+  FFinishPosted = true;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak] {
+    auto held = weak.lock();
+    if (!held) return;
+    held->FFinishPosted = false;
+    if (held->FReadDepth == 0) held->FinishIfEnded();
+  });
+}
+
+std::string TSocketStream::Receive() {
+  if (FState == TState::Connected) {
+    ReadAvailable();
+    if (FPeerClosed || FError != 0) ScheduleFinish();
+  }
+  return std::exchange(FInput, std::string());
+}
+
+std::int32_t TSocketStream::Send(const std::string& bytes) {
+  if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
+  if (FOutputStart < FOutput.size()) {
+    FOutput.append(bytes);  // behind what is queued, to keep the order
+    return ClampCount(bytes.size());
+  }
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const int count = SendSome(FSocket, bytes.data() + sent, bytes.size() - sent);
+    if (count > 0) {
+      sent += static_cast<std::size_t>(count);
+      continue;
+    }
+    const int code = count == 0 ? WSAECONNABORTED : WSAGetLastError();
+    if (code == WSAEWOULDBLOCK) break;
+    if (code == WSAEINTR) continue;
+    SetError(code, SendOperation);
+    ScheduleFinish();
+    return 0;
+  }
+  if (sent < bytes.size()) {
+    FOutput.assign(bytes, sent, std::string::npos);
+    FOutputStart = 0;
+  }
+  return ClampCount(bytes.size());
+}
+
+void TSocketStream::Close() {
+  if (!Open()) return;
+  auto self = shared_from_this();
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (sink) sink->StreamDisconnected();
+}
+
+void TSocketStream::CloseFromLoop() {
+  if (!Open()) return;
+  FState = TState::Closed;
+  Release();
+  auto sink = FSink;
+  if (sink) RunGuarded([&] { sink->StreamDisconnected(); });
+}
+
+void TSocketStream::Detach() {
+  FSink.reset();
+  if (!Open()) return;
+  FState = TState::Closed;
+  Release();
+}
+
+void TSocketStream::Release() {
+  if (FWatch != 0) {
+    RemoveSocketWatch(FWatch);
+    FWatch = 0;
+  }
+  if (FSocket != INVALID_SOCKET) {
+    if (FError == 0 && FOutputStart < FOutput.size())
+      LingerAndClose(FSocket, FOutput.substr(FOutputStart));
+    else
+      closesocket(FSocket);
+    FSocket = INVALID_SOCKET;
+  }
+  FOutput.clear();
+  FOutputStart = 0;
+}
+
+std::string TSocketStream::RemoteAddress() const {
+  if (!FPeerKnown) return std::string();
+  char text[INET_ADDRSTRLEN] = {};
+  if (!inet_ntop(AF_INET, &FPeer.sin_addr, text, sizeof text)) return std::string();
+  return text;
+}
+
+std::string TSocketStream::RemoteHost() const {
+  if (!FPeerKnown) return std::string();
+  char host[NI_MAXHOST] = {};
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&FPeer), sizeof FPeer, host, sizeof host, nullptr, 0,
+                  NI_NAMEREQD) != 0)
+    return std::string();
+  return host;
+}
+
+}  // namespace platform

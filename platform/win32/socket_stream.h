@@ -1,0 +1,89 @@
+#pragma once
+// One TCP connection of the backend: non-blocking, its events posted to the
+// loop's window by Windows Sockets, with an input buffer and an output queue.
+// TClientSocket and TServerClientSocket are thin faces over it. Private to
+// the backend.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "windows_api.h"
+
+namespace platform {
+
+// Who hears a stream's events. Each call may free the face that owns the
+// stream, so the stream holds a reference to the sink for the call's length.
+class TStreamSink {
+ public:
+  virtual ~TStreamSink() = default;
+  virtual void StreamConnected() = 0;
+  virtual void StreamReadable() = 0;
+  virtual void StreamDisconnected() = 0;
+  virtual bool StreamError(int code) = 0;  // true when the handler took it
+};
+
+class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
+ public:
+  enum class TState { Connecting, Connected, Closed };
+
+  // Resolves host and starts a non-blocking connect; every failure arrives
+  // later through the loop as the sink's error, after which it is Closed.
+  static std::shared_ptr<TSocketStream> Connect(const std::string& host, std::int32_t port,
+                                                std::shared_ptr<TStreamSink> sink);
+  // A connection that accept returned, already connected.
+  static std::shared_ptr<TSocketStream> Accepted(SOCKET socket, const sockaddr_in& peer,
+                                                 std::shared_ptr<TStreamSink> sink);
+
+  explicit TSocketStream(std::shared_ptr<TStreamSink> sink);
+  ~TSocketStream();
+  TSocketStream(const TSocketStream&) = delete;
+  TSocketStream& operator=(const TSocketStream&) = delete;
+
+  TState State() const { return FState; }
+  bool Open() const { return FState != TState::Closed; }
+  bool Connected() const { return FState == TState::Connected; }
+
+  std::string Receive();
+  std::int32_t Send(const std::string& bytes);
+  // Closes an open stream and raises the sink's disconnect before returning.
+  void Close();
+  // Forgets the sink, then closes without raising anything.
+  void Detach();
+
+  // The peer of the connection, from connect until the next one; also during
+  // and after the disconnect, whose handler reports it.
+  std::string RemoteAddress() const;
+  std::string RemoteHost() const;
+
+ private:
+  void StartConnect(const std::string& host, std::int32_t port);
+  void FailLater(int code, const char* operation);
+  void FailConnect(int code, const char* operation);
+  void Service(unsigned event, int error);
+  void FinishConnect();
+  std::size_t ReadAvailable();
+  void Flush();
+  void SetError(int code, const char* operation);
+  void FinishIfEnded();
+  void ScheduleFinish();
+  void CloseFromLoop();
+  void Release();
+
+  std::shared_ptr<TStreamSink> FSink;
+  TState FState = TState::Connecting;
+  SOCKET FSocket = INVALID_SOCKET;
+  int FWatch = 0;
+  sockaddr_in FPeer{};  // kept after the close, for the disconnect handler's report
+  bool FPeerKnown = false;
+  std::string FInput;
+  std::string FOutput;
+  std::size_t FOutputStart = 0;  // bytes at the front of FOutput already sent
+  bool FPeerClosed = false;
+  int FError = 0;  // an error found and not yet reported
+  const char* FErrorOperation = "";
+  std::int32_t FReadDepth = 0;  // read handlers of this stream on the stack
+  bool FFinishPosted = false;
+};
+
+}  // namespace platform

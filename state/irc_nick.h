@@ -1,0 +1,22 @@
+#pragma once
+// The IRC nick that stands for an AIM screen name. A screen name may hold
+// blanks and bytes that no IRC nick can (the server sends whatever it has),
+// and both end up in the prefix of a line: ":" + nick + "-AIM!" + nick + "@host".
+
+#include <string>
+#include <string_view>
+
+namespace state {
+
+// The nick of a screen name, without the "-AIM" that follows it: blanks left
+// out; letters, digits and the nick's own marks - [ ] \ ` _ ^ { | } kept;
+// every other byte (controls, ! @ : , . # and bytes above 127 among them)
+// replaced by "_", as is a leading "-". A name with nothing left gives "_".
+// Names that are one user (SameScreenName) give nicks with one IrcNickKey.
+std::string IrcNickFromScreenName(std::string_view screenName);
+
+// The form in which IRC compares nicks: A-Z lowered, and [ ] \ ~ taken as
+// { } | ^ (the RFC 1459 case mapping, which a client assumes unless told).
+std::string IrcNickKey(std::string_view nick);
+
+}  // namespace state

@@ -1,0 +1,56 @@
+#include "state/irc_nick.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "state/screen_name.h"
+
+namespace state {
+namespace {
+
+TEST(IrcNick, FromAScreenNameKeepsWhatANickHoldsAndNothingThatEndsAPrefix) {
+  struct Case { std::string name; const char* nick; };
+  const Case cases[] = {
+      {"John Doe", "JohnDoe"},
+      {"  lead trail  ", "leadtrail"},
+      {"x JOIN #evil,#x", "xJOIN_evil__x"},
+      {"a!b@c:d", "a_b_c_d"},
+      {"john.doe@mac.com", "john_doe_mac_com"},
+      {"[ok]_\\`^{|}-9", "[ok]_\\`^{|}-9"},
+      {"-dash-", "_dash-"},
+      {" -dash", "_dash"},
+      {"42", "42"},
+      {"caf\xE9", "caf_"},
+      {std::string("a\r\nb\0c\x01", 7), "a__b_c_"},
+      {"", "_"},
+      {"   ", "_"},
+      {"~tilde*?", "_tilde__"},
+  };
+  for (const Case& c : cases) {
+    const std::string nick = IrcNickFromScreenName(c.name);
+    EXPECT_EQ(nick, c.nick) << c.name;
+    // A nick is its own nick: nothing in it is changed again.
+    EXPECT_EQ(IrcNickFromScreenName(nick), nick) << c.name;
+  }
+}
+
+TEST(IrcNick, KeyFoldsCaseAndTheBracketsAsIrcDoes) {
+  EXPECT_EQ(IrcNickKey("JohnDoe"), "johndoe");
+  EXPECT_EQ(IrcNickKey("a[b]c\\d~"), "a{b}c|d^");
+  EXPECT_EQ(IrcNickKey("a{b}c|d^"), "a{b}c|d^");
+  EXPECT_NE(IrcNickKey("a_b"), IrcNickKey("a-b"));
+  EXPECT_EQ(IrcNickKey("\xC9"), "\xC9");
+}
+
+TEST(IrcNick, OneUserOneKeyWhicheverSpelling) {
+  const char* spellings[] = {"Bob Smith", "bobsmith", "BOB SMITH", " b o b s m i t h"};
+  for (const char* spelling : spellings) {
+    ASSERT_TRUE(SameScreenName(spelling, spellings[0]));
+    EXPECT_EQ(IrcNickKey(IrcNickFromScreenName(spelling)), IrcNickKey(IrcNickFromScreenName(spellings[0])))
+        << spelling;
+  }
+}
+
+}  // namespace
+}  // namespace state
