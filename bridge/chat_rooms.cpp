@@ -23,15 +23,21 @@ TChatRoom* TChatRooms::FindById(const std::string& id) {
   return room == Rooms.end() ? nullptr : &*room;
 }
 
-TChatRoom* TChatRooms::FindByChannel(const std::string& channel) {
-  const auto room = std::find_if(Rooms.begin(), Rooms.end(),
+namespace {
+
+// Channels compare as IRC compares them: without regard to ASCII case.
+template <typename TRooms>
+auto FindChannel(TRooms& rooms, const std::string& channel) -> decltype(&*rooms.begin()) {
+  const auto room = std::find_if(rooms.begin(), rooms.end(),
                                  [&](const TChatRoom& r) { return state::SameText(r.Channel, channel); });
-  return room == Rooms.end() ? nullptr : &*room;
+  return room == rooms.end() ? nullptr : &*room;
 }
 
-const TChatRoom* TChatRooms::FindByChannel(const std::string& channel) const {
-  return const_cast<TChatRooms*>(this)->FindByChannel(channel);
-}
+}  // namespace
+
+TChatRoom* TChatRooms::FindByChannel(const std::string& channel) { return FindChannel(Rooms, channel); }
+
+const TChatRoom* TChatRooms::FindByChannel(const std::string& channel) const { return FindChannel(Rooms, channel); }
 
 void TChatRooms::Remove(const std::string& id) {
   std::erase_if(Rooms, [&](const TChatRoom& r) { return r.Id == id; });
