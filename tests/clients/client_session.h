@@ -65,19 +65,23 @@ bool LineWith(const std::string& text, const std::vector<std::string>& parts);
 // Whether something accepts connections on 127.0.0.1:port (the probe closes at once).
 bool Listening(std::int32_t port);
 
-// The scripted TOC server program with one online buddy, and pelmo-messenger
+// The scripted TOC server program with one online buddy (and whatever further
+// options serverOptions give it), and pelmo-messenger
 // (the built one, or messenger) with a settings file that points the gateway at
 // it and listens on a free port. The host has no console: its input is /dev/null.
 class TGatewayProcesses {
  public:
   explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
-                             const std::string& messenger = PELMO_MESSENGER_PATH);
+                             const std::string& messenger = PELMO_MESSENGER_PATH,
+                             const std::vector<std::string>& serverOptions = {});
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.
   bool Ready() const { return FReady; }
   std::int32_t IrcPort() const { return FIrcPort; }
   // Everything the scripted TOC server reported ("COMMAND ...", "CONNECTED").
   const std::string& TocOutput() { return FToc->Output(); }
+  // One line of the scripted TOC server's script ("send CHAT_IN:..."), its line break added.
+  void TocInput(const std::string& line) { FToc->WriteInput(line + "\n"); }
   TChildProcess& Messenger() { return *FMessenger; }
   std::string Diagnostics();
 
