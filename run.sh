@@ -38,6 +38,7 @@ Edit2=$(cat "$demo/toc.port")
 Edit3=6667
 Checkbox1=1
 Checkbox2=1
+Charset=UTF-8
 INI
 echo "Demo: TOC server on 127.0.0.1:$(cat "$demo/toc.port"); connect an IRC client to 127.0.0.1:6667."
 build/bin/pelmo-messenger --data-dir "$demo/" --no-notify

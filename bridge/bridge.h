@@ -12,6 +12,7 @@
 #include "bridge/chat_rooms.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "state/charset.h"
 #include "state/gateway_state.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
@@ -41,7 +42,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
 
   // The IRC nick (without "-AIM") that the channel and the conversations show
   // for a screen name, and the screen name a nick stands for: the buddy's, or
-  // that of another user the nick was given to, or else the nick itself.
+  // that of another user the nick was given to, or else the nick itself (from
+  // the client's charset).
   std::string NickFor(const std::string& screenName);
   std::string ScreenNameFor(const std::string& nick) const;
 
@@ -53,10 +55,10 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnServerBuddy(const std::string& name) override;
   void OnAddingServerBuddies(const std::string& names) override;
   void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
-  void OnImIn(const std::string& sender, const std::string& text) override;
+  void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) override;
   void OnChatJoined(const std::string& id, const std::string& room) override;
   void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) override;
-  void OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& text) override;
+  void OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& html) override;
   void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
                     const std::string& message) override;
   void OnChatLeft(const std::string& id) override;
@@ -68,6 +70,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
   void OnSignedOff() override;
+  void OnConnectFailed() override;
+  void OnSignOnTimedOut(toc::TSignOnStep step) override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
 
@@ -90,16 +94,26 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
 
   state::TBuddyList Buddies;
+  // The IRC client's charset, from the settings; TOC speaks Windows-1252.
+  state::TCharset ClientCharset = state::TCharset::None;
   TChatRooms Chats;
 
  private:
+  // Text crosses between the sides only through these, in the bridge's event
+  // methods: what goes to the client, and what goes to TOC.
+  std::string ClientText(const std::string& text) const;
+  std::string TocText(const std::string& text) const;
+  // Nicks are kept in TOC's Windows-1252, as the screen names they are made
+  // from; these give them to the client and take them back, the one crossing
+  // of a nick.
+  std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
+  const std::string* UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
   // The channels of every room show again, with their members, to a client
   // that has just joined "#CONTACT_LIST".
   void ShowChatChannels();
   // Every room's channel is parted; a new sign-on joins none of them again.
   void PartChatChannels();
   std::string ChatScreenName(const TChatRoom& room, const std::string& nick) const;
-  std::string BuddyNickFor(const std::string& screenName) { return Nicks.NickFor(screenName, true); }
 
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;

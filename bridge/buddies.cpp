@@ -70,11 +70,11 @@ void TBridge::OnSignedOff() {
   Nicks.Clear();
 }
 
-std::string TBridge::NickFor(const std::string& screenName) { return Nicks.NickFor(screenName, false); }
+std::string TBridge::NickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, false)); }
 
 std::string TBridge::ScreenNameFor(const std::string& nick) const {
-  const std::string* screenName = Nicks.ScreenNameOf(nick);
-  return screenName != nullptr ? *screenName : nick;
+  const std::string* screenName = UserOfNick(nick);
+  return screenName != nullptr ? *screenName : TocText(nick);
 }
 
 }  // namespace bridge

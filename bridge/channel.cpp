@@ -5,6 +5,7 @@
 
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
+#include "state/html_to_text.h"
 
 namespace bridge {
 
@@ -17,11 +18,13 @@ constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
 constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
 constexpr char DisconnectedText[] = "Disconnected: ";
 constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+constexpr char AutoResponseMark[] = "[auto response]: ";
 
 }  // namespace
 
 void TBridge::ShowTopic(const std::string& text) {
-  Irc.SetChannelTopic(text);
+  // The page and the tray show the status as it is, in the host's code page.
+  Irc.SetChannelTopic(ClientText(text));
   if (OnStatus) OnStatus(text);
 }
 
@@ -53,10 +56,15 @@ void TBridge::OnChannelJoined() {
 
 void TBridge::OnConnectionClosed(const std::string& peerHost) {
   ShowTopic(NotConnectedTopic);
-  Irc.GatewayNotice(DisconnectedText + peerHost);
+  Irc.GatewayNotice(ClientText(DisconnectedText + peerHost));
 }
 
-void TBridge::OnImIn(const std::string& sender, const std::string& text) {
+void TBridge::OnConnectFailed() { ShowTopic(NotConnectedTopic); }
+
+void TBridge::OnImIn(const std::string& sender, const std::string& html, bool autoResponse) {
+  // HtmlToText reads the Windows-1252 and gives the client's charset itself.
+  std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
+  if (autoResponse) text = AutoResponseMark + text;
   Irc.SendBuddyMessage(NickFor(sender), text);
 }
 

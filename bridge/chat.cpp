@@ -8,6 +8,7 @@
 
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
+#include "state/html_to_text.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
 
@@ -54,7 +55,7 @@ void TBridge::OnJoinChannel(const std::string& channel) {
     Toc.AcceptChat(accepted.Id);
     return;
   }
-  const std::string room = RoomFromChannel(channel);
+  const std::string room = RoomFromChannel(TocText(channel));
   Chats.Requests.push_back({channel, room, ""});
   Toc.JoinChat(room);
 }
@@ -74,7 +75,7 @@ void TBridge::OnPartChannel(const std::string& channel) {
 
 void TBridge::OnMessageToChannel(const std::string& channel, const std::string& text) {
   const TChatRoom* room = Chats.FindByChannel(channel);
-  if (room != nullptr && !room->Leaving) Toc.SendChat(room->Id, text);
+  if (room != nullptr && !room->Leaving) Toc.SendChat(room->Id, TocText(text));
 }
 
 std::string TBridge::ChatScreenName(const TChatRoom& room, const std::string& nick) const {
@@ -98,7 +99,7 @@ void TBridge::OnInviteToChannel(const std::string& nick, const std::string& chan
 std::optional<irc::TChatRoomView> TBridge::ChatRoom(const std::string& channel) const {
   const TChatRoom* room = Chats.FindByChannel(channel);
   if (room == nullptr) return std::nullopt;
-  return irc::TChatRoomView{room->Room, MemberNicks(*room)};
+  return irc::TChatRoomView{ClientText(room->Room), MemberNicks(*room)};
 }
 
 void TBridge::OnChatJoined(const std::string& id, const std::string& room) {
@@ -110,16 +111,16 @@ void TBridge::OnChatJoined(const std::string& id, const std::string& room) {
     Chats.Requests.erase(request);
   } else {
     // A room nobody asked for here (the server's own doing) gets a channel of its name.
-    channel = ChannelFromRoom(room);
+    channel = ClientText(ChannelFromRoom(room));
     if (Chats.FindByChannel(channel) != nullptr) channel += "_" + id;
   }
   if (Chats.Rooms.size() >= TChatRooms::RoomLimit) {
     Toc.LeaveChat(id);
-    Irc.GatewayNotice(TooManyRoomsNotice + room);
+    Irc.GatewayNotice(ClientText(TooManyRoomsNotice + room));
     return;
   }
   Chats.Rooms.push_back(TChatRoom{id, room, channel, {}, false, false});
-  Irc.ShowChatChannel(channel, room, nullptr);
+  Irc.ShowChatChannel(channel, ClientText(room), nullptr);
 }
 
 void TBridge::OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) {
@@ -154,9 +155,11 @@ void TBridge::OnChatMembers(const std::string& id, bool inside, const std::vecto
   }
 }
 
-void TBridge::OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& text) {
+void TBridge::OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& html) {
   const TChatRoom* room = Chats.FindById(id);
   if (room == nullptr) return;
+  // As for an IM: HtmlToText reads the Windows-1252 and gives the client's charset.
+  const std::string text = state::HtmlToText(html, ClientCharset) + "\r\n";
   if (whisper) {
     Irc.SendBuddyMessage(NickFor(sender), WhisperMark + room->Channel + ") " + text);
     return;
@@ -169,10 +172,11 @@ void TBridge::OnChatIn(const std::string& id, const std::string& sender, bool wh
 void TBridge::OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
                            const std::string& message) {
   if (Chats.FindById(id) != nullptr) return;
-  const std::string channel = ChannelFromRoom(room);
+  const std::string channel = ClientText(ChannelFromRoom(room));
   Chats.AddInvite({id, room, channel});
   Irc.SendChatInvite(NickFor(sender), channel);
-  Irc.GatewayNotice(sender + InviteText + room + "\": " + message + AcceptText + channel + AcceptEnd);
+  Irc.GatewayNotice(ClientText(sender + InviteText + room + "\": ") + state::HtmlToText(message, ClientCharset) +
+                    AcceptText + channel + AcceptEnd);
 }
 
 void TBridge::OnChatLeft(const std::string& id) {
@@ -194,7 +198,7 @@ void TBridge::OnChatUnavailable(const std::string& room) {
 void TBridge::ShowChatChannels() {
   for (const TChatRoom& room : Chats.Rooms) {
     const std::vector<std::string> nicks = MemberNicks(room);
-    Irc.ShowChatChannel(room.Channel, room.Room, room.MembersKnown ? &nicks : nullptr);
+    Irc.ShowChatChannel(room.Channel, ClientText(room.Room), room.MembersKnown ? &nicks : nullptr);
   }
 }
 

@@ -29,34 +29,35 @@ std::string IdleSeconds(const std::string& idleMinutes) {
 void TBridge::OnConnectCommand(const std::string& user, const std::string& password) {
   if (!Toc.IsSignedOn()) {
     // The topic line alone: the status label and the tray are left as they are.
-    Irc.SetChannelTopic(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "...");
+    Irc.SetChannelTopic(ClientText(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "..."));
   }
-  Toc.Connect(user, password);
+  Toc.Connect(TocText(user), TocText(password));
 }
 
 void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
 
-void TBridge::OnAddBuddies(const std::string& names) { Toc.AddBuddies(names); }
+void TBridge::OnAddBuddies(const std::string& names) { Toc.AddBuddies(TocText(names)); }
 
-void TBridge::OnRemoveBuddies(const std::string& names) { Toc.RemoveBuddies(names); }
+void TBridge::OnRemoveBuddies(const std::string& names) { Toc.RemoveBuddies(TocText(names)); }
 
-void TBridge::OnPermit(const std::string& names) { Toc.Permit(names); }
+void TBridge::OnPermit(const std::string& names) { Toc.Permit(TocText(names)); }
 
-void TBridge::OnDeny(const std::string& names) { Toc.Deny(names); }
+void TBridge::OnDeny(const std::string& names) { Toc.Deny(TocText(names)); }
 
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
-  // name is the nick the client wrote to; a nick the gateway never gave is taken as a screen name.
-  const std::string* screenName = Nicks.ScreenNameOf(name);
-  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : name, text);
+  // name is the nick the client wrote to; a nick the gateway never gave is
+  // taken as a screen name, in the client's charset.
+  const std::string* screenName = UserOfNick(name);
+  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
 }
 
-void TBridge::OnAway(const std::string& text) { Toc.SetAway(text); }
+void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }
 
 bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
 
 std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
   // name is a nick: every buddy of the table holds one.
-  const std::string* screenName = Nicks.ScreenNameOf(name);
+  const std::string* screenName = UserOfNick(name);
   if (screenName == nullptr) return std::nullopt;
   const std::int32_t index = Buddies.FindBuddy(*screenName);
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;

@@ -38,9 +38,10 @@ class TFuzzGateway {
     Toc.ScreenName = "Alice";
     Toc.SignonName = "alice";
     Toc.AwayMessage = "\"gone\"";
-    Bridge.Buddies.AppendBuddyEntry("bob", "0", "1700000000", "5", " O", false);
-    Bridge.Buddies.AppendBuddyEntry("Carol", "10", "1700000100", "0", " OU", true);
-    Bridge.Buddies.AppendBuddyEntry("dave", "0", "0", "0", "", false);
+    // Through the bridge, so each buddy has its nick as well.
+    Bridge.AppendBuddy("bob", "0", "1700000000", "5", " O");
+    Bridge.AppendBuddy("Carol", "10", "1700000100", "0", " OU");
+    Bridge.AppendBuddy("dave", "0", "0", "0", "");
   }
   TFuzzGateway(const TFuzzGateway&) = delete;
   TFuzzGateway& operator=(const TFuzzGateway&) = delete;

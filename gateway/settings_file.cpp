@@ -11,6 +11,7 @@
 #include "host/plugin_objs.h"
 #include "platform/error_box.h"
 #include "platform/profile.h"
+#include "state/charset.h"
 #include "state/strings.h"
 
 namespace gateway {
@@ -23,6 +24,7 @@ constexpr char TocPortKey[] = "Edit2";
 constexpr char LocalPortKey[] = "Edit3";
 constexpr char ProxyKey[] = "Checkbox1";
 constexpr char SystrayKey[] = "Checkbox2";
+constexpr char CharsetKey[] = "Charset";
 
 constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
@@ -34,6 +36,9 @@ constexpr char SwitchOn[] = "1";
 constexpr char SwitchOff[] = "0";
 
 constexpr char WriteErrorText[] = "Could not write the settings file ";
+constexpr char UnknownCharsetEnd[] = "\" is no charset the gateway knows (UTF-8, or empty for none); the IRC "
+                                    "client's bytes pass unchanged.";
+constexpr std::size_t ShownValueLength = 64;  // of a value that may be as long as the file
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
   return platform::GetPrivateProfileString(Section, key, defaultValue, path);
@@ -43,6 +48,18 @@ std::string ReadKey(const std::string& path, const char* key, const char* defaul
 bool ReadSwitch(const std::string& path, const char* key) {
   const std::optional<std::int32_t> value = state::TryStrToInt(ReadKey(path, key, SwitchOn));
   return !value || *value != 0;
+}
+
+// An unknown charset is told, and read as none: bytes pass as they come.
+state::TCharset ReadCharset(const std::string& path) {
+  const std::string value = ReadKey(path, CharsetKey, "");
+  const std::optional<state::TCharset> charset = state::ParseCharset(value);
+  if (!charset) {
+    const bool cut = value.size() > ShownValueLength;
+    platform::ShowErrorBox(std::string(SettingsFileName) + ": " + CharsetKey + "=\"" +
+                           value.substr(0, ShownValueLength) + (cut ? "..." : "") + UnknownCharsetEnd);
+  }
+  return charset.value_or(state::TCharset::None);
 }
 
 // A text that is no port from 1 to 65535 gives the default, and the user is
@@ -74,6 +91,8 @@ void TGateway::LoadSettings() {
   TocSocket->SetHost(TocHostEdit->Text());
   TocSocket->SetPort(PortOrDefault(TocPortKey, "TOC port", TocPortEdit->Text(), DefaultTocPort));
   IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
+  Charset = ReadCharset(path);
+  Bridge->ClientCharset = Charset;
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }

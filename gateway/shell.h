@@ -14,6 +14,7 @@
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "state/charset.h"
 #include "toc/toc_connection.h"
 
 namespace gateway {
@@ -45,11 +46,13 @@ class TGateway {
   void InitDoneTimerTick();   // completes the sign-on
   void AutoReplyTimerTick();  // only stops itself
   void LoadTimerTick();       // the first LoadSettings
+  void SignOnTimerTick();     // ends a sign-on that took too long
 
   platform::TForm* SettingsForm = nullptr;
   platform::TTimer* InitDoneTimer = nullptr;   // 7000 ms after SIGN_ON: completes the sign-on
   platform::TTimer* AutoReplyTimer = nullptr;  // 5000 ms: blocks further automatic replies
   platform::TTimer* LoadTimer = nullptr;       // 1 ms after start-up: LoadSettings
+  platform::TTimer* SignOnTimer = nullptr;     // 30 s after the connect: a sign-on without SIGN_ON ends
   platform::TClientSocket* TocSocket = nullptr;
   platform::TServerSocket* IrcServer = nullptr;
   bool StartingUp = true;
@@ -67,6 +70,9 @@ class TGateway {
   platform::TCheckBox* SystrayCheckBox = nullptr;
   platform::TCheckBox* ProxyCheckBox = nullptr;
   bool DisclaimerShown = false;
+  // The IRC client's charset ("Charset" in the settings file; the page has no
+  // control for it), handed to the bridge with every load.
+  state::TCharset Charset = state::TCharset::None;
   // The page's unnamed labels and buttons, named for tests and hosts that find them.
   platform::TLabel* TocHostLabel = nullptr;
   platform::TLabel* TocPortLabel = nullptr;

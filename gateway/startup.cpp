@@ -40,6 +40,7 @@ void TGateway::CreateSides() {
   Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
   Toc->InitDoneTimer = InitDoneTimer;
   Toc->AutoReplyTimer = AutoReplyTimer;
+  Toc->SignOnTimer = SignOnTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
   Irc->VersionText = VersionText;
   Irc->ServerText = IrcServerText;
@@ -78,6 +79,7 @@ void TGateway::Build(platform::HMODULE module) {
   // 6-8
   InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
   AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
+  SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
   CreatePageControls(module);
 
   // 9-10: closed until LoadSettings and the gateway's commands open them.

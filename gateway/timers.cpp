@@ -11,6 +11,11 @@ void TGateway::InitDoneTimerTick() {
 
 void TGateway::AutoReplyTimerTick() { AutoReplyTimer->SetEnabled(false); }
 
+void TGateway::SignOnTimerTick() {
+  SignOnTimer->SetEnabled(false);
+  Toc->SignOnTimedOut();
+}
+
 void TGateway::LoadTimerTick() {
   LoadTimer->SetEnabled(false);
   LoadSettings();

@@ -9,9 +9,21 @@ namespace {
 constexpr char NickMarks[] = "-[]\\`_^{|}";
 constexpr char Replacement = '_';
 
+// The letters of Windows-1252 above ASCII: what a nick in a UTF-8 client can
+// show as the letter (the bridge converts it with the rest of the text), and
+// a client of the host's code page as the byte. Signs, blanks and the rest are
+// no part of a name.
+constexpr char Windows1252Letters[] = "\x8A\x8C\x8E\x9A\x9C\x9E\x9F";
+
+bool IsWindows1252Letter(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0xC0) return b != 0xD7 && b != 0xF7;  // not the multiplication and division signs
+  return b >= 0x80 && std::strchr(Windows1252Letters, c) != nullptr;
+}
+
 bool NickCanHold(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         (c != '\0' && std::strchr(NickMarks, c) != nullptr);
+         (c != '\0' && std::strchr(NickMarks, c) != nullptr) || IsWindows1252Letter(c);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 namespace state {
 
-// The nick of a screen name, without the "-AIM" that follows it: blanks left
-// out; letters, digits and the nick's own marks - [ ] \ ` _ ^ { | } kept;
-// every other byte (controls, ! @ : , . # and bytes above 127 among them)
-// replaced by "_", as is a leading "-". A name with nothing left gives "_".
+// The nick of a screen name, without the "-AIM" that follows it, in TOC's
+// Windows-1252 as the name is: blanks left out; letters (those of
+// Windows-1252 above ASCII too), digits and the nick's own marks
+// - [ ] \ ` _ ^ { | } kept; every other byte (controls, ! @ : , . # and the
+// signs above 127 among them) replaced by "_", as is a leading "-". A name
+// with nothing left gives "_".
 // Names that are one user (SameScreenName) give nicks with one IrcNickKey.
 std::string IrcNickFromScreenName(std::string_view screenName);
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "state/html_to_text.h"
 #include "state/strings.h"
 #include "toc/message_fields.h"
 #include "toc/toc_connection.h"
@@ -50,7 +49,7 @@ void TTocConnection::HandleChatIn(const std::string& message) {
   const std::string whisper = state::Copy(rest, 1, 1);
   state::Delete(rest, 1, 2);  // the flag and its colon; the message may hold colons
   if (!IsRoomId(id) || Events == nullptr) return;
-  Events->OnChatIn(id, sender, whisper == "T", state::HtmlToText(rest) + "\r\n");
+  Events->OnChatIn(id, sender, whisper == "T", rest);
 }
 
 void TTocConnection::HandleChatUpdateBuddy(const std::string& message) {
@@ -73,7 +72,7 @@ void TTocConnection::HandleChatInvite(const std::string& message) {
   const std::string room = NextField(rest);
   const std::string id = NextField(rest);
   const std::string sender = NextField(rest);
-  if (IsRoomId(id) && Events != nullptr) Events->OnChatInvite(room, id, sender, state::HtmlToText(rest));
+  if (IsRoomId(id) && Events != nullptr) Events->OnChatInvite(room, id, sender, rest);
 }
 
 void TTocConnection::HandleChatLeft(const std::string& message) {

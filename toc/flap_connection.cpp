@@ -63,6 +63,7 @@ void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& d
 void TTocConnection::SignOff() {
   SignedOn = false;
   FlapBuffer.clear();
+  StopSignOnWatch();
   // A sign-on that ends before its completion must not be told as connected later.
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
@@ -74,6 +75,7 @@ void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
   TocPaused = false;
+  if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
   if (Events != nullptr) Events->OnConnected(PeerHostName());
   FlapBuffer.clear();
   platform::Randomize();
@@ -127,6 +129,12 @@ void TTocConnection::TocSocketError(int errorCode, bool& handled) {
     CloseSocket();
   }
   handled = true;
+  // An error that leaves a connect without a connection ends the sign-on:
+  // refused, host not found, unreachable, timed out.
+  if (SignOnStep == TSignOnStep::Connecting && !SocketOpen()) {
+    StopSignOnWatch();
+    if (Events != nullptr) Events->OnConnectFailed();
+  }
 }
 
 std::string TTocConnection::ConnectedName() const { return ScreenName.empty() ? SignonName : ScreenName; }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "state/html_to_text.h"
 #include "state/strings.h"
 #include "toc/message_fields.h"
 #include "toc/toc_connection.h"
@@ -12,7 +11,6 @@ namespace toc {
 namespace {
 
 constexpr std::int64_t ImInPrefixLength = 6;
-constexpr char AutoResponseMark[] = "[auto response]: ";
 
 }  // namespace
 
@@ -22,9 +20,7 @@ void TTocConnection::HandleImIn(const std::string& message) {
   const std::string autoFlag = state::Copy(rest, 1, 1);
   state::Delete(rest, 1, 2);  // the flag and its colon; the message may hold colons
 
-  std::string text = state::HtmlToText(rest) + "\r\n";
-  if (autoFlag == "T") text = AutoResponseMark + text;
-  if (Events != nullptr) Events->OnImIn(sender, text);
+  if (Events != nullptr) Events->OnImIn(sender, rest, autoFlag == "T");
   SendAutomaticReply(sender);
 }
 

@@ -36,6 +36,8 @@ void TTocConnection::HandlePause(const std::string&) {
 }
 
 void TTocConnection::HandleSignOn(const std::string&) {
+  // The server has answered: the sign-on's time limit is met.
+  StopSignOnWatch();
   if (Events != nullptr) Events->OnSignOn();
   if (TocPaused) {
     // The server forgot the buddy list with the pause: give it again.

@@ -17,6 +17,7 @@ constexpr char SignonLanguageAndVersion[] = " english \"TAC:\\$Revision: 0.17 \\
 }  // namespace
 
 void TTocConnection::SendSignonReply() {
+  if (SignOnStep == TSignOnStep::WaitingForFlapSignon) SignOnStep = TSignOnStep::WaitingForSignOn;
   const std::string& name = SignonName;
   // Same limit as for commands: the length field must tell the whole frame.
   if (name.size() + FlapSignonFieldsSize > FlapDataLimit) {

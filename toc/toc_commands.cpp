@@ -25,6 +25,7 @@ void TTocConnection::Connect(const std::string& user, const std::string& passwor
   SignonName = NormalizeName(user);
   RoastedPassword = RoastPassword(password);
   // Opening an open connection changes nothing; the sign-on follows its connect event.
+  if (!SocketOpen()) StartSignOnWatch();
   Socket.Open();
 }
 

@@ -28,6 +28,9 @@ class TTocConnection : public TTocCommands {
   // while enabled, no automatic reply goes out.
   platform::TTimer* InitDoneTimer = nullptr;
   platform::TTimer* AutoReplyTimer = nullptr;
+  // SignOnTimer: started by the connect, stopped by SIGN_ON, the sign-off or a
+  // failed connect; its tick (SignOnTimedOut) ends a sign-on that took too long.
+  platform::TTimer* SignOnTimer = nullptr;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
@@ -54,6 +57,8 @@ class TTocConnection : public TTocCommands {
   void TocDataArrived();
   void TocDisconnected();
   void TocSocketError(int errorCode, bool& handled);
+  // SignOnTimer's tick: the notice, then the connection closed.
+  void SignOnTimedOut();
 
   // One data frame's message, as the read loop hands it on.
   void HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
@@ -76,6 +81,7 @@ class TTocConnection : public TTocCommands {
   std::string ServerBuddyList;
   bool BuddyListLoaded = false;
   bool TocPaused = false;
+  TSignOnStep SignOnStep = TSignOnStep::None;
   std::int32_t FlapSequence = 0;
   std::string FlapBuffer;
 
@@ -101,6 +107,8 @@ class TTocConnection : public TTocCommands {
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
   bool WaitWhileConnected(std::uint32_t ms);
+  void StartSignOnWatch();
+  void StopSignOnWatch();
   bool SocketOpen() const;
   void CloseSocket();
   std::string PeerHostName() const;

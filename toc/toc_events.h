@@ -20,6 +20,17 @@ struct TBuddyUpdate {
   std::string UserClass;
 };
 
+// How long a sign-on may take from the connect to the server's SIGN_ON, in ms.
+inline constexpr std::uint32_t SignOnTimeout = 30000;
+
+// Where a sign-on stands while it waits for the server.
+enum class TSignOnStep {
+  None,                  // no sign-on under way
+  Connecting,            // the connect has not completed
+  WaitingForFlapSignon,  // connected, the opening text sent
+  WaitingForSignOn,      // the sign-on frame and "toc_signon" sent
+};
+
 class TTocEvents {
  public:
   virtual ~TTocEvents() = default;
@@ -35,16 +46,17 @@ class TTocEvents {
   virtual void OnServerBuddy(const std::string& name) = 0;
   virtual void OnAddingServerBuddies(const std::string& names) = 0;
   virtual void OnBuddyUpdate(const TBuddyUpdate& update) = 0;
-  // An instant message, its text already plain and ending in a line break.
-  virtual void OnImIn(const std::string& sender, const std::string& text) = 0;
+  // An instant message, its HTML as the server sent it; autoResponse: the
+  // sender's automatic reply while away.
+  virtual void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) = 0;
   // Chat rooms; id is the room's number as the server sent it (digits only).
   // CHAT_JOIN: the user is in the room, named as the server spells it.
   virtual void OnChatJoined(const std::string& id, const std::string& room) = 0;
   // CHAT_UPDATE_BUDDY: these users came into the room (inside) or left it.
   virtual void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) = 0;
-  // CHAT_IN: text already plain and ending in a line break, as for an IM.
+  // CHAT_IN: the message's HTML as the server sent it, as for an IM.
   virtual void OnChatIn(const std::string& id, const std::string& sender, bool whisper,
-                        const std::string& text) = 0;
+                        const std::string& html) = 0;
   virtual void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
                             const std::string& message) = 0;
   virtual void OnChatLeft(const std::string& id) = 0;
@@ -65,6 +77,11 @@ class TTocEvents {
   // The connection to the server has closed (after its sign-off).
   virtual void OnConnectionClosed(const std::string& peerHost) = 0;
   virtual void OnSocketError(int errorCode) = 0;
+  // A connect ended without a connection (after its socket error): refused,
+  // host not found, unreachable, timed out.
+  virtual void OnConnectFailed() = 0;
+  // No SIGN_ON within SignOnTimeout of the connect; the connection closes next.
+  virtual void OnSignOnTimedOut(TSignOnStep step) = 0;
 };
 
 }  // namespace toc

@@ -278,9 +278,17 @@ void TSocketStream::KeepUnsent() {
     FFrontStart = FWriteEnds.front();
     FWriteEnds.pop_front();
   }
-  if (!FWriteEnds.empty()) FUnsent.append(FOutput, static_cast<std::size_t>(FFrontStart - FOutputBase));
+  if (!FWriteEnds.empty()) {
+    // In place, not copied: the queue may hold as much as the write limit.
+    FOutput.erase(0, static_cast<std::size_t>(FFrontStart - FOutputBase));
+    if (FUnsent.empty()) {
+      FUnsent.swap(FOutput);
+    } else {
+      FUnsent.append(FOutput);
+    }
+  }
   FWriteEnds.clear();
-  FOutput.clear();
+  std::string().swap(FOutput);
   FOutputStart = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bridge/bridge.h"
 #include "irc/irc_channel.h"
+#include "state/charset.h"
 #include "toc/toc_commands.h"
 
 namespace {
@@ -219,7 +220,8 @@ TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
   Bridge.OnCommandTooLong(65536);
   Bridge.OnSignonNameTooLong(65530);
   Bridge.OnSocketError(10053);
-  Bridge.OnImIn("bob", "hello\r\n");
+  Bridge.OnImIn("bob", "<b>hello</b>", false);
+  Bridge.OnImIn("bob", "gone", true);
   EXPECT_EQ(Take(), (TLog{
                         "notice Connected to: toc.example",
                         "notice Successfully logged into AIM via TOC, waiting for server buddy list...",
@@ -234,7 +236,118 @@ TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
                         "notice Sign-on name too long for TOC (65530 bytes), not sent.",
                         "notice Winsock Error: 10053",
                         "message bob hello\r\n",
+                        "message bob [auto response]: gone\r\n",
                     }));
+}
+
+// Everything that crosses between the sides, once each way: names and text
+// from TOC in Windows-1252, from the client in UTF-8.
+class BridgeCharsetTest : public BridgeTest {
+ protected:
+  TLog CrossBothWays(state::TCharset charset) {
+    Bridge.Buddies.DeleteAllBuddies();
+    Take();
+    Bridge.ClientCharset = charset;
+    Toc.SignedOn = false;
+    Toc.Name = "Ren\xE9";
+    Bridge.OnConnectCommand("Ren\xC3\xA9", "p\xC3\xA4ss");
+    Bridge.OnAddingServerBuddies("Jos\xE9 ");
+    Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " OU"));
+    Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " O"));
+    Bridge.OnImIn("Jos\xE9", "<b>caf\xE9</b> &#9786;", true);
+    Bridge.OnMessageToBuddy("Jos\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA");
+    Bridge.OnAway("\xC3\xA0 demain");
+    Bridge.OnAddBuddies("Zo\xC3\xAB");
+    Bridge.OnRemoveBuddies("Zo\xC3\xAB");
+    Bridge.OnPermit("Zo\xC3\xAB");
+    Bridge.OnDeny("Zo\xC3\xAB");
+    Bridge.OnMessageToBuddy("Zo\xC3\xAB", "?");  // a nick the gateway never gave
+    Bridge.OnError("ERROR:901:Zo\xEB", "Not currently available.");
+    Bridge.OnBuddyNotAvailable("Zo\xEB");
+    Bridge.CompleteSignOn();
+    Bridge.OnChannelJoined();
+    Bridge.OnSignedOff();
+    return Take();
+  }
+};
+
+TEST_F(BridgeCharsetTest, AUtf8ClientGetsUtf8AndTocGetsWindows1252WithEntities) {
+  EXPECT_EQ(CrossBothWays(state::TCharset::Utf8),
+            (TLog{
+                "topic Connecting to toc.example on port 5190...",
+                "toc connect Ren\xE9 p\xE4ss",
+                "notice Adding server buddies: Jos\xC3\xA9 ",
+                "away Jos\xC3\xA9",
+                "join Jos\xC3\xA9",
+                "back Jos\xC3\xA9",
+                // Converted once: HtmlToText reads Windows-1252 and writes UTF-8.
+                "message Jos\xC3\xA9 [auto response]: caf\xC3\xA9 \xE2\x98\xBA\r\n",
+                // The nick stands for the buddy, whose name goes to TOC in its normal form.
+                "toc im jos\xE9 caf\xE9 \x80 &#9786;",
+                "toc away \xE0 demain",
+                "toc add Zo\xEB",
+                "toc remove Zo\xEB",
+                "toc permit Zo\xEB",
+                "toc deny Zo\xEB",
+                "toc im Zo\xEB ?",
+                "notice TOC Error: [ERROR: 901:Zo\xC3\xAB] Not currently available.",
+                "message Zo\xC3\xAB PelmoTOC: User not currently available (user offline?)",
+                "toc init done",
+                "notice Buddylist update complete, welcome to AIM.",
+                // The page and the tray keep the host's code page.
+                "topic Connected to AIM as Ren\xC3\xA9",
+                "status Connected to AIM as Ren\xE9",
+                "topic Not connected to AIM",
+                "status Not connected to AIM",
+                "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                "notice Type \"HELP\" for a listing of commands.",
+                "join Jos\xC3\xA9",
+                "replay",
+                "part Jos\xC3\xA9",
+            }));
+}
+
+TEST_F(BridgeCharsetTest, WithoutACharsetEveryBytePassesAsItCame) {
+  EXPECT_EQ(CrossBothWays(state::TCharset::None),
+            (TLog{
+                "topic Connecting to toc.example on port 5190...",
+                "toc connect Ren\xC3\xA9 p\xC3\xA4ss",
+                "notice Adding server buddies: Jos\xE9 ",
+                "away Jos\xE9",
+                "join Jos\xE9",
+                "back Jos\xE9",
+                "message Jos\xE9 [auto response]: caf\xE9 &#9786;\r\n",
+                "toc im Jos\xC3\xA9 caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA",
+                "toc away \xC3\xA0 demain",
+                "toc add Zo\xC3\xAB",
+                "toc remove Zo\xC3\xAB",
+                "toc permit Zo\xC3\xAB",
+                "toc deny Zo\xC3\xAB",
+                "toc im Zo\xC3\xAB ?",
+                "notice TOC Error: [ERROR: 901:Zo\xEB] Not currently available.",
+                "message Zo\xEB PelmoTOC: User not currently available (user offline?)",
+                "toc init done",
+                "notice Buddylist update complete, welcome to AIM.",
+                "topic Connected to AIM as Ren\xE9",
+                "status Connected to AIM as Ren\xE9",
+                "topic Not connected to AIM",
+                "status Not connected to AIM",
+                "notice Please type: \"CONNECT <aimusername> <aimpassword>\" to log into AIM.",
+                "notice Type \"HELP\" for a listing of commands.",
+                "join Jos\xE9",
+                "replay",
+                "part Jos\xE9",
+            }));
+}
+
+TEST_F(BridgeCharsetTest, TheClientsSpellingOfANameFindsTheBuddy) {
+  Bridge.OnBuddyUpdate(Update("Jos\xE9", "T", "1700000000", " O"));
+  Bridge.ClientCharset = state::TCharset::Utf8;
+  EXPECT_TRUE(Bridge.OnlineBuddy("jos\xC3\xA9").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("jos\xC3\xA8").has_value());
+  Bridge.ClientCharset = state::TCharset::None;
+  EXPECT_TRUE(Bridge.OnlineBuddy("jos\xE9").has_value());
+  EXPECT_FALSE(Bridge.OnlineBuddy("jos\xC3\xA9").has_value());
 }
 
 TEST_F(BridgeTest, OnlineBuddyTellsNetworkAwayIdleSecondsAndSignonTime) {
@@ -268,7 +381,7 @@ TEST_F(BridgeTest, BuddiesGoIntoTheChannelUnderNicksThatIrcCanCarry) {
   Bridge.OnBuddyUpdate(Update("John Doe", "T", "1700000000", " OU"));
   Bridge.OnBuddyUpdate(Update("x JOIN #evil,#x", "T", "1700000000", " O"));
   Bridge.OnBuddyUpdate(Update("johndoe", "T", "1700000000", " O"));  // the same user, back
-  Bridge.OnImIn("JOHN DOE", "hi\r\n");
+  Bridge.OnImIn("JOHN DOE", "hi", false);
   Bridge.OnBuddyNotAvailable("john doe");
   Bridge.OnBuddyUpdate(Update("John Doe", "F", "0", " O"));
   EXPECT_EQ(Take(), (TLog{"away JohnDoe", "join JohnDoe", "join xJOIN_evil__x", "back johndoe",
@@ -300,13 +413,13 @@ TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
   Bridge.OnBuddyUpdate(Update("a_b", "T", "1700000000", " O"));
   Bridge.OnBuddyUpdate(Update("x[", "T", "1700000000", " O"));
   Bridge.OnBuddyUpdate(Update("x{", "T", "1700000000", " O"));
-  Bridge.OnImIn("a:b", "who?\r\n");  // not a buddy
+  Bridge.OnImIn("a:b", "who?", false);  // not a buddy
   EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2", "join x[", "join x{_2", "message a_b_3 who?\r\n"}));
 
   // Each keeps its nick while it stays in the table, offline and back included.
   Bridge.OnBuddyUpdate(Update("a.b", "F", "0", " O"));
   Bridge.OnBuddyUpdate(Update("A.B", "T", "1700000000", " O"));
-  Bridge.OnImIn("a_b", "again\r\n");
+  Bridge.OnImIn("a_b", "again", false);
   EXPECT_EQ(Take(), (TLog{"part a_b", "join A_B", "message a_b_2 again\r\n"}));
 
   for (const char* nick : {"a_b", "A_B", "a_b_2", "a_b_3", "x[", "X{", "x{_2", "x[_2"}) Bridge.OnMessageToBuddy(nick, "m");
@@ -325,9 +438,9 @@ TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
 
 TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
-  Bridge.OnImIn("a:b", "first\r\n");
+  Bridge.OnImIn("a:b", "first", false);
   for (std::size_t i = 0; i < bridge::TBuddyNicks::CorrespondentLimit; ++i) {
-    Bridge.OnImIn("someone" + std::to_string(i), "x\r\n");
+    Bridge.OnImIn("someone" + std::to_string(i), "x", false);
   }
   Take();
   Bridge.OnMessageToBuddy("a_b", "m");
@@ -336,19 +449,35 @@ TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
+TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
+  Bridge.OnConnectFailed();
+  EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
+  const struct {
+    toc::TSignOnStep Step;
+    const char* Where;
+  } cases[] = {{toc::TSignOnStep::Connecting, "connecting"},
+               {toc::TSignOnStep::WaitingForFlapSignon, "waiting for the FLAP sign-on frame"},
+               {toc::TSignOnStep::WaitingForSignOn, "waiting for SIGN_ON"}};
+  for (const auto& c : cases) {
+    Bridge.OnSignOnTimedOut(c.Step);
+    EXPECT_EQ(Take(), TLog{"notice Sign-on timed out after 30 seconds while " + std::string(c.Where) +
+                           "; closing the connection."});
+  }
+}
+
 TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
   Toc.SignedOn = true;
   Toc.Name = "Joe User";
   Bridge.OnJoinChannel("#Retro_Lounge");
   Bridge.OnJoinChannel("#retro_lounge");  // already on its way: nothing more
-  Bridge.OnChatIn("12", "bob", false, "before the room\r\n");  // no such room yet
+  Bridge.OnChatIn("12", "bob", false, "before the room");  // no such room yet
   Bridge.OnChatJoined("12", "retro lounge");
   Bridge.OnChatMembers("12", true, {"joeuser", "Bob Smith", "o'neil.x"});
   Bridge.OnChatMembers("12", true, {"BOBSMITH", "dave"});
   Bridge.OnChatMembers("12", false, {"dave", "nobody"});
   Bridge.OnChatMembers("99", true, {"eve"});
-  Bridge.OnChatIn("12", "JoeUser", false, "mine\r\n");
-  Bridge.OnChatIn("12", "Bob Smith", false, "hi\r\n");
+  Bridge.OnChatIn("12", "JoeUser", false, "mine");
+  Bridge.OnChatIn("12", "Bob Smith", false, "<b>hi</b>");
   EXPECT_EQ(Take(), (TLog{"toc chat join Retro Lounge", "show #Retro_Lounge retro lounge",
                           "names #Retro_Lounge BobSmith o_neil_x", "member join #Retro_Lounge dave",
                           "member part #Retro_Lounge dave", "chat #Retro_Lounge BobSmith hi\r\n"}));

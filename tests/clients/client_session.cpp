@@ -1,10 +1,7 @@
 #include "tests/clients/client_session.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/free_port.h"
 
@@ -134,11 +132,11 @@ void TChildProcess::Reaped(int status) {
   FExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
-void TChildProcess::Stop() {
+void TChildProcess::Stop(std::chrono::milliseconds grace) {
   if (!Running()) return;
   ::kill(-FPid, SIGTERM);
   ::kill(FPid, SIGTERM);
-  if (!WaitUntil([this] { return !Running(); }, 3s)) {
+  if (!WaitUntil([this] { return !Running(); }, grace)) {
     ::kill(-FPid, SIGKILL);
     ::kill(FPid, SIGKILL);
     int status = 0;
@@ -193,19 +191,39 @@ bool LineWith(const std::string& text, const std::vector<std::string>& parts) {
   return false;
 }
 
-bool Listening(std::int32_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return open;
+bool Listening(pid_t pid, std::int32_t port) {
+  // The inodes of the sockets that listen on the port, whoever owns them: a
+  // line of /proc/net/tcp reads "N: ADDRESS:PORT REMOTE:PORT STATE ... INODE",
+  // in hexadecimal but for the inode, and state 0A is LISTEN.
+  std::vector<std::string> sockets;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::stringstream lines(ReadFile(table));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+      std::stringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) {
+        continue;
+      }
+      const std::size_t colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) continue;
+      if (std::strtol(local.c_str() + colon + 1, nullptr, 16) == port) sockets.push_back("socket:[" + inode + "]");
+    }
+  }
+  if (sockets.empty()) return false;
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+       !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(it->path(), linkError).string();
+    if (!linkError && std::find(sockets.begin(), sockets.end(), target) != sockets.end()) return true;
+  }
+  return false;
 }
 
 TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy, const std::string& messenger,
+                                     const std::string& moreSettings,
                                      const std::vector<std::string>& serverOptions)
     : FDir(dir) {
   std::vector<std::string> server{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy};
@@ -228,10 +246,12 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
   const std::string data = dir + "/data";
   fs::create_directories(data);
   WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
-                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n");
+                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n" +
+                                        moreSettings);
   FMessenger = std::make_unique<TChildProcess>(
       std::vector<std::string>{messenger, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
-  FReady = WaitUntil([this] { return Listening(FIrcPort) || !FMessenger->Running(); }, StartTimeout) &&
+  FReady = WaitUntil([this] { return !FMessenger->Running() || Listening(FMessenger->Pid(), FIrcPort); },
+                     StartTimeout) &&
            FMessenger->Running();
 }
 

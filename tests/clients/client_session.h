@@ -37,7 +37,8 @@ class TChildProcess {
   const std::string& Output();
   void WriteInput(const std::string& text);
   bool Running();
-  void Stop();
+  // SIGTERM, and SIGKILL when it has not ended within grace.
+  void Stop(std::chrono::milliseconds grace = std::chrono::seconds(3));
   pid_t Pid() const { return FPid; }
   // Once it has ended: its exit code, or 128 + the signal that ended it; -1 before.
   int ExitCode() const { return FExitCode; }
@@ -61,18 +62,21 @@ void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFilesNamed(const std::string& dir, const std::string& part);
 // Whether one line of text holds every one of the parts.
 bool LineWith(const std::string& text, const std::vector<std::string>& parts);
-// A TCP port on 127.0.0.1 that nobody listens on right now.
-// Whether something accepts connections on 127.0.0.1:port (the probe closes at once).
-bool Listening(std::int32_t port);
+// Whether process pid has a TCP socket listening on port. Read from /proc, not
+// by connecting: a probe connection would take the gateway's one client place
+// until the gateway had seen it close, and the test's own client be refused.
+bool Listening(pid_t pid, std::int32_t port);
 
 // The scripted TOC server program with one online buddy (and whatever further
 // options serverOptions give it), and pelmo-messenger
 // (the built one, or messenger) with a settings file that points the gateway at
-// it and listens on a free port. The host has no console: its input is /dev/null.
+// it and listens on a free port, and holds the lines of moreSettings besides.
+// The host has no console: its input is /dev/null.
 class TGatewayProcesses {
  public:
   explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
                              const std::string& messenger = PELMO_MESSENGER_PATH,
+                             const std::string& moreSettings = "",
                              const std::vector<std::string>& serverOptions = {});
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.

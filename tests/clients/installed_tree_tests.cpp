@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "tests/clients/client_session.h"
@@ -15,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t SignOnWaitMs = 30000;
+// Generous: the host is another process, perhaps a sanitizer build on a busy machine.
+constexpr std::uint32_t ProcessWaitMs = 30000;
 
 // cmake --install of this build into prefix; "" when it went well, else what it said.
 std::string Install(const std::string& dir, const std::string& prefix) {
@@ -49,21 +49,15 @@ TEST(InstalledTree, RunsFromItsPrefixSignsOnAndStopsCleanlyOnSigterm) {
   EXPECT_NE(maps.find(modules + "pelmotoc.so"), std::string::npos) << maps;
   EXPECT_EQ(maps.find(PELMO_BIN_DIR "/"), std::string::npos) << maps;
 
-  // The probe that found the listener open may still hold the one client's place
-  // for a moment, and the gateway then refuses the next one: try again.
-  std::unique_ptr<support::TIrcTestClient> client;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        client = std::make_unique<support::TIrcTestClient>();
-        return client->Connect(gateway.IrcPort()) && client->Register("alice", 2000);
-      },
-      30s))
-      << gateway.Diagnostics();
-  client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT alice secret");
-  ASSERT_TRUE(client->WaitForLineContaining("bob-AIM", SignOnWaitMs)) << gateway.Diagnostics();
+  // The listener was found without a connection of its own, so the first client is the one.
+  support::TIrcTestClient client;
+  ASSERT_TRUE(client.Connect(gateway.IrcPort(), ProcessWaitMs)) << gateway.Diagnostics();
+  ASSERT_TRUE(client.Register("alice", ProcessWaitMs)) << gateway.Diagnostics();
+  client.SendLine("PRIVMSG #CONTACT_LIST :CONNECT alice secret");
+  ASSERT_TRUE(client.WaitForLineContaining("bob-AIM", ProcessWaitMs)) << gateway.Diagnostics();
   EXPECT_NE(gateway.TocOutput().find("COMMAND toc_signon"), std::string::npos) << gateway.Diagnostics();
 
-  gateway.Messenger().Stop();
+  gateway.Messenger().Stop(30s);
   EXPECT_EQ(gateway.Messenger().ExitCode(), 0) << gateway.Diagnostics();
   EXPECT_NE(gateway.Messenger().Output().find("Stopping."), std::string::npos) << gateway.Diagnostics();
   // Unloading the plugin closed its TOC connection.

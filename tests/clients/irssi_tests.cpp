@@ -50,7 +50,8 @@ class TTmuxSession {
   bool Run(std::vector<std::string> args, std::string* output = nullptr) {
     // No user's tmux.conf: the session looks the same on every machine.
     args.insert(args.begin(), {FTmux, "-f", "/dev/null", "-S", FDir + "/tmux.sock"});
-    TChildProcess tmux(args, FDir + "/tmux.err", false, {"TERM=xterm-256color"});
+    // A UTF-8 locale, as on any desktop: irssi then sends and shows UTF-8.
+    TChildProcess tmux(args, FDir + "/tmux.err", false, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     if (!WaitUntil([&] { return !tmux.Running(); }, 10s)) return false;
     if (output != nullptr) *output = tmux.Output();
     return true;
@@ -67,7 +68,7 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
 
   support::TTempDirectory dir("pelmo-client");
   ASSERT_FALSE(dir.Path().empty());
-  TGatewayProcesses gateway(dir.Path(), "bob");
+  TGatewayProcesses gateway(dir.Path(), "bob", PELMO_MESSENGER_PATH, "Charset=UTF-8\n");
   ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();
 
   const std::string home = dir.Path() + "/irssi";
@@ -95,6 +96,17 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
   // The scripted server answers with the same text, which arrives from bob-AIM.
   ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFilesNamed(logs, "bob-aim"), {"bob-AIM", "hello there"}); }, 30s))
       << failure() << ReadFilesNamed(logs, "bob-aim");
+
+  // An accented letter, the euro sign and a smiley, typed in UTF-8, reach TOC in
+  // Windows-1252 with the smiley as an entity; the echo comes back in UTF-8.
+  const std::string typed = "caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA";
+  session.Type("/msg bob-AIM " + typed);
+  ASSERT_TRUE(WaitUntil([&] { return gateway.TocOutput().find("COMMAND toc_send_im bob \"caf\\xE9 \\x80 &#9786;\"") !=
+                                     std::string::npos; },
+                        30s))
+      << failure();
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFilesNamed(logs, "bob-aim"), {"bob-AIM", typed}); }, 30s))
+      << failure() << ReadFilesNamed(logs, "bob-aim");
 }
 
 TEST(IrssiClient, JoinsAChatRoomSeesItsMembersTalksAndLeaves) {
@@ -104,7 +116,8 @@ TEST(IrssiClient, JoinsAChatRoomSeesItsMembersTalksAndLeaves) {
 
   support::TTempDirectory dir("pelmo-client");
   ASSERT_FALSE(dir.Path().empty());
-  TGatewayProcesses gateway(dir.Path(), "bob", PELMO_MESSENGER_PATH, {"--room", "Retro Lounge:12:bob,Carol Ann"});
+  TGatewayProcesses gateway(dir.Path(), "bob", PELMO_MESSENGER_PATH, "",
+                            {"--room", "Retro Lounge:12:bob,Carol Ann"});
   ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();
 
   const std::string home = dir.Path() + "/irssi";

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
 #include "platform/profile.h"
+#include "state/charset.h"
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
@@ -153,6 +155,54 @@ TEST(LoadSettings, MissingFileGivesTheDefaultsAndRunsTheProxySwitchOnce) {
   EXPECT_EQ(ReadKey(gateway, "Edit3"), "6667");
   EXPECT_EQ(ReadKey(gateway, "Checkbox1"), "1");
   EXPECT_EQ(ReadKey(gateway, "Checkbox2"), "1");
+}
+
+TEST(LoadSettings, TheCharsetReachesTheBridgeAndAnUnknownOneIsToldAndReadAsNone) {
+  struct TCase {
+    std::optional<std::string> Value;
+    state::TCharset Charset;
+    bool Told;
+  };
+  const TCase cases[] = {
+      {std::nullopt, state::TCharset::None, false}, {"", state::TCharset::None, false},
+      {"UTF-8", state::TCharset::Utf8, false},      {"utf8", state::TCharset::Utf8, false},
+      {"latin1", state::TCharset::None, true},      {"UTF-16", state::TCharset::None, true},
+      {std::string(100000, 'x'), state::TCharset::None, true},
+  };
+  for (const TCase& c : cases) {
+    TGatewayOptions options;
+    options.ProxyEnabled = "0";
+    options.Charset = c.Value;
+    TGatewayHarness gateway(options);
+    const std::string shown = c.Value.value_or("<absent>").substr(0, 20);
+    EXPECT_EQ(support::Shell().Charset, c.Charset) << shown;
+    EXPECT_EQ(support::Bridge().ClientCharset, c.Charset) << shown;
+    if (!c.Told) {
+      EXPECT_TRUE(gateway.ErrorBoxes().empty()) << shown;
+      continue;
+    }
+    ASSERT_EQ(gateway.ErrorBoxes().size(), 1u) << shown;
+    const std::string& box = gateway.ErrorBoxes()[0];
+    EXPECT_NE(box.find("Charset"), std::string::npos) << box;
+    // A long value is cut short.
+    const std::string value = c.Value->size() > 64 ? c.Value->substr(0, 64) + "..." : *c.Value;
+    EXPECT_NE(box.find("\"" + value + "\""), std::string::npos) << box;
+    EXPECT_LT(box.size(), 200u);
+  }
+}
+
+TEST(SaveSettings, KeepsTheCharsetAndResetReadsItAgain) {
+  TGatewayOptions options;
+  options.ProxyEnabled = "0";
+  options.Charset = "UTF-8";
+  TGatewayHarness gateway(options);
+  support::Shell().SaveButton->Click();
+  EXPECT_EQ(ReadKey(gateway, "Charset"), "UTF-8");
+
+  platform::WritePrivateProfileString("Settings", "Charset", "", gateway.SettingsPath());
+  support::Shell().ResetButton->Click();
+  EXPECT_EQ(support::Bridge().ClientCharset, state::TCharset::None);
+  EXPECT_TRUE(gateway.ErrorBoxes().empty());
 }
 
 TEST(SaveSettings, WritesTheControlsAsTheyStandAndChangesNothingRunning) {

@@ -78,13 +78,14 @@ TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
     if (component == support::Shell().InitDoneTimer) order.push_back("InitDoneTimer");
     else if (component == support::Shell().AutoReplyTimer) order.push_back("AutoReplyTimer");
     else if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
+    else if (component == support::Shell().SignOnTimer) order.push_back("SignOnTimer");
     else if (component == support::Shell().TocSocket) order.push_back("TocSocket");
     else if (component == support::Shell().IrcServer) order.push_back("IrcServer");
     else if (auto* control = dynamic_cast<platform::TControl*>(component)) order.push_back(control->Name);
     else order.push_back("?");
   }
   const std::vector<std::string> expected = {
-      "InitDoneTimer", "AutoReplyTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
       "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
       "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
       "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};

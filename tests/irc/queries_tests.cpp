@@ -83,6 +83,30 @@ TEST_F(QueriesTest, IsonListsOnlyOnlineBuddiesAndOnlyWhileSignedOn) {
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 303 alice : BOB-AIM bob-AIM"});
 }
 
+TEST_F(QueriesTest, BuddiesWithBlanksAndOddNamesAreShownAndAnsweredUnderTheirNicks) {
+  ConnectClient();
+  SignOn();
+  Toc->SendUpdateBuddy("John Doe", true, "1700000000", " O");
+  Toc->SendUpdateBuddy("x JOIN #evil,#x", true, "1700000000", " O");
+  Toc->SendImIn("John Doe", false, "hello");
+  ASSERT_TRUE(Client->WaitForLine(BuddyPrivmsg("JohnDoe", "hello")));
+  // Each prefix is one word, so nothing in a name reads as a command of its own.
+  EXPECT_TRUE(Client->HasLine(":JohnDoe-AIM!JohnDoe@aim.toc.gateway JOIN #CONTACT_LIST"));
+  EXPECT_TRUE(Client->HasLine(BuddyJoin("xJOIN_evil__x")));
+  EXPECT_EQ(Client->CountContaining("#evil"), 0u);
+
+  Client->ClearLines();
+  Say({"WHOIS JohnDoe-AIM", "ISON johndoe-AIM xJOIN_evil__x-AIM John-AIM"});
+  std::vector<std::string> expected = WhoisReply("JohnDoe", "INTERNET", "here", "0");
+  expected.push_back(":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  EXPECT_EQ(Client->Lines(), expected);
+
+  Say({"PRIVMSG JohnDoe-AIM :hi", "PRIVMSG xJOIN_evil__x-AIM :yo"});
+  ASSERT_TRUE(Toc->WaitFor([this] { return Toc->CommandsStartingWith("toc_send_im").size() == 2; }));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"),
+            (std::vector<std::string>{"toc_send_im johndoe \"hi\"", "toc_send_im xjoin#evil,#x \"yo\""}));
+}
+
 TEST_F(QueriesTest, PingIsAnsweredWithTheTokenUnchanged) {
   ConnectClient();
   Say({"PING abc def", "PING :abc", "ping x"});

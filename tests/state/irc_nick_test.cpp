@@ -21,7 +21,9 @@ TEST(IrcNick, FromAScreenNameKeepsWhatANickHoldsAndNothingThatEndsAPrefix) {
       {"-dash-", "_dash-"},
       {" -dash", "_dash"},
       {"42", "42"},
-      {"caf\xE9", "caf_"},
+      // Letters above ASCII stay, for the client's charset; signs do not.
+      {"caf\xE9 \x8A\x9F\xC0\xFF", "caf\xE9\x8A\x9F\xC0\xFF"},
+      {"a\x80\xA0\xAB\xD7\xF7\x81" "b", "a______b"},
       {std::string("a\r\nb\0c\x01", 7), "a__b_c_"},
       {"", "_"},
       {"   ", "_"},

@@ -120,7 +120,7 @@ void TGatewayHarness::WriteOptionsFile() {
   const std::pair<const char*, const std::optional<std::string>*> keys[] = {
       {"Edit1", &FOptions.TocHost},      {"Edit2", &FOptions.TocPort},
       {"Edit3", &localPort},             {"Checkbox1", &FOptions.ProxyEnabled},
-      {"Checkbox2", &FOptions.SystrayAlerts},
+      {"Checkbox2", &FOptions.SystrayAlerts}, {"Charset", &FOptions.Charset},
   };
   for (const auto& [key, value] : keys) {
     if (value->has_value()) file << key << '=' << **value << "\r\n";

@@ -44,6 +44,7 @@ struct TGatewayOptions {
   std::optional<std::string> LocalPort;      // Edit3
   std::optional<std::string> ProxyEnabled;   // Checkbox1
   std::optional<std::string> SystrayAlerts;  // Checkbox2
+  std::optional<std::string> Charset;        // Charset
   // When set, the whole file instead of the keys above; "{PORT}" in it
   // becomes the free port that IrcPort() reports.
   std::optional<std::string> RawSettings;

@@ -32,7 +32,7 @@ class TChatEvents : public toc::TTocEvents {
   void OnServerBuddy(const std::string&) override {}
   void OnAddingServerBuddies(const std::string&) override {}
   void OnBuddyUpdate(const toc::TBuddyUpdate&) override {}
-  void OnImIn(const std::string&, const std::string&) override {}
+  void OnImIn(const std::string&, const std::string&, bool) override {}
   void OnChatJoined(const std::string& id, const std::string& room) override { Log.push_back("join " + id + " " + room); }
   void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) override {
     Log.push_back("members " + id + (inside ? " in" : " out") + Joined(users));
@@ -56,6 +56,8 @@ class TChatEvents : public toc::TTocEvents {
   void OnSignedOff() override {}
   void OnConnectionClosed(const std::string&) override {}
   void OnSocketError(int) override {}
+  void OnConnectFailed() override {}
+  void OnSignOnTimedOut(toc::TSignOnStep) override {}
 
   TLog Log;
 };
@@ -71,8 +73,8 @@ TEST(ChatMessages, AreTakenApartIntoTheirFields) {
       {"CHAT_JOIN:12:Retro: Lounge", {"join 12 Retro: Lounge"}},
       {"CHAT_UPDATE_BUDDY:12:T:alice:Bob Smith:carol", {"members 12 in|alice|Bob Smith|carol"}},
       {"CHAT_UPDATE_BUDDY:12:F:Bob Smith", {"members 12 out|Bob Smith"}},
-      {"CHAT_IN:12:Bob Smith:F:<B>at</B> 10:30<BR>ok", {"in 12 Bob Smith at 10:30\r\nok\r\n"}},
-      {"CHAT_IN:12:bob:T:psst", {"in 12 bob whisper psst\r\n"}},
+      {"CHAT_IN:12:Bob Smith:F:<B>at</B> 10:30<BR>ok", {"in 12 Bob Smith <B>at</B> 10:30<BR>ok"}},
+      {"CHAT_IN:12:bob:T:psst", {"in 12 bob whisper psst"}},
       {"CHAT_INVITE:Pixel Den:34:bob:come: now", {"invite Pixel Den|34|bob|come: now"}},
       {"CHAT_LEFT:12", {"left 12"}},
       // The id goes back into commands unquoted: only a number is one.

@@ -261,16 +261,34 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
   }
 }
 
-TEST(FlapConnection, RefusedConnectionGivesTheErrorAloneAndConnectTriesAgain) {
+TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain) {
+  const struct {
+    const char* Name;
+    std::string Host;  // empty: the session's own host, where nothing listens
+    int Code;
+  } cases[] = {{"refused", "", 10061}, {"host not found", std::string("no\0such", 7), 11001}};
+  for (const auto& c : cases) {
+    TTocSession session(true, support::FreePort());
+    if (!c.Host.empty()) support::Shell().TocSocket->SetHost(c.Host);
+    session.Gateway().ClearRequests();
+    session.Type("CONNECT joe pw");
+    ASSERT_TRUE(session.Client().WaitForLine(Topic("Not connected to AIM"))) << c.Name;
+    ASSERT_TRUE(session.Client().Sync());
+    const std::vector<std::string> lines = session.Client().Lines();
+    ASSERT_EQ(lines.size(), 3u) << c.Name;
+    EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u) << c.Name;
+    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code))) << c.Name;
+    EXPECT_EQ(lines[2], Topic("Not connected to AIM")) << c.Name;
+    EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM") << c.Name;
+    const auto alerts = session.Gateway().RequestsNamed("systraySetAlert");
+    ASSERT_FALSE(alerts.empty()) << c.Name;
+    EXPECT_EQ(alerts.back().Text, "Pelmo-TOC - Not connected to AIM") << c.Name;
+    EXPECT_FALSE(support::Shell().SignOnTimer->Enabled()) << c.Name;
+  }
+
   TTocSession session(true, support::FreePort());
   session.Type("CONNECT joe pw");
-  ASSERT_TRUE(session.Client().WaitForLine(Notice("Winsock Error: 10061")));
-  ASSERT_TRUE(session.Client().Sync());
-  const std::vector<std::string> lines = session.Client().Lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u);
-  EXPECT_EQ(lines[1], Notice("Winsock Error: 10061"));
-
+  ASSERT_TRUE(session.Client().WaitForLine(Topic("Not connected to AIM")));
   session.StartServer();
   ASSERT_TRUE(session.Connect());
   EXPECT_TRUE(session.Server().OpeningReceived());

@@ -1,0 +1,33 @@
+// The time limit of a sign-on: from the connect to the server's SIGN_ON. A
+// server that accepts the connection and never answers would otherwise leave
+// the user at "Connecting to ..." for good.
+
+#include "toc/toc_connection.h"
+
+namespace toc {
+
+void TTocConnection::StartSignOnWatch() {
+  SignOnStep = TSignOnStep::Connecting;
+  if (SignOnTimer == nullptr) return;
+  // Enabling an enabled timer would keep its old count.
+  SignOnTimer->SetEnabled(false);
+  SignOnTimer->SetEnabled(true);
+}
+
+void TTocConnection::StopSignOnWatch() {
+  SignOnStep = TSignOnStep::None;
+  if (SignOnTimer != nullptr) SignOnTimer->SetEnabled(false);
+}
+
+void TTocConnection::SignOnTimedOut() {
+  const TSignOnStep step = SignOnStep;
+  StopSignOnWatch();
+  if (step == TSignOnStep::None) return;
+  if (Events != nullptr) Events->OnSignOnTimedOut(step);
+  const std::uint32_t closes = CloseCount;
+  SignOff();
+  // A socket that was no longer open raised no disconnect to say so.
+  if (CloseCount == closes && Events != nullptr) Events->OnConnectFailed();
+}
+
+}  // namespace toc
