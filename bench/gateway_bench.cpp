@@ -22,8 +22,8 @@ double Milliseconds(const std::function<void()>& work) {
 }
 
 void TimeLinesAtPlaybackSize(std::size_t stored) {
-  support::Irc().PlaybackBuffer.clear();
-  while (support::Irc().PlaybackBuffer.size() < stored) support::Irc().GatewayNotice("filler");
+  support::Irc().PlaybackBuffer.Clear();
+  while (support::Irc().PlaybackBuffer.Count() < stored) support::Irc().GatewayNotice("filler");
   constexpr int kLines = 10000;
   std::int32_t pacing = -2;
   const double ms = Milliseconds([&] {
@@ -34,7 +34,7 @@ void TimeLinesAtPlaybackSize(std::size_t stored) {
 
 void TimeBuddyUpdates(std::int32_t buddies) {
   support::Buddies().DeleteAllBuddies();
-  support::Irc().PlaybackBuffer.clear();
+  support::Irc().PlaybackBuffer.Clear();
   const double join = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
       support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);

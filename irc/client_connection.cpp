@@ -46,9 +46,12 @@ TIrcSession::TIrcSession(platform::TServerSocket& server) : Server(server) {
   Server.OnClientError = [this](platform::TServerClientSocket& client, int errorCode, bool& handled) {
     IrcClientError(client, errorCode, handled);
   };
+  FlushHook = platform::AddFlushHook([this] { FlushClientOutput(); });
 }
 
 TIrcSession::~TIrcSession() {
+  platform::RemoveFlushHook(FlushHook);
+  FlushClientOutput();
   // The listener may outlive this object (its owner frees it later): no handler of ours may run then.
   Server.OnAccept = nullptr;
   Server.OnClientRead = nullptr;
@@ -133,6 +136,8 @@ std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() co
 bool TIrcSession::ClientConnected() const { return ConnectedClient() != nullptr; }
 
 void TIrcSession::CloseClient() {
+  // What was written before the close goes before it.
+  FlushClientOutput();
   if (const auto client = ConnectedClient()) client->Close();
 }
 

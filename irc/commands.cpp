@@ -81,12 +81,24 @@ constexpr bool LengthsMatch() {
 }
 static_assert(LengthsMatch(), "every row's length is its text's");
 
+// A row matches the line's start in upper case; with no lower-case letter in
+// any row, that is the same as comparing with ASCII case ignored, in place.
+constexpr bool RowsUpperCase() {
+  for (const TCommandRow& row : CommandTable) {
+    for (const char c : row.Text) {
+      if (state::UpperChar(c) != c) return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsUpperCase(), "every row's text is in upper case");
+
 }  // namespace
 
 void TIrcSession::HandleClientLine(const std::string& line, std::int32_t& pacingCount) {
   for (const TCommandRow& row : CommandTable) {
     if (row.Applies != nullptr && !row.Applies(*this)) continue;
-    if (state::UpperCase(state::Copy(line, 1, static_cast<std::int64_t>(row.Length))) != row.Text) continue;
+    if (!state::StartsWithText(line, row.Text)) continue;
     row.Handler(*this, line, pacingCount);
     return;
   }

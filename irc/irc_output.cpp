@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "irc/irc_session.h"
 #include "state/strings.h"
@@ -14,6 +16,8 @@ namespace irc {
 namespace {
 
 constexpr char LineEnd[] = "\r\n";
+// Gathered lines go out once they come to this much, whatever the handler does next.
+constexpr std::size_t ClientOutputChunk = 64 * 1024;
 constexpr char MeCommand[] = "/me";
 constexpr char ActionStart[] = "\001ACTION";
 constexpr char ActionEnd[] = "\001";
@@ -24,20 +28,50 @@ std::string BuddyPrefix(const std::string& name) {
   return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
 }
 
+namespace {
+
+constexpr std::string_view LineBreakers("\r\n\0", 3);
+
+// Appends text to out less every CR, LF and NUL, then the line end.
+void AppendLine(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t at = text.find_first_of(LineBreakers); at != std::string_view::npos;
+       at = text.find_first_of(LineBreakers, start)) {
+    out.append(text.substr(start, at - start));
+    start = at + 1;
+  }
+  out.append(text.substr(start));
+  out += LineEnd;
+}
+
+}  // namespace
+
 void TIrcSession::SendClientLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
+  if (ConnectedClient() != nullptr) {
+    AppendLine(ClientOutput, text);
+    if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
+    return;
+  }
+  // A line written while a client was still connected goes before this one.
+  FlushClientOutput();
   std::string line;
   line.reserve(text.size() + 2);
-  for (const char c : text) {
-    if (c != '\r' && c != '\n' && c != '\0') line += c;
-  }
-  line += LineEnd;
+  AppendLine(line, text);
+  StorePlayback(line);
+}
+
+void TIrcSession::FlushClientOutput() {
+  if (ClientOutput.empty()) return;
+  const std::string bytes = std::exchange(ClientOutput, std::string());
   if (const auto client = ConnectedClient()) {
-    WriteToClient(*client, line);
-  } else {
-    StorePlayback(line);
+    WriteToClient(*client, bytes);
+    return;
   }
+  // The client left before they were written: they are kept, one by one, as
+  // lines its connection did not take are.
+  KeepUnsentLines(bytes, ClientWritten);
 }
 
 void TIrcSession::SendNumeric(const std::string& code, const std::string& text) {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "irc/playback_store.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
 
@@ -59,12 +59,15 @@ class TIrcSession : public TIrcChannel {
   void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
 
-  // Every line for the client goes through here, written at once or kept for playback.
+  // Every line for the client goes through here, kept for playback while no
+  // client is connected. The lines of one handler leave in one write, sent
+  // before it waits, dispatches or returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
+  void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);
   void StorePlayback(const std::string& line);
   // An entry as it is to be replayed, kept within the buffer's bounds.
-  void KeepEntry(std::string entry);
+  void KeepEntry(std::string& entry);
   void JoinContactList();
 
   // The client while its connection is open; empty otherwise.
@@ -117,10 +120,8 @@ class TIrcSession : public TIrcChannel {
 
   std::string ReceiveBuffer;
   std::string ClientNick;
-  std::deque<std::string> PlaybackBuffer;
-  // The bytes of PlaybackBuffer's entries, and how many of the oldest went for its bounds
-  // since the last replay.
-  std::size_t PlaybackBytes = 0;
+  TPlaybackStore PlaybackBuffer;
+  // How many of the oldest entries went for the buffer's bounds since the last replay.
   std::size_t PlaybackDropped = 0;
   // The chat channels the connected client has been joined into.
   std::vector<std::string> ChatChannels;
@@ -168,6 +169,10 @@ class TIrcSession : public TIrcChannel {
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
   bool Negotiated = false;
+  // Whole lines for the connected client, not yet written.
+  std::string ClientOutput;
+  std::string PlaybackEntry;
+  int FlushHook = 0;
   // Bytes the client's connection took so far, and where in them each replay
   // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
   std::uint64_t ClientWritten = 0;

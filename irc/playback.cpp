@@ -4,10 +4,12 @@
 // oldest going first; the lines a failed connection did not send come back here.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "irc/irc_session.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 
 namespace irc {
 
@@ -34,36 +36,38 @@ bool IsPrivmsgLine(const std::string& line) {
 }  // namespace
 
 void TIrcSession::StorePlayback(const std::string& line) {
-  std::string entry = line;
+  // Put together in a buffer kept for the purpose: no allocation per stamp.
+  std::string& entry = PlaybackEntry;
+  entry.assign(line);
   if (IsPrivmsgLine(entry)) {
     std::size_t at = entry.find('\r');
     if (at == std::string::npos) at = entry.size();
     // In a CTCP action the stamp goes inside, before the closing \001.
     if (entry.find('\001') != std::string::npos && at > 0) --at;
-    entry.insert(at, StampStart + platform::LocalTimeText() + StampEnd);
+    entry.insert(at, StampStart);
+    at += sizeof StampStart - 1;
+    const std::string time = platform::LocalTimeText();
+    entry.insert(at, time);
+    entry.insert(at + time.size(), StampEnd);
   }
-  KeepEntry(std::move(entry));
+  KeepEntry(entry);
 }
 
-void TIrcSession::KeepEntry(std::string entry) {
+void TIrcSession::KeepEntry(std::string& entry) {
   // A cut entry keeps its line end, so a replay never runs two lines together.
   if (entry.size() > EntryLimit) {
     entry.resize(EntryLimit - 2);
     entry += LineEnd;
   }
-  // The buffer may have been emptied behind this count's back.
-  if (PlaybackBuffer.empty()) PlaybackBytes = 0;
-  PlaybackBytes += entry.size();
-  PlaybackBuffer.push_back(std::move(entry));
-  while (PlaybackBuffer.size() > PlaybackLineLimit || PlaybackBytes > PlaybackByteLimit) {
-    PlaybackBytes -= std::min(PlaybackBytes, PlaybackBuffer.front().size());
-    PlaybackBuffer.pop_front();
+  PlaybackBuffer.Append(entry);
+  while (PlaybackBuffer.Count() > PlaybackLineLimit || PlaybackBuffer.Bytes() > PlaybackByteLimit) {
+    PlaybackBuffer.DropOldest();
     ++PlaybackDropped;
   }
 }
 
 void TIrcSession::ReplayPlayback() {
-  if (PlaybackBuffer.empty()) return;
+  if (PlaybackBuffer.Empty()) return;
   // With no client to take them (it left during a wait), the lines stay kept.
   const auto client = ConnectedClient();
   if (client == nullptr) return;
@@ -72,29 +76,30 @@ void TIrcSession::ReplayPlayback() {
   if (PlaybackDropped > 0 && IsClient(*client)) {
     GatewayNotice(DroppedStart + std::to_string(PlaybackDropped) + DroppedEnd);
   }
-  std::deque<std::string> entries;
-  entries.swap(PlaybackBuffer);
-  PlaybackBytes = 0;
+  // Taken out whole, and freed once the connection has been given them.
+  TPlaybackStore entries = std::exchange(PlaybackBuffer, TPlaybackStore());
   PlaybackDropped = 0;
 
-  std::uint64_t bytes = 0;
-  for (const std::string& entry : entries) bytes += entry.size();
+  const std::uint64_t bytes = entries.Bytes();
   // The replay is a burst the size of the buffer's bound, which the user asked
   // for by joining: it does not count against the connection's write limit.
   if (client->WriteLimit() > 0) client->SetWriteLimit(client->WriteLimit() + static_cast<std::size_t>(bytes));
-  ReplayRanges.emplace_back(ClientWritten, ClientWritten + bytes);
+  // Behind the notices, which may still wait to be written.
+  const std::uint64_t first = ClientWritten + ClientOutput.size();
+  ReplayRanges.emplace_back(first, first + bytes);
 
-  std::string chunk;
-  while (!entries.empty() && IsClient(*client)) {
-    chunk += entries.front();
-    entries.pop_front();
-    if (chunk.size() >= ReplayChunk || entries.empty()) {
-      WriteToClient(*client, chunk);
-      chunk.clear();
-    }
+  std::size_t next = 0;
+  while (next < entries.Count() && IsClient(*client)) {
+    ClientOutput.append(entries.LineAt(next++));
+    if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
   // A connection that failed on the way: what it was not given is kept as it was.
-  for (std::string& entry : entries) KeepEntry(std::move(entry));
+  for (; next < entries.Count(); ++next) {
+    std::string entry(entries.LineAt(next));
+    KeepEntry(entry);
+  }
+  entries.Clear();
+  platform::ReturnFreeMemory();
   GatewayNotice(EndOfPlaybackText);
 }
 
@@ -108,10 +113,16 @@ void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std
 }
 
 void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::string& refused) {
+  const std::string rest = client.TakeUnsentRest();
   const std::string unsent = client.TakeUnsent();
   const std::uint64_t start = ClientWritten - std::min<std::uint64_t>(ClientWritten, unsent.size());
+  const std::uint64_t restStart = start - std::min<std::uint64_t>(start, rest.size());
   // From now on every line goes to playback, until the next client registers.
   Client.reset();
+  // A write holds whole lines and this one's start went out: its first line
+  // may be cut and is dropped, the whole lines behind it are kept.
+  const std::size_t firstEnd = rest.find(LineEnd);
+  if (firstEnd != std::string::npos) KeepUnsentLines(rest.substr(firstEnd + 2), restStart + firstEnd + 2);
   KeepUnsentLines(unsent, start);
   KeepUnsentLines(refused, ClientWritten);
   ClientWritten = 0;
@@ -129,7 +140,7 @@ void TIrcSession::KeepUnsentLines(const std::string& bytes, std::uint64_t start)
     bool replayed = false;
     for (const auto& [first, last] : ReplayRanges) replayed = replayed || (at >= first && at < last);
     if (replayed) {
-      KeepEntry(std::move(line));
+      KeepEntry(line);
     } else {
       StorePlayback(line);
     }

@@ -68,6 +68,19 @@ std::string RemoveLineBreaks(std::string_view text) {
   return result;
 }
 
+// Without a tag or an entity, the line breaks go and each run of spaces
+// becomes one, in one pass: what RemoveLineBreaks and CollapseSpaces give.
+std::string PlainTextToText(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r' || c == '\n') continue;
+    if (c == ' ' && !result.empty() && result.back() == ' ') continue;
+    result.push_back(c);
+  }
+  return result;
+}
+
 // Replacing every pair of spaces until none is left comes to one space per run.
 std::string CollapseSpaces(std::string_view text) {
   std::string result;
@@ -181,6 +194,11 @@ std::string TextBetween(std::string_view text, std::string_view startMark, std::
 }
 
 std::string HtmlToText(std::string_view html, TCharset charset) {
+  // No step but the line breaks and the spaces finds anything without a "<" or an "&".
+  if (html.find_first_of("<&") == std::string_view::npos) {
+    if (charset == TCharset::Utf8) return PlainTextToText(Windows1252ToUtf8(html));
+    return PlainTextToText(html);
+  }
   // Every step looks for ASCII marks only, so it may as well run on UTF-8.
   std::string text = charset == TCharset::Utf8 ? TakeBody(Windows1252ToUtf8(html)) : TakeBody(html);
   text = RemoveLineBreaks(text);

@@ -1,8 +1,8 @@
 // UPDATE_BUDDY: a buddy's presence and state, taken apart and reported.
 
 #include <string>
+#include <string_view>
 
-#include "state/strings.h"
 #include "toc/message_fields.h"
 #include "toc/toc_connection.h"
 
@@ -10,20 +10,21 @@ namespace toc {
 
 namespace {
 
-constexpr std::int64_t UpdateBuddyPrefixLength = 13;
+constexpr std::size_t UpdateBuddyPrefixLength = 13;
 
 }  // namespace
 
 void TTocConnection::HandleUpdateBuddy(const std::string& message) {
-  std::string rest = state::Copy(message, UpdateBuddyPrefixLength + 1, static_cast<std::int64_t>(message.size()));
+  std::string_view rest = message;
+  SkipCharacters(rest, UpdateBuddyPrefixLength);
   TBuddyUpdate update;
   update.Name = NextField(rest);
-  update.Online = state::Copy(rest, 1, 1);
+  update.Online = std::string(rest.substr(0, 1));
   NextField(rest);
   update.Warning = NextField(rest);
   update.SignonTime = NextField(rest);
   update.IdleTime = NextField(rest);
-  update.UserClass = rest;
+  update.UserClass = std::string(rest);
   if (Events != nullptr) Events->OnBuddyUpdate(update);
 }
 

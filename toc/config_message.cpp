@@ -41,7 +41,8 @@ void TTocConnection::HandleConfig(const std::string& message) {
     std::string_view rest = work;
     while (rest.find(BuddyMarker) != std::string_view::npos) {
       const std::string name = TakeBuddyName(rest);
-      list += name + " ";
+      list += name;
+      list += ' ';
       if (!name.empty() && Events != nullptr) Events->OnServerBuddy(name);
       platform::ProcessMessages();
       // A sign-off during the dispatch emptied the table: add nothing after it.

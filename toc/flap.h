@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace toc {
 
@@ -25,6 +26,6 @@ struct TFlapHeader {
 
 // The whole frame; advances sequence first (65535 wraps to 0).
 std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence);
-TFlapHeader ReadFlapHeader(const std::string& buffer);  // needs FlapHeaderSize bytes
+TFlapHeader ReadFlapHeader(std::string_view buffer);  // needs FlapHeaderSize bytes
 
 }  // namespace toc

@@ -1,9 +1,12 @@
 // The TOC connection's four event handlers, the read loop that cuts frames
 // out of FlapBuffer, and the sign-off.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "toc/commands.h"
@@ -15,6 +18,12 @@ namespace toc {
 namespace {
 
 constexpr std::int32_t SequenceSeedRange = 65534;
+// Taken frames are cut off the front of FlapBuffer in bulk, not one by one,
+// so that a backlog of many frames costs linear time.
+constexpr std::size_t CompactThreshold = 64 * 1024;
+// Frames of this many bytes read in all since the last time, and a read loop
+// that ends hands freed memory back to the system.
+constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
 
 class TReadLoopGuard {
  public:
@@ -52,6 +61,35 @@ void TTocConnection::CloseSocket() {
   if (SocketOpen()) Socket.Close();
 }
 
+std::string_view TTocConnection::FlapUnread() const {
+  return std::string_view(FlapBuffer).substr(std::min(FlapTaken, FlapBuffer.size()));
+}
+
+void TTocConnection::ClearFlapBuffer() {
+  FlapBuffer.clear();
+  FlapTaken = 0;
+}
+
+void TTocConnection::CompactFlapBuffer() {
+  if (FlapTaken == 0) return;
+  FlapBuffer.erase(0, std::min(FlapTaken, FlapBuffer.size()));
+  FlapTaken = 0;
+}
+
+// After a backlog the buffer gives back what it no longer needs: a burst
+// may have made it megabytes large once, and the reads that brought it
+// left as much freed behind them.
+void TTocConnection::ShrinkFlapBuffer() {
+  CompactFlapBuffer();
+  if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
+    std::string(FlapBuffer).swap(FlapBuffer);
+  }
+  if (FlapBytesSinceReturn >= ReturnAfterBytes) {
+    FlapBytesSinceReturn = 0;
+    platform::ReturnFreeMemory();
+  }
+}
+
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {
   if (header.Type == FlapSignon) {
     SendSignonReply();
@@ -62,7 +100,7 @@ void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& d
 
 void TTocConnection::SignOff() {
   SignedOn = false;
-  FlapBuffer.clear();
+  ClearFlapBuffer();
   StopSignOnWatch();
   // A sign-on that ends before its completion must not be told as connected later.
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
@@ -77,7 +115,7 @@ void TTocConnection::TocConnected() {
   TocPaused = false;
   if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
   if (Events != nullptr) Events->OnConnected(PeerHostName());
-  FlapBuffer.clear();
+  ClearFlapBuffer();
   platform::Randomize();
   FlapSequence = 1 + platform::Random(SequenceSeedRange);
   SendToToc(FlapOpening);
@@ -87,33 +125,40 @@ void TTocConnection::TocDataArrived() {
   FlapBuffer += Socket.ReceiveText();
   if (ReadLoopRunning) return;
   TReadLoopGuard guard(ReadLoopRunning);
+  ReadFrames();
+  ShrinkFlapBuffer();
+}
 
+void TTocConnection::ReadFrames() {
   // Every dispatch may run other handlers (a DISCONNECT, a nested read), so
   // FlapBuffer is looked at afresh after each one.
   for (;;) {
     platform::ProcessMessages();
-    if (FlapBuffer.size() < FlapHeaderSize) return;
-    const TFlapHeader header = ReadFlapHeader(FlapBuffer);
+    const std::string_view unread = FlapUnread();
+    if (unread.size() < FlapHeaderSize) return;
+    const TFlapHeader header = ReadFlapHeader(unread);
 
     if (header.Type == FlapSignoff) {
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
-      FlapBuffer.clear();
+      ClearFlapBuffer();
       platform::ProcessMessages();
       return;
     }
 
     const std::size_t frameSize = FlapHeaderSize + header.Length;
-    if (FlapBuffer.size() < frameSize) return;
-    const std::string data = FlapBuffer.substr(FlapHeaderSize, header.Length);
-    FlapBuffer.erase(0, frameSize);
+    if (unread.size() < frameSize) return;
+    const std::string data(unread.substr(FlapHeaderSize, header.Length));
+    FlapTaken += frameSize;
+    FlapBytesSinceReturn += frameSize;
+    if (FlapTaken >= CompactThreshold && FlapTaken * 2 >= FlapBuffer.size()) CompactFlapBuffer();
 
     const std::uint32_t closes = CloseCount;
     platform::ProcessMessages();
     // A frame whose connection ended during that dispatch is not acted on.
     if (CloseCount == closes) HandleFrame(header, data);
     platform::ProcessMessages();
-    if (FlapBuffer.empty()) return;
+    if (FlapUnread().empty()) return;
   }
 }
 

@@ -1,6 +1,7 @@
 // FLAP frames: building outgoing frames and reading the header of incoming ones.
 
 #include <string>
+#include <string_view>
 
 #include "toc/flap.h"
 
@@ -18,7 +19,7 @@ void AppendWord(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
 }
 
-std::uint8_t ByteAt(const std::string& buffer, std::size_t index) {
+std::uint8_t ByteAt(std::string_view buffer, std::size_t index) {
   return static_cast<std::uint8_t>(buffer[index]);
 }
 
@@ -48,7 +49,7 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int3
   return frame;
 }
 
-TFlapHeader ReadFlapHeader(const std::string& buffer) {
+TFlapHeader ReadFlapHeader(std::string_view buffer) {
   TFlapHeader header;
   if (buffer.size() < FlapHeaderSize) return header;
   // Byte 0, the marker, is not examined.

@@ -1,8 +1,8 @@
 // IM_IN: an instant message for the user, and the automatic away reply.
 
 #include <string>
+#include <string_view>
 
-#include "state/strings.h"
 #include "toc/message_fields.h"
 #include "toc/toc_connection.h"
 
@@ -10,17 +10,18 @@ namespace toc {
 
 namespace {
 
-constexpr std::int64_t ImInPrefixLength = 6;
+constexpr std::size_t ImInPrefixLength = 6;
 
 }  // namespace
 
 void TTocConnection::HandleImIn(const std::string& message) {
-  std::string rest = state::Copy(message, ImInPrefixLength + 1, static_cast<std::int64_t>(message.size()));
+  std::string_view rest = message;
+  SkipCharacters(rest, ImInPrefixLength);
   const std::string sender = NextField(rest);
-  const std::string autoFlag = state::Copy(rest, 1, 1);
-  state::Delete(rest, 1, 2);  // the flag and its colon; the message may hold colons
+  const std::string autoFlag(rest.substr(0, 1));
+  SkipCharacters(rest, 2);  // the flag and its colon; the message may hold colons
 
-  if (Events != nullptr) Events->OnImIn(sender, rest, autoFlag == "T");
+  if (Events != nullptr) Events->OnImIn(sender, std::string(rest), autoFlag == "T");
   SendAutomaticReply(sender);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/socket.h"
 #include "platform/timer.h"
@@ -83,7 +84,13 @@ class TTocConnection : public TTocCommands {
   bool TocPaused = false;
   TSignOnStep SignOnStep = TSignOnStep::None;
   std::int32_t FlapSequence = 0;
+  // Bytes from the server; the first FlapTaken of them are frames already taken out.
   std::string FlapBuffer;
+  std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
+  // What waits to be read: FlapBuffer past the frames taken out.
+  std::string_view FlapUnread() const;
+  void ClearFlapBuffer();
 
   // The handlers of HandleTocMessage's table, one per server message. Each
   // gets the whole message, its name included.
@@ -104,6 +111,9 @@ class TTocConnection : public TTocCommands {
  private:
 
   void HandleFrame(const TFlapHeader& header, const std::string& data);
+  void ReadFrames();
+  void CompactFlapBuffer();
+  void ShrinkFlapBuffer();
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
   bool WaitWhileConnected(std::uint32_t ms);

@@ -42,8 +42,15 @@ struct TReadyWatch {
   short Revents = 0;
 };
 
+struct TFlushHook {
+  int Id = 0;
+  TPostedCall Flush;
+};
+
 struct TLoop {
   std::map<int, TWatch> Watches;
+  std::vector<TFlushHook> FlushHooks;
+  bool Flushing = false;
   std::map<int, TLoopTimer> Timers;
   std::deque<TPostedCall> Posted;
   int NextId = 1;
@@ -127,11 +134,25 @@ void BuildPollSet() {
   loop.PollSetStale = false;
 }
 
+void RunFlushHooks() {
+  TLoop& loop = Loop();
+  if (loop.FlushHooks.empty() || loop.Flushing) return;
+  loop.Flushing = true;
+  // By index and id: a hook may remove itself or another one.
+  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
+    const TPostedCall flush = loop.FlushHooks[i].Flush;
+    RunGuarded(flush);
+  }
+  loop.Flushing = false;
+}
+
 // Asks the kernel, waiting at most timeoutMs (-1: without limit), and keeps
 // what it finds as the loop's look; the number of ready descriptors, 0 on
 // timeout or an interrupted poll.
 int PollWatches(int timeoutMs) {
   TLoop& loop = Loop();
+  // What the kernel is asked about includes what was gathered until now.
+  RunFlushHooks();
   BuildPollSet();
   // Taken before the wait: whatever stirs during it is in what poll returns.
   loop.Stirred = false;
@@ -180,9 +201,12 @@ bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || PollWatches(0
 
 int ClampTimeout(std::uint64_t ms) { return ms > INT_MAX ? INT_MAX : static_cast<int>(ms); }
 
+// What the handler that is on the stack gathered goes out before another one runs.
 void RunHandler(const std::function<void()>& handler) {
+  RunFlushHooks();
   ++Loop().HandlersRun;
   RunGuarded(handler);
+  RunFlushHooks();
 }
 
 void RunPostedCalls() {
@@ -213,6 +237,7 @@ void DispatchReadyWatches() {
     // A handler that ran since the look may have consumed the readiness (a
     // nested dispatch) or changed the interest: ask again.
     if (loop.HandlersRun != loop.HandlersAtLook) {
+      RunFlushHooks();
       pollfd now{it->second.Fd, it->second.Events, 0};
       if (poll(&now, 1, 0) <= 0 || now.revents == 0) continue;
       revents = now.revents;
@@ -335,6 +360,18 @@ void PostCall(TPostedCall call) {
   if (call) Loop().Posted.push_back(std::move(call));
 }
 
+int AddFlushHook(TPostedCall flush) {
+  const int id = NewId();
+  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  return id;
+}
+
+void RemoveFlushHook(int id) {
+  auto& hooks = Loop().FlushHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
+              hooks.end());
+}
+
 void ProcessMessages() {
   RunPostedCalls();
   DispatchReadyWatches();
@@ -342,6 +379,7 @@ void ProcessMessages() {
 }
 
 void WaitForMessages(std::uint32_t timeoutMs) {
+  RunFlushHooks();
   if (TestClockActive())
     WaitVirtual(timeoutMs);
   else

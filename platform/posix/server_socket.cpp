@@ -206,6 +206,10 @@ std::size_t TServerClientSocket::WriteLimit() const { return FStream ? FStream->
 
 std::string TServerClientSocket::TakeUnsent() { return FStream ? FStream->TakeUnsent() : std::string(); }
 
+std::string TServerClientSocket::TakeUnsentRest() {
+  return FStream ? FStream->TakeUnsentRest() : std::string();
+}
+
 void TServerClientSocket::Close() {
   auto self = weak_from_this().lock();  // the disconnect handler may drop the last other reference
   if (FStream) FStream->Close();

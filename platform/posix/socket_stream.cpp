@@ -14,6 +14,7 @@
 #include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "socket_errors.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr std::size_t ReadChunk = 65536;
 // Bytes taken per read event at most, so that a fast peer cannot hold the loop.
 constexpr std::size_t ReadLimit = 1u << 20;
+// A drained queue at least this large is handed back to the system at once.
+constexpr std::size_t LargeQueue = 1u << 20;
 // The sent front of the output queue is cut off once it is this large.
 constexpr std::size_t CompactAt = 1u << 20;
 
@@ -239,7 +242,9 @@ void TSocketStream::Flush() {
   if (FOutputStart == FOutput.size()) {
     // A drained queue gives its memory back: a replay of the playback buffer
     // may have filled it with megabytes once.
+    const bool large = FOutput.capacity() >= LargeQueue;
     std::string().swap(FOutput);
+    if (large) ReturnFreeMemory();
     FOutputStart = 0;
   } else if (FOutputStart >= CompactAt) {
     FOutput.erase(0, FOutputStart);
@@ -271,10 +276,12 @@ void TSocketStream::DropSentWrites() {
 }
 
 // Nothing more goes out on a failed connection: the writes not yet begun are
-// kept for the owner; the one under way is lost, as what it sent already is.
+// kept for the owner, and apart from them the rest of the one under way.
 void TSocketStream::KeepUnsent() {
   DropSentWrites();
   if (!FWriteEnds.empty() && FFrontStart < FOutputBase + FOutputStart) {
+    const auto end = static_cast<std::size_t>(FWriteEnds.front() - FOutputBase);
+    FUnsentRest.assign(FOutput, FOutputStart, end - FOutputStart);
     FFrontStart = FWriteEnds.front();
     FWriteEnds.pop_front();
   }
@@ -293,6 +300,8 @@ void TSocketStream::KeepUnsent() {
 }
 
 std::string TSocketStream::TakeUnsent() { return std::exchange(FUnsent, std::string()); }
+
+std::string TSocketStream::TakeUnsentRest() { return std::exchange(FUnsentRest, std::string()); }
 
 void TSocketStream::UpdateWatch() {
   if (FWatch == 0) return;

@@ -51,6 +51,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   std::size_t WriteLimit() const { return FWriteLimit; }
   // The writes that a failed connection had not begun to send.
   std::string TakeUnsent();
+  std::string TakeUnsentRest();
   // Closes an open stream and raises the sink's disconnect before returning.
   void Close();
   // Forgets the sink, then closes without raising anything.
@@ -98,6 +99,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   std::deque<std::uint64_t> FWriteEnds;
   std::size_t FWriteLimit = 0;
   std::string FUnsent;
+  std::string FUnsentRest;
   bool FPeerClosed = false;
   int FError = 0;  // an error found and not yet reported
   const char* FErrorOperation = "";

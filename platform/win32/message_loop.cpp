@@ -46,8 +46,15 @@ struct TCallEntry {
   TPostedCall Call;
 };
 
+struct TFlushHook {
+  int Id = 0;
+  TPostedCall Flush;
+};
+
 struct TLoop {
   ::HWND Window = nullptr;
+  std::vector<TFlushHook> FlushHooks;
+  bool Flushing = false;
   std::map<UINT, TSocketWatch> Sockets;  // by message number
   std::map<int, UINT> SocketMessages;     // watch id -> message number
   UINT NextSocketMessage = FirstSocketMessage;
@@ -117,6 +124,25 @@ void UpdateWakeTimer() {
            nullptr);
 }
 
+void RunFlushHooks() {
+  TLoop& loop = Loop();
+  if (loop.FlushHooks.empty() || loop.Flushing) return;
+  loop.Flushing = true;
+  // By index and id: a hook may remove itself or another one.
+  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
+    const TPostedCall flush = loop.FlushHooks[i].Flush;
+    RunGuarded(flush);
+  }
+  loop.Flushing = false;
+}
+
+// What the handler that is on the stack gathered goes out before another one runs.
+void RunHandler(const std::function<void()>& handler) {
+  RunFlushHooks();
+  RunGuarded(handler);
+  RunFlushHooks();
+}
+
 void EnsureWake() {
   TLoop& loop = Loop();
   if (loop.WakePosted || loop.Posted.empty()) return;
@@ -130,7 +156,7 @@ void RunPostedCalls(std::uint64_t boundary) {
   while (!loop.Posted.empty() && loop.Posted.front().Sequence < boundary) {
     TPostedCall call = std::move(loop.Posted.front().Call);
     loop.Posted.pop_front();
-    RunGuarded(call);
+    RunHandler(call);
   }
   EnsureWake();
 }
@@ -147,7 +173,7 @@ void DispatchDueTimers() {
     if (it == loop.Timers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
     it->second.Deadline = LoopNow() + it->second.Interval;
     TTickHandler tick = it->second.Tick;  // the tick may free its own timer
-    RunGuarded(tick);
+    RunHandler(tick);
   }
   UpdateWakeTimer();
 }
@@ -158,7 +184,7 @@ void DispatchSocketMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const TSocketHandler handler = it->second.Handler;  // the handler may remove its own watch
   const unsigned event = WSAGETSELECTEVENT(lParam);
   const int error = WSAGETSELECTERROR(lParam);
-  RunGuarded([&] { handler(event, error); });
+  RunHandler([&] { handler(event, error); });
 }
 
 LRESULT CALLBACK LoopWindowProc(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -380,9 +406,23 @@ void PostCall(TPostedCall call) {
   EnsureWake();
 }
 
+int AddFlushHook(TPostedCall flush) {
+  const int id = NewId();
+  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  return id;
+}
+
+void RemoveFlushHook(int id) {
+  auto& hooks = Loop().FlushHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
+              hooks.end());
+}
+
 void ProcessMessages() {
   TLoop& loop = Loop();
   LoopWindow();
+  // Window messages of other modules run through no handler of this loop.
+  RunFlushHooks();
   const std::uint64_t start = loop.NextSequence;
   loop.PassStarts.push_back(start);
   try {
@@ -399,6 +439,7 @@ void ProcessMessages() {
 
 void WaitForMessages(std::uint32_t timeoutMs) {
   LoopWindow();
+  RunFlushHooks();
   if (TestClockActive())
     WaitVirtual(timeoutMs);
   else

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
@@ -92,7 +93,7 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
   ASSERT_TRUE(toc.WaitForConnection());
   support::Toc().SignedOn = true;
   const std::uint32_t closesBefore = support::Toc().ConnectionCloseCount();
-  const std::size_t playbackBefore = support::Irc().PlaybackBuffer.size();
+  const std::size_t playbackBefore = support::Irc().PlaybackBuffer.Count();
 
   support::Shell().ProxyCheckBox->Click();
 
@@ -105,9 +106,9 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
   // The IRC client was gone when the TOC side reported its disconnect, so the
   // report waits for playback instead of reaching the client.
   EXPECT_EQ(client.Received().find("Disconnected: "), std::string::npos);
-  ASSERT_GT(support::Irc().PlaybackBuffer.size(), playbackBefore);
-  EXPECT_TRUE(std::any_of(support::Irc().PlaybackBuffer.begin() + static_cast<std::ptrdiff_t>(playbackBefore),
-                          support::Irc().PlaybackBuffer.end(),
+  ASSERT_GT(support::Irc().PlaybackBuffer.Count(), playbackBefore);
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  EXPECT_TRUE(std::any_of(stored.begin() + static_cast<std::ptrdiff_t>(playbackBefore), stored.end(),
                           [](const std::string& line) { return line.find("Disconnected: ") != std::string::npos; }));
 }
 

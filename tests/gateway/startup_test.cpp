@@ -186,8 +186,9 @@ TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
     toc.TocPaused = true;
     toc.FlapSequence = 4711;
     toc.FlapBuffer = std::string("*\x02\0\x01", 4);
+    toc.FlapTaken = 2;
     support::Irc().ClientNick = "alice";
-    support::Irc().PlaybackBuffer.push_back("kept\r\n");
+    support::Irc().PlaybackBuffer.Append("kept\r\n");
     gateway::Release();
 
     EXPECT_EQ(plugin_version(), 0);
@@ -214,8 +215,9 @@ TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
   EXPECT_FALSE(toc.TocPaused);
   EXPECT_EQ(toc.FlapSequence, 0);
   EXPECT_EQ(toc.FlapBuffer, "");
+  EXPECT_EQ(toc.FlapTaken, 0u);
   EXPECT_EQ(support::Irc().ClientNick, "");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
 }
 
 }  // namespace

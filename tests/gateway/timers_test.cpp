@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gateway/settings_page.h"
 #include "gateway/shell.h"
@@ -19,7 +20,8 @@ using support::TGatewayHarness;
 using support::TGatewayOptions;
 
 bool PlaybackHolds(const std::string& text) {
-  return std::any_of(support::Irc().PlaybackBuffer.begin(), support::Irc().PlaybackBuffer.end(),
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  return std::any_of(stored.begin(), stored.end(),
                      [&text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 

@@ -59,7 +59,7 @@ TEST_F(BoundsTest, AClientPastTheWriteLimitIsGoneAndTheLinesItWasNotSentAreRepla
   const std::size_t last = refused + 9;
 
   // Every line from the first that never began to go out, each stamped once, in order.
-  const auto& kept = support::Irc().PlaybackBuffer;
+  const std::vector<std::string> kept = support::Irc().PlaybackBuffer.Lines();
   ASSERT_GT(kept.size(), 60000u);
   const long first = NumberIn(kept.front());
   ASSERT_GT(first, 0);
@@ -97,9 +97,9 @@ TEST_F(BoundsTest, AClientPastTheWriteLimitIsGoneAndTheLinesItWasNotSentAreRepla
 TEST_F(BoundsTest, ThePlaybackBufferKeepsTheNewest100000LinesAndTheReplaySaysHowManyWent) {
   support::Irc().ClientNick = Nick;
   for (std::size_t i = 0; i < 100005; ++i) support::Irc().GatewayNotice(Numbered(i));
-  ASSERT_EQ(support::Irc().PlaybackBuffer.size(), 100000u);
-  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.front()), 5);
-  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.back()), 100004);
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 100000u);
+  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.Line(0)), 5);
+  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.Line(support::Irc().PlaybackBuffer.Count() - 1)), 100004);
 
   ConnectClient("");
   Client->SendLine("NICK " + std::string(Nick));
@@ -132,11 +132,11 @@ TEST_F(BoundsTest, ReplayedLinesThatComeBackUnsentAreKeptAsTheyWereStampedOnce) 
   ConnectSilentClient();
   support::Irc().ReplayPlayback();
   ASSERT_TRUE(support::Irc().ClientConnected());  // a replay alone is within the limit
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.empty());
+  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
   const std::size_t after = NoticesUntilTheClientIsGone(200000, 300000);
   ASSERT_FALSE(support::Irc().ClientConnected());
 
-  const auto& kept = support::Irc().PlaybackBuffer;
+  const std::vector<std::string> kept = support::Irc().PlaybackBuffer.Lines();
   ASSERT_EQ(kept.size(), 100000u);
   EXPECT_GT(support::Irc().PlaybackDropped, 0u);
   long previous = -1;

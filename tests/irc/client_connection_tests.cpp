@@ -154,14 +154,14 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
-  ASSERT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
-  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer[0]),
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = support::Irc().PlaybackBuffer[0];
+  const std::string stored = support::Irc().PlaybackBuffer.Line(0);
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
   const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
   ASSERT_GT(at, 0);
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
@@ -186,7 +186,7 @@ TEST_F(ConnectionTest, TheListenerTakesConnectionsOnlyOn127001) {
   EXPECT_FALSE(connected);
   EXPECT_EQ(error, platform::wsa::ConnectionRefused);
   EXPECT_EQ(support::Shell().IrcServer->BindAddress(), "127.0.0.1");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.empty());
+  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
 }
 
 TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenAsACount) {
@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregister
   EXPECT_EQ(support::Irc().ClientNick, Nick);  // kept until the next client is accepted
 
   support::Irc().GatewayNotice("while away");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
@@ -252,7 +252,7 @@ TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBo
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
   support::Irc().GatewayNotice("after the reset");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 1u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
 }
 
 TEST(IrcSession, HandlesTheListenersEventsWhileItLives) {

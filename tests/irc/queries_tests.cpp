@@ -1,7 +1,6 @@
 // WHOIS, ISON, PING, AWAY, QUIT and messages to buddies.
 
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -156,10 +155,10 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.clear();
+  support::Irc().PlaybackBuffer.Clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.empty(); }));
-  EXPECT_EQ(support::Irc().PlaybackBuffer, std::deque<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Lines(), std::vector<std::string>{BuddyPart("bob") + "\r\n"});
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {

@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loop_fixture.h"
@@ -41,6 +42,37 @@ TEST_F(MessageLoop, NestedDispatchRunsTheRemainingCallsInsideTheHandler) {
   platform::ProcessMessages();
   EXPECT_EQ(trace, (std::vector<std::string>{"outer begins", "second", "third", "outer ends"}));
   EXPECT_EQ(Errors, (std::vector<std::string>{"nested"}));
+}
+
+// A writer that gathers: each handler writes into pending; the hook "sends" it.
+TEST_F(MessageLoop, FlushHookSendsWhatAHandlerWroteBeforeAnotherRunsAndBeforeAWaitOrItsReturn) {
+  std::string pending;
+  std::vector<std::string> sent;
+  std::vector<std::string> seen;  // what had been sent when each step looked
+  const int hook = platform::AddFlushHook([&] {
+    if (!pending.empty()) sent.push_back(std::exchange(pending, std::string()));
+  });
+  platform::PostCall([&] {
+    pending += "a1";
+    platform::ProcessMessages();
+    pending += "a2";
+    platform::WaitForMessages(0);
+    seen.push_back("after wait: " + sent.back());
+    pending += "a3";
+  });
+  platform::PostCall([&] {
+    seen.push_back("second sees: " + sent.back());
+    pending += "b";
+  });
+  platform::ProcessMessages();
+  EXPECT_EQ(sent, (std::vector<std::string>{"a1", "b", "a2", "a3"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"second sees: a1", "after wait: a2"}));
+
+  platform::RemoveFlushHook(hook);
+  platform::PostCall([&] { pending += "late"; });
+  platform::ProcessMessages();
+  EXPECT_EQ(pending, "late");
+  EXPECT_EQ(sent.size(), 4u);
 }
 
 TEST_F(MessageLoop, AnEscapingExceptionEndsOnlyItsHandlerAndReachesTheErrorBox) {

@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+// TRawPeer below is written on the POSIX socket calls.
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "loop_fixture.h"
 #include "platform/socket.h"
 #include "testing/raw_socket.h"

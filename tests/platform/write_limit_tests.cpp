@@ -24,11 +24,15 @@ struct TRecordingServer : TTestServer {
     };
     Server.OnClientDisconnect = [this](platform::TServerClientSocket& client) {
       Events.push_back("disconnect");
-      if (TakeInDisconnect) Unsent += client.TakeUnsent();
+      if (TakeInDisconnect) {
+        UnsentRest += client.TakeUnsentRest();
+        Unsent += client.TakeUnsent();
+      }
     };
   }
   std::vector<std::string> Events;
   std::string Unsent;
+  std::string UnsentRest;
   bool TakeInDisconnect = true;
 };
 
@@ -101,6 +105,8 @@ TEST_F(WriteLimit, AWritePastTheLimitEndsTheConnectionAndTheWritesNotBegunComeBa
   EXPECT_TRUE(client.TakeUnsent().empty()) << "taking them clears them";
   const std::string received = peer.ReadToEnd();
   writer.ExpectNothingLost(received, server.Unsent);
+  // The tail of the write under way comes back apart: with it, not a byte is missing.
+  EXPECT_EQ(received + server.UnsentRest + server.Unsent, writer.Source.substr(0, writer.Offset));
 }
 
 TEST_F(WriteLimit, ASingleWriteIsMeasuredWholeAgainstTheLimitEvenOnAnEmptyQueue) {

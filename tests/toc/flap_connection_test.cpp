@@ -114,12 +114,37 @@ TEST(FlapConnection, TwoFramesAndThreeBytesOfAThirdInOneRead) {
   server.SendRaw(first + second + third.substr(0, 3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "two")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(support::Toc().FlapBuffer, third.substr(0, 3));
+  EXPECT_EQ(support::Toc().FlapUnread(), third.substr(0, 3));
 
   server.SendRaw(third.substr(3));
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "three")));
   EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), (std::vector<std::string>{"one", "two", "three"}));
-  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
+}
+
+// Far more than the buffer keeps of taken frames before it cuts them off, in
+// one write: every message once, in order, and the unfinished frame kept.
+TEST(FlapConnection, ALongBacklogKeepsEveryFrameAndTheUnfinishedOne) {
+  TTocSession session;
+  ASSERT_TRUE(session.Connect());
+  auto& server = session.Server();
+  auto& client = session.Client();
+  client.ClearLines();
+  std::vector<std::string> expected;
+  std::string backlog;
+  for (int i = 0; i < 4000; ++i) {
+    expected.push_back("message number " + std::to_string(i));
+    backlog += server.BuildFrame(2, "IM_IN:bob:F:" + expected.back());
+  }
+  const std::string last = server.BuildFrame(2, "IM_IN:bob:F:last");
+  server.SendRaw(backlog + last.substr(0, 10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", expected.back()), 20000));
+  EXPECT_EQ(MessagesFrom(client.Lines(), "bob"), expected);
+  EXPECT_EQ(support::Toc().FlapUnread(), last.substr(0, 10));
+
+  server.SendRaw(last.substr(10));
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "last")));
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
@@ -175,7 +200,7 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   EXPECT_EQ(client.Lines(), expected);
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_FALSE(support::Toc().SignedOn);
-  EXPECT_TRUE(support::Toc().FlapBuffer.empty());
+  EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
 // Watches every dispatch: once a frame has been in FlapBuffer and has been
@@ -187,7 +212,7 @@ struct TSignOffWatch {
 };
 
 void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
-  if (!support::Toc().FlapBuffer.empty()) {
+  if (!support::Toc().FlapUnread().empty()) {
     watch->SawFrame = true;
   } else if (watch->SawFrame) {
     watch->SignedOff = true;

@@ -61,12 +61,12 @@ TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {
   ASSERT_TRUE(session.Connect());
   session.Client().Close();
   ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.clear();
+  support::Irc().PlaybackBuffer.Clear();
 
   session.Server().SendImIn("bob", false, "first<br>second");
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().PlaybackBuffer.size() >= 2; }));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().PlaybackBuffer.Count() >= 2; }));
   session.Gateway().RunUntil([] { return false; }, 50);
-  EXPECT_EQ(support::Irc().PlaybackBuffer.size(), 2u);
+  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 2u);
 
   support::TIrcTestClient again;
   ASSERT_TRUE(again.Connect(session.Gateway().IrcPort()));

@@ -61,7 +61,7 @@ TEST(ServerNoise, AnyBytesFromTheServerDoNoHarm) {
     session.Gateway().RunUntil([] { return false; }, 10000);
     ASSERT_TRUE(session.Client().Sync()) << seed;
     EXPECT_EQ(support::Buddies().BuddyTable.size(), static_cast<std::size_t>(support::Buddies().BuddyLast + 1)) << seed;
-    EXPECT_LE(support::Toc().FlapBuffer.size(), 6u + 65535u) << seed;
+    EXPECT_LE(support::Toc().FlapUnread().size(), 6u + 65535u) << seed;
 
     // An unfinished frame may be waiting for its bytes; the close ends it all the same.
     session.Server().CloseConnection();

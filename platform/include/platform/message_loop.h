@@ -15,6 +15,15 @@ constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
 // Queues a call; the loop runs posted calls in the order they were posted.
 void PostCall(TPostedCall call);
 
+// A call that the loop makes before and after each handler it runs (posted
+// call, socket event, timer tick), before each look at the kernel and at each
+// wait: a writer that gathers what one handler writes sends it there. No other
+// handler runs, and nothing sleeps, before the gathered bytes are out; a
+// handler that dispatches often sends them at the latest when the loop next
+// asks the kernel. Returns an id for RemoveFlushHook. Not run inside itself.
+int AddFlushHook(TPostedCall flush);
+void RemoveFlushHook(int id);
+
 // Dispatches every message that is pending now and returns without waiting:
 // first the calls posted before it began, then ready sockets, then due timers
 // (lowest, as WM_TIMER is). Handlers may call it again.

@@ -120,6 +120,10 @@ class TServerClientSocket : public std::enable_shared_from_this<TServerClientSoc
   // The write that was under way is not among them. Empty otherwise: a
   // connection closed without a failure still sends what it queued.
   std::string TakeUnsent();
+  // The bytes of the write that was under way when the connection failed
+  // that did not go out (its start did), taken from the socket; empty when
+  // no write was under way.
+  std::string TakeUnsentRest();
   // Closes the connection; the server's OnClientDisconnect runs before it returns.
   void Close();
   bool Connected() const;
