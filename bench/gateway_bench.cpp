@@ -25,9 +25,8 @@ void TimeLinesAtPlaybackSize(std::size_t stored) {
   support::Irc().PlaybackBuffer.Clear();
   while (support::Irc().PlaybackBuffer.Count() < stored) support::Irc().GatewayNotice("filler");
   constexpr int kLines = 10000;
-  std::int32_t pacing = -2;
   const double ms = Milliseconds([&] {
-    for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i), pacing);
+    for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i));
   });
   std::printf("PING lines with %7zu stored for playback: %8.3f us per line\n", stored, ms * 1000 / kLines);
 }

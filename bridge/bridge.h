@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/buddy_nicks.h"
 #include "bridge/chat_rooms.h"
@@ -69,6 +70,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
                         const std::string& data) override;
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
+  void OnWarned(const std::string& level, const std::string& name) override;
+  void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) override;
+  void OnImDropped(const std::string& name, const std::string& text) override;
+  void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) override;
+  void OnAwayMessageCut(std::size_t size) override;
   void OnSignedOff() override;
   void OnConnectFailed() override;
   void OnSignOnTimedOut(toc::TSignOnStep step) override;
@@ -79,10 +85,11 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnChannelJoined() override;
   void OnConnectCommand(const std::string& user, const std::string& password) override;
   void OnDisconnectCommand() override;
-  void OnAddBuddies(const std::string& names) override;
-  void OnRemoveBuddies(const std::string& names) override;
-  void OnPermit(const std::string& names) override;
-  void OnDeny(const std::string& names) override;
+  std::string OnAddBuddies(const std::string& names) override;
+  // The removed buddies leave the table, and those online the channel.
+  std::string OnRemoveBuddies(const std::string& names) override;
+  std::string OnPermit(const std::string& names) override;
+  std::string OnDeny(const std::string& names) override;
   void OnMessageToBuddy(const std::string& name, const std::string& text) override;
   void OnAway(const std::string& text) override;
   void OnJoinChannel(const std::string& channel) override;

@@ -36,13 +36,31 @@ void TBridge::OnConnectCommand(const std::string& user, const std::string& passw
 
 void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
 
-void TBridge::OnAddBuddies(const std::string& names) { Toc.AddBuddies(TocText(names)); }
+std::string TBridge::OnAddBuddies(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.AddBuddies(state::SplitNames(TocText(names)))));
+}
 
-void TBridge::OnRemoveBuddies(const std::string& names) { Toc.RemoveBuddies(TocText(names)); }
+std::string TBridge::OnRemoveBuddies(const std::string& names) {
+  const std::vector<std::string> sent = Toc.RemoveBuddies(state::SplitNames(TocText(names)));
+  // Channel and table agree: an online buddy parts, and every removed one
+  // leaves the table, so a re-add is told as a JOIN again.
+  for (const std::string& name : sent) {
+    for (std::int32_t index = Buddies.FindBuddy(name); index >= 0; index = Buddies.FindBuddy(name)) {
+      const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+      if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
+      Buddies.DeleteBuddy(index);
+    }
+  }
+  return ClientText(state::JoinNames(sent));
+}
 
-void TBridge::OnPermit(const std::string& names) { Toc.Permit(TocText(names)); }
+std::string TBridge::OnPermit(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.Permit(state::SplitNames(TocText(names)))));
+}
 
-void TBridge::OnDeny(const std::string& names) { Toc.Deny(TocText(names)); }
+std::string TBridge::OnDeny(const std::string& names) {
+  return ClientText(state::JoinNames(Toc.Deny(state::SplitNames(TocText(names)))));
+}
 
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
   // name is the nick the client wrote to; a nick the gateway never gave is

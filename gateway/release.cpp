@@ -20,7 +20,7 @@ void TGateway::ShowStatus(const std::string& text) {
 
 TGateway::~TGateway() {
   // The controls and timers live on with SettingsForm until the plugin object goes.
-  for (platform::TTimer* timer : {InitDoneTimer, AutoReplyTimer, LoadTimer, SignOnTimer}) {
+  for (platform::TTimer* timer : {InitDoneTimer, AutoReplyTimer, ImQueueTimer, LoadTimer, SignOnTimer}) {
     if (timer != nullptr) timer->OnTimer = nullptr;
   }
   for (platform::TControl* control : {static_cast<platform::TControl*>(ProxyCheckBox),

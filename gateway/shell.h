@@ -45,12 +45,14 @@ class TGateway {
   // fires once per enabling.
   void InitDoneTimerTick();   // completes the sign-on
   void AutoReplyTimerTick();  // only stops itself
+  void ImQueueTimerTick();    // the next waiting instant messages
   void LoadTimerTick();       // the first LoadSettings
   void SignOnTimerTick();     // ends a sign-on that took too long
 
   platform::TForm* SettingsForm = nullptr;
   platform::TTimer* InitDoneTimer = nullptr;   // 7000 ms after SIGN_ON: completes the sign-on
   platform::TTimer* AutoReplyTimer = nullptr;  // 5000 ms: blocks further automatic replies
+  platform::TTimer* ImQueueTimer = nullptr;    // the outgoing instant messages' turn
   platform::TTimer* LoadTimer = nullptr;       // 1 ms after start-up: LoadSettings
   platform::TTimer* SignOnTimer = nullptr;     // 30 s after the connect: a sign-on without SIGN_ON ends
   platform::TClientSocket* TocSocket = nullptr;

@@ -41,6 +41,7 @@ void TGateway::CreateSides() {
   Toc->InitDoneTimer = InitDoneTimer;
   Toc->AutoReplyTimer = AutoReplyTimer;
   Toc->SignOnTimer = SignOnTimer;
+  Toc->ImQueueTimer = ImQueueTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
   Irc->VersionText = VersionText;
   Irc->ServerText = IrcServerText;
@@ -80,6 +81,8 @@ void TGateway::Build(platform::HMODULE module) {
   InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
   AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
   SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
+  // Its interval is the queue's to set, for the first waiting message's turn.
+  ImQueueTimer = CreateDisabledTimer(&TGateway::ImQueueTimerTick, ImQueueFirstInterval);
   CreatePageControls(module);
 
   // 9-10: closed until LoadSettings and the gateway's commands open them.

@@ -16,6 +16,11 @@ void TGateway::SignOnTimerTick() {
   Toc->SignOnTimedOut();
 }
 
+void TGateway::ImQueueTimerTick() {
+  ImQueueTimer->SetEnabled(false);
+  Toc->SendDueIms();
+}
+
 void TGateway::LoadTimerTick() {
   LoadTimer->SetEnabled(false);
   LoadSettings();

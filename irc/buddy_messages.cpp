@@ -1,14 +1,10 @@
-// A PRIVMSG from the user to a buddy or to a chat room's channel, handed on as
-// a message and paced so that a burst of lines does not trip the server's
-// rate limit.
+// A PRIVMSG from the user to a buddy or to a chat room's channel, handed on
+// as a message.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "irc/irc_session.h"
-#include "irc/pacing.h"
-#include "platform/message_loop.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -21,9 +17,6 @@ constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colo
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
-// A wait near the tick count's wrap (2^32 ms) could never see that much time
-// pass and would not return, so pacing holds to the signed 32-bit range.
-constexpr std::int64_t PacingWaitLimit = std::numeric_limits<std::int32_t>::max();
 
 // A CTCP action becomes "/me" and the action's text, as the AIM side writes it.
 std::string FromAction(std::string text) {
@@ -37,15 +30,7 @@ std::string FromAction(std::string text) {
 
 }  // namespace
 
-// k x k x 500 + 500 ms: 1000, 500, 1000, 2500, ... for k = -1, 0, 1, 2, ...
-std::uint32_t PacingWait(std::int32_t k) {
-  // k x k fits in 64 bits for any k; times 500 it may not.
-  const std::int64_t square = static_cast<std::int64_t>(k) * k;
-  if (square > (PacingWaitLimit - 500) / 500) return static_cast<std::uint32_t>(PacingWaitLimit);
-  return static_cast<std::uint32_t>(square * 500 + 500);
-}
-
-void TIrcSession::HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleBuddyPrivmsg(const std::string& line) {
   // A channel text that is no gateway command is for nobody.
   if (state::StartsWithText(line, ChannelPrefix)) return;
 
@@ -57,21 +42,18 @@ void TIrcSession::HandleBuddyPrivmsg(const std::string& line, std::int32_t& paci
     if (blank == std::string::npos) return;
     const std::string channel = rest.substr(0, blank);
     const std::size_t textStart = rest.compare(blank, 2, " :") == 0 ? blank + 2 : blank + 1;
-    HandleChannelPrivmsg(channel, FromAction(rest.substr(textStart)), pacingCount);
+    HandleChannelPrivmsg(channel, FromAction(rest.substr(textStart)));
     return;
   }
 
   const std::size_t colon = state::Pos(":", rest);
-  // A line that cannot be taken apart ends here, silently and unpaced.
+  // A line that cannot be taken apart ends here, silently.
   if (colon == 0) return;
   const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
   if (target.empty()) return;
   const std::string text =
       FromAction(state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size())));
   if (Events != nullptr) Events->OnMessageToBuddy(target, text);
-
-  if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;
-  platform::WaitWithMessages(PacingWait(pacingCount));
 }
 
 }  // namespace irc

@@ -3,15 +3,12 @@
 // owner's; what a joined channel holds is asked of it.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
 #include "irc/numerics.h"
-#include "irc/pacing.h"
-#include "platform/message_loop.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -92,17 +89,13 @@ void TIrcSession::HandleChatPart(const std::string& line) {
   }
 }
 
-void TIrcSession::HandleChannelPrivmsg(const std::string& channel, const std::string& text,
-                                       std::int32_t& pacingCount) {
+void TIrcSession::HandleChannelPrivmsg(const std::string& channel, const std::string& text) {
   if (Events == nullptr) return;
   if (!Events->ChatRoom(channel)) {
     SendNumeric(ErrNotOnChannel, channel + NotOnChannelText);
     return;
   }
   Events->OnMessageToChannel(channel, text);
-  // Paced like messages to buddies: the server's rate limit counts both.
-  if (pacingCount < std::numeric_limits<std::int32_t>::max()) ++pacingCount;
-  platform::WaitWithMessages(PacingWait(pacingCount));
 }
 
 void TIrcSession::HandleInvite(const std::string& line) {

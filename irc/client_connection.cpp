@@ -21,7 +21,6 @@ constexpr char LineTooLongText[] =
     "NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.";
 // Peers counted at once within a window; one beyond them is told each time.
 constexpr std::size_t RefusalAddressLimit = 16;
-constexpr std::int32_t PacingStart = -2;
 // Taken lines are cut off the front of ReceiveBuffer in bulk, not one by one,
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
@@ -170,7 +169,6 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
   if (!IsClient(client)) return;
   AppendReceived(bytes);
 
-  std::int32_t pacingCount = PacingStart;
   std::string line;
   // Each step looks at the buffer afresh: a read handled inside the dispatch
   // may already have taken the lines that were waiting.
@@ -182,7 +180,7 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
       TellLineTooLong();
       continue;
     }
-    HandleClientLine(line, pacingCount);
+    HandleClientLine(line);
   }
   CompactReceiveBuffer();
 }

@@ -12,36 +12,34 @@ namespace irc {
 
 namespace {
 
-void Whois(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleWhois(line); }
-void Ison(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleIson(line); }
-void Ping(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePing(line); }
-void Help(TIrcSession& session, const std::string& line, std::int32_t&) { session.ShowHelp(line); }
-void Disconnect(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleDisconnect(line); }
-void Nick(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleNick(line); }
-void Part(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePart(line); }
-void Connect(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleConnect(line); }
-void AddBuddy(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleAddBuddy(line); }
-void RemoveBuddy(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleRemoveBuddy(line); }
-void Permit(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandlePermit(line); }
-void Deny(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleDeny(line); }
-void Quit(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleQuit(line); }
-void Away(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleAway(line); }
-void Privmsg(TIrcSession& session, const std::string& line, std::int32_t& pacingCount) {
-  session.HandleBuddyPrivmsg(line, pacingCount);
-}
-void Join(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleJoin(line); }
-void Invite(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleInvite(line); }
-void Names(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleNames(line); }
-void Who(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleWho(line); }
-void Topic(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleTopic(line); }
-void Cap(TIrcSession& session, const std::string& line, std::int32_t&) { session.HandleCap(line); }
+void Whois(TIrcSession& session, const std::string& line) { session.HandleWhois(line); }
+void Ison(TIrcSession& session, const std::string& line) { session.HandleIson(line); }
+void Ping(TIrcSession& session, const std::string& line) { session.HandlePing(line); }
+void Help(TIrcSession& session, const std::string& line) { session.ShowHelp(line); }
+void Disconnect(TIrcSession& session, const std::string& line) { session.HandleDisconnect(line); }
+void Nick(TIrcSession& session, const std::string& line) { session.HandleNick(line); }
+void Part(TIrcSession& session, const std::string& line) { session.HandlePart(line); }
+void Connect(TIrcSession& session, const std::string& line) { session.HandleConnect(line); }
+void AddBuddy(TIrcSession& session, const std::string& line) { session.HandleAddBuddy(line); }
+void RemoveBuddy(TIrcSession& session, const std::string& line) { session.HandleRemoveBuddy(line); }
+void Permit(TIrcSession& session, const std::string& line) { session.HandlePermit(line); }
+void Deny(TIrcSession& session, const std::string& line) { session.HandleDeny(line); }
+void Quit(TIrcSession& session, const std::string& line) { session.HandleQuit(line); }
+void Away(TIrcSession& session, const std::string& line) { session.HandleAway(line); }
+void Privmsg(TIrcSession& session, const std::string& line) { session.HandleBuddyPrivmsg(line); }
+void Join(TIrcSession& session, const std::string& line) { session.HandleJoin(line); }
+void Invite(TIrcSession& session, const std::string& line) { session.HandleInvite(line); }
+void Names(TIrcSession& session, const std::string& line) { session.HandleNames(line); }
+void Who(TIrcSession& session, const std::string& line) { session.HandleWho(line); }
+void Topic(TIrcSession& session, const std::string& line) { session.HandleTopic(line); }
+void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
 bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
 
 struct TCommandRow {
   std::string_view Text;
   std::size_t Length;
-  void (*Handler)(TIrcSession& session, const std::string& line, std::int32_t& pacingCount);
+  void (*Handler)(TIrcSession& session, const std::string& line);
   bool (*Applies)(const TIrcSession& session);  // a further condition of the row, or none
 };
 
@@ -95,11 +93,11 @@ static_assert(RowsUpperCase(), "every row's text is in upper case");
 
 }  // namespace
 
-void TIrcSession::HandleClientLine(const std::string& line, std::int32_t& pacingCount) {
+void TIrcSession::HandleClientLine(const std::string& line) {
   for (const TCommandRow& row : CommandTable) {
     if (row.Applies != nullptr && !row.Applies(*this)) continue;
     if (!state::StartsWithText(line, row.Text)) continue;
-    row.Handler(*this, line, pacingCount);
+    row.Handler(*this, line);
     return;
   }
 }

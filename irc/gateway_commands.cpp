@@ -59,34 +59,24 @@ void TIrcSession::HandleDisconnect(const std::string&) {
 
 void TIrcSession::HandleAddBuddy(const std::string& line) {
   const std::string names = Argument(line, AddBuddyArgument);
-  GatewayNotice(AddingText + names);
-  if (Events != nullptr) Events->OnAddBuddies(names);
+  // The echo names the buddies as they were sent.
+  GatewayNotice(AddingText + (Events != nullptr ? Events->OnAddBuddies(names) : names));
 }
 
 void TIrcSession::HandleRemoveBuddy(const std::string& line) {
   const std::string names = Argument(line, RemoveBuddyArgument);
-  GatewayNotice(RemovingText + names + "\"");
-  // A nick holds no blank: each removed buddy parts on a line of its own.
-  std::size_t start = 0;
-  while (start < names.size()) {
-    std::size_t blank = names.find(' ', start);
-    if (blank == std::string::npos) blank = names.size();
-    if (blank > start) AnnounceBuddyPart(names.substr(start, blank - start));
-    start = blank + 1;
-  }
-  if (Events != nullptr) Events->OnRemoveBuddies(names);
+  // The owner parts those of them that were in the channel.
+  GatewayNotice(RemovingText + (Events != nullptr ? Events->OnRemoveBuddies(names) : names) + "\"");
 }
 
 void TIrcSession::HandlePermit(const std::string& line) {
   const std::string names = Argument(line, PermitArgument);
-  GatewayNotice(PermittingText + names);
-  if (Events != nullptr) Events->OnPermit(names);
+  GatewayNotice(PermittingText + (Events != nullptr ? Events->OnPermit(names) : names));
 }
 
 void TIrcSession::HandleDeny(const std::string& line) {
   const std::string names = Argument(line, DenyArgument);
-  GatewayNotice(DenyingText + names);
-  if (Events != nullptr) Events->OnDeny(names);
+  GatewayNotice(DenyingText + (Events != nullptr ? Events->OnDeny(names) : names));
 }
 
 }  // namespace irc

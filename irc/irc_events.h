@@ -34,11 +34,12 @@ class TIrcEvents {
   virtual void OnChannelJoined() = 0;
   virtual void OnConnectCommand(const std::string& user, const std::string& password) = 0;
   virtual void OnDisconnectCommand() = 0;
-  // names: the command's argument as typed.
-  virtual void OnAddBuddies(const std::string& names) = 0;
-  virtual void OnRemoveBuddies(const std::string& names) = 0;
-  virtual void OnPermit(const std::string& names) = 0;
-  virtual void OnDeny(const std::string& names) = 0;
+  // names: the command's argument as typed. Each returns the names as they
+  // were sent, blank-separated, for the echo.
+  virtual std::string OnAddBuddies(const std::string& names) = 0;
+  virtual std::string OnRemoveBuddies(const std::string& names) = 0;
+  virtual std::string OnPermit(const std::string& names) = 0;
+  virtual std::string OnDeny(const std::string& names) = 0;
   // name: the nick written to, without "-AIM".
   virtual void OnMessageToBuddy(const std::string& name, const std::string& text) = 0;
   // Empty text: back.

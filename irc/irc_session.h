@@ -82,9 +82,8 @@ class TIrcSession : public TIrcChannel {
   void IrcClientDisconnected(platform::TServerClientSocket& client);
   void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
-  // The meaning of one complete line; pacingCount belongs to one read event
-  // of the client and starts at -2.
-  void HandleClientLine(const std::string& line, std::int32_t& pacingCount);
+  // The meaning of one complete line.
+  void HandleClientLine(const std::string& line);
 
   // The handlers of HandleClientLine's table, one per command. Each gets the
   // whole line as the client sent it, CR and LF removed.
@@ -95,8 +94,9 @@ class TIrcSession : public TIrcChannel {
   void HandleQuit(const std::string& line);
   void HandleAway(const std::string& line);
   void HandleCap(const std::string& line);
-  // A PRIVMSG that is not for the channel; paced with the read event's count.
-  void HandleBuddyPrivmsg(const std::string& line, std::int32_t& pacingCount);
+  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
+  // queues it under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& line);
   void HandlePart(const std::string& line);
   void HandleJoin(const std::string& line);
   void HandleChatPart(const std::string& line);
@@ -104,8 +104,8 @@ class TIrcSession : public TIrcChannel {
   void HandleNames(const std::string& line);
   void HandleWho(const std::string& line);
   void HandleTopic(const std::string& line);
-  // A PRIVMSG to a channel other than "#CONTACT_LIST"; paced like one to a buddy.
-  void HandleChannelPrivmsg(const std::string& channel, const std::string& text, std::int32_t& pacingCount);
+  // A PRIVMSG to a channel other than "#CONTACT_LIST".
+  void HandleChannelPrivmsg(const std::string& channel, const std::string& text);
   void ShowHelp(const std::string& line);
   void HandleConnect(const std::string& line);
   void HandleDisconnect(const std::string& line);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace state {
 
@@ -11,5 +12,9 @@ namespace state {
 std::string NormalizeScreenName(std::string_view name);
 // Whether two screen names name the same user.
 bool SameScreenName(std::string_view a, std::string_view b);
+// The names of a list as typed: the words between blanks, empty ones left out.
+std::vector<std::string> SplitNames(std::string_view list);
+// The names joined by single blanks.
+std::string JoinNames(const std::vector<std::string>& names);
 
 }  // namespace state

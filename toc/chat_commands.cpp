@@ -1,10 +1,13 @@
 // The commands of chat rooms: join, accept an invitation, send, invite, leave.
+// A room's lines wait in the queue of instant messages: the server's rate
+// limit counts both alike.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "state/screen_name.h"
+#include "toc/command_text.h"
 #include "toc/commands.h"
 #include "toc/toc_connection.h"
 
@@ -20,57 +23,64 @@ constexpr char ChatInviteCommand[] = "toc_chat_invite ";
 constexpr char EmptyInviteText[] = " \"\" ";
 constexpr char ChatAcceptCommand[] = "toc_chat_accept ";
 constexpr char ChatLeaveCommand[] = "toc_chat_leave ";
-// The server reads no command longer than this, its NUL byte included.
-constexpr std::size_t ChatCommandLimit = 2048;
-constexpr std::string_view QuotedSpecials = "${}[]()\"\\";
+constexpr char ChatRoomLabel[] = "chat room ";
+constexpr char LineBreak[] = "<BR>";
 
-// How many bytes of text, from start on, fit into budget once quoted (the
-// two quotes counted): at least one, so every call makes progress.
-std::size_t PieceLength(const std::string& text, std::size_t start, std::size_t budget) {
-  std::size_t used = 2;
-  std::size_t end = start;
-  while (end < text.size()) {
-    const std::size_t size = QuotedSpecials.find(text[end]) == std::string_view::npos ? 1 : 2;
-    if (used + size > budget) break;
-    used += size;
-    ++end;
-  }
-  if (end == start && start < text.size()) end = start + 1;
-  // A cut at a blank reads better, as long as the piece stays more than half full.
-  if (end < text.size()) {
-    const std::size_t blank = text.rfind(' ', end - 1);
-    if (blank != std::string::npos && blank > start && blank - start > (end - start) / 2) end = blank + 1;
-  }
-  return end - start;
-}
+// What is left of a command for the quoted text of a line to room id.
+std::size_t ChatBudget(const std::string& id) { return QuotedBudget(sizeof ChatSendCommand - 1 + id.size() + 1); }
 
 }  // namespace
 
 void TTocConnection::JoinChat(const std::string& room) {
-  SendTocCommand(std::string(ChatJoinCommand) + UserRoomExchange + TocQuote(room));
+  const std::string prefix = std::string(ChatJoinCommand) + UserRoomExchange;
+  // A room's name is short on any server; one too long for a command is not asked for.
+  const std::string clean = CleanArgumentText(room);
+  if (QuotedLength(clean) > QuotedBudget(prefix.size())) {
+    if (Events != nullptr) Events->OnCommandTooLong(prefix.size() + QuotedLength(clean) + 1);
+    return;
+  }
+  SendTocCommand(prefix + TocQuote(clean));
 }
 
 void TTocConnection::SendChat(const std::string& id, const std::string& text) {
-  const std::string command = ChatSendCommand + id + " ";
-  // The command, the quoted piece and the NUL byte together stay within the limit.
-  const std::size_t budget = command.size() + 3 > ChatCommandLimit ? 3 : ChatCommandLimit - command.size() - 1;
-  if (text.empty()) {
-    SendTocCommand(command + TocQuote(text));
-    return;
+  std::vector<std::string> pieces = CutText(CleanArgumentText(text), ChatBudget(id));
+  if (pieces.empty()) pieces.emplace_back();
+  // A line for a room whose last line still waits joins it, if it fits, as for an IM.
+  if (pieces.size() == 1) {
+    for (auto waiting = ImQueue.rbegin(); waiting != ImQueue.rend(); ++waiting) {
+      if (waiting->ChatId != id) continue;
+      const std::string joined = waiting->Text + LineBreak + pieces.front();
+      if (QuotedLength(joined) > ChatBudget(id)) break;
+      ImQueueBytes += joined.size() - waiting->Text.size();
+      waiting->Text = joined;
+      return;
+    }
   }
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t length = PieceLength(text, start, budget);
-    SendTocCommand(command + TocQuote(text.substr(start, length)));
-    start += length;
-  }
+  for (std::string& piece : pieces) QueueIm(TQueuedIm{ChatRoomLabel + id, std::move(piece), false, id});
+}
+
+void TTocConnection::SendChatCommand(const std::string& id, const std::string& text) {
+  SendTocCommand(ChatSendCommand + id + " " + TocQuote(text));
 }
 
 void TTocConnection::InviteToChat(const std::string& id, const std::string& name) {
-  SendTocCommand(ChatInviteCommand + id + EmptyInviteText + state::NormalizeScreenName(name));
+  const std::string buddy = CleanScreenName(name);
+  if (!buddy.empty()) SendTocCommand(ChatInviteCommand + id + EmptyInviteText + buddy);
 }
 
 void TTocConnection::AcceptChat(const std::string& id) { SendTocCommand(ChatAcceptCommand + id); }
 
-void TTocConnection::LeaveChat(const std::string& id) { SendTocCommand(ChatLeaveCommand + id); }
+void TTocConnection::LeaveChat(const std::string& id) {
+  // What still waits for the room would reach it after the user has gone.
+  for (auto waiting = ImQueue.begin(); waiting != ImQueue.end();) {
+    if (waiting->ChatId != id) {
+      ++waiting;
+      continue;
+    }
+    ImQueueBytes -= std::min(ImQueueBytes, waiting->Text.size());
+    waiting = ImQueue.erase(waiting);
+  }
+  SendTocCommand(ChatLeaveCommand + id);
+}
 
 }  // namespace toc

@@ -6,6 +6,7 @@
 
 #include "state/strings.h"
 #include "state/vbasic.h"
+#include "toc/message_fields.h"
 #include "toc/toc_connection.h"
 
 namespace toc {
@@ -46,6 +47,8 @@ constexpr TErrorText ErrorTexts[] = {
 constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
 constexpr std::int32_t ChatUnavailableCode = 950;
+constexpr std::int32_t RateLimitedCode = 903;
+constexpr std::size_t EviledPrefixLength = 7;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
 
@@ -73,7 +76,20 @@ void TTocConnection::HandleError(const std::string& message) {
 
   if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
   if (code == ChatUnavailableCode && Events != nullptr) Events->OnChatUnavailable(NotAvailableName(message));
+  if (code == RateLimitedCode) {
+    // The server stays limited until its level recovers: the queue waits for that.
+    ImRate.Dropped();
+    ScheduleIms();
+    if (Events != nullptr) Events->OnImDropped(LastImName, LastImText);
+  }
   if (code > LastNonFatalCode) CloseSocket();
+}
+
+void TTocConnection::HandleEviled(const std::string& message) {
+  std::string_view rest = message;
+  SkipCharacters(rest, EviledPrefixLength);
+  const std::string level = NextField(rest);
+  if (Events != nullptr) Events->OnWarned(level, std::string(rest));
 }
 
 }  // namespace toc

@@ -104,6 +104,8 @@ void TTocConnection::SignOff() {
   StopSignOnWatch();
   // A sign-on that ends before its completion must not be told as connected later.
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
+  // What waits for a session that has ended is not sent to the next one.
+  DiscardIms();
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
   if (Events != nullptr) Events->OnSignedOff();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toc/command_text.h"
 #include "toc/flap.h"
 #include "toc/toc_connection.h"
 
@@ -18,8 +19,11 @@ void TTocConnection::SendToToc(const std::string& bytes) {
 void TTocConnection::SendTocCommand(const std::string& command) {
   std::string data = command;
   data.push_back('\0');
-  // A longer frame would carry a length field that says less than it holds.
-  if (data.size() > FlapDataLimit) {
+  // The server closes the session on a command over its limit, which lies
+  // inside what a frame's length field can tell; the builders keep within
+  // it, and anything that still does not is not sent.
+  static_assert(TocCommandLimit <= FlapDataLimit);
+  if (data.size() > TocCommandLimit) {
     if (Events != nullptr) Events->OnCommandTooLong(data.size());
     return;
   }

@@ -32,6 +32,7 @@ constexpr TMessageRow MessageTable[] = {
     {"CHAT_UPDATE_BUDDY:", 18, &TTocConnection::HandleChatUpdateBuddy},
     {"CHAT_INVITE:", 12, &TTocConnection::HandleChatInvite},
     {"CHAT_LEFT:", 10, &TTocConnection::HandleChatLeft},
+    {"EVILED:", 7, &TTocConnection::HandleEviled},
 };
 
 }  // namespace

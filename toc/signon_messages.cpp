@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/message_loop.h"
+#include "state/screen_name.h"
 #include "state/strings.h"
 #include "toc/toc_connection.h"
 
@@ -44,13 +45,15 @@ void TTocConnection::HandleSignOn(const std::string&) {
     TocPaused = false;
     if (!WaitWhileConnected(ReaddWaitMs)) return;
     if (Events != nullptr) Events->OnReaddingBuddies(ServerBuddyList);
-    AddBuddies(ServerBuddyList);
+    AddBuddies(state::SplitNames(ServerBuddyList));
     if (!WaitWhileConnected(ReaddWaitMs)) return;
   }
   SignedOn = true;
   ScreenName.clear();
   TocPaused = false;
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(true);
+  // Messages that waited out a pause go on.
+  SendDueIms();
 }
 
 }  // namespace toc

@@ -1,7 +1,9 @@
 // The typed commands for the TOC server, each with its own command word.
 
 #include <string>
+#include <vector>
 
+#include "toc/command_text.h"
 #include "toc/commands.h"
 #include "toc/toc_connection.h"
 
@@ -9,14 +11,16 @@ namespace toc {
 
 namespace {
 
-constexpr char AddBuddyCommand[] = "toc_add_buddy ";
-constexpr char RemoveBuddyCommand[] = "toc_remove_buddy ";
-constexpr char AddPermitCommand[] = "toc_add_permit ";
-constexpr char AddDenyCommand[] = "toc_add_deny ";
-constexpr char SendImCommand[] = "toc_send_im ";
+constexpr char AddBuddyCommand[] = "toc_add_buddy";
+constexpr char RemoveBuddyCommand[] = "toc_remove_buddy";
+constexpr char AddPermitCommand[] = "toc_add_permit";
+constexpr char AddDenyCommand[] = "toc_add_deny";
 constexpr char SetAwayCommand[] = "toc_set_away";
 constexpr char InitDoneCommand[] = "toc_init_done";
-constexpr char AutoArgument[] = " \"auto\"";
+// The away message must also fit an automatic reply: "toc_send_im", the
+// sender's name (room for this many bytes), the message and " \"auto\"".
+constexpr std::size_t AutoReplyNameRoom = 64;
+constexpr std::size_t AutoReplyFrame = sizeof "toc_send_im " - 1 + AutoReplyNameRoom + 1 + sizeof " \"auto\"" - 1;
 
 }  // namespace
 
@@ -29,37 +33,52 @@ void TTocConnection::Connect(const std::string& user, const std::string& passwor
   Socket.Open();
 }
 
-void TTocConnection::AddBuddies(const std::string& names) { SendTocCommand(AddBuddyCommand + names); }
-
-void TTocConnection::RemoveBuddies(const std::string& names) { SendTocCommand(RemoveBuddyCommand + names); }
-
-void TTocConnection::Permit(const std::string& names) { SendTocCommand(AddPermitCommand + names); }
-
-void TTocConnection::Deny(const std::string& names) { SendTocCommand(AddDenyCommand + names); }
-
-void TTocConnection::SendIm(const std::string& name, const std::string& text) {
-  SendTocCommand(SendImCommand + name + " " + TocQuote(text));
+std::vector<std::string> TTocConnection::SendNameList(const char* commandWord,
+                                                      const std::vector<std::string>& names) {
+  const std::vector<std::string> clean = CleanScreenNames(names);
+  for (const std::string& command : NameListCommands(commandWord, clean)) SendTocCommand(command);
+  return clean;
 }
 
-void TTocConnection::SendAutomaticReply(const std::string& sender) {
-  platform::TTimer* timer = AutoReplyTimer;
-  if (AwayMessage.empty() || timer == nullptr || timer->Enabled()) return;
-  // The timer blocks every further reply, from anyone, for its 5000 ms.
-  timer->SetEnabled(true);
-  // AwayMessage is already quoted; the sender goes back as the server wrote it.
-  SendTocCommand(SendImCommand + sender + " " + AwayMessage + AutoArgument);
+std::vector<std::string> TTocConnection::AddBuddies(const std::vector<std::string>& names) {
+  return SendNameList(AddBuddyCommand, names);
+}
+
+std::vector<std::string> TTocConnection::RemoveBuddies(const std::vector<std::string>& names) {
+  return SendNameList(RemoveBuddyCommand, names);
+}
+
+std::vector<std::string> TTocConnection::Permit(const std::vector<std::string>& names) {
+  const std::vector<std::string> clean = SendNameList(AddPermitCommand, names);
+  // Without names the command still means something: the mode alone.
+  if (clean.empty()) SendTocCommand(AddPermitCommand);
+  return clean;
+}
+
+std::vector<std::string> TTocConnection::Deny(const std::vector<std::string>& names) {
+  const std::vector<std::string> clean = SendNameList(AddDenyCommand, names);
+  if (clean.empty()) SendTocCommand(AddDenyCommand);
+  return clean;
 }
 
 void TTocConnection::SetAway(const std::string& text) {
-  if (text.empty()) {
+  const std::string clean = CleanArgumentText(text);
+  if (clean.empty()) {
     AwayMessage.clear();
     SendTocCommand(SetAwayCommand);
     return;
   }
-  AwayMessage = TocQuote(text);
+  const std::size_t budget = QuotedBudget(std::max(sizeof SetAwayCommand, AutoReplyFrame));
+  const std::vector<std::string> pieces = CutText(clean, budget);
+  if (pieces.size() > 1 && Events != nullptr) Events->OnAwayMessageCut(pieces.front().size());
+  AwayMessage = TocQuote(pieces.front());
   SendTocCommand(std::string(SetAwayCommand) + " " + AwayMessage);
 }
 
-void TTocConnection::InitDone() { SendTocCommand(InitDoneCommand); }
+void TTocConnection::InitDone() {
+  SendTocCommand(InitDoneCommand);
+  // The server forgets the away state with the session: a new sign-on gets it again.
+  if (!AwayMessage.empty()) SendTocCommand(std::string(SetAwayCommand) + " " + AwayMessage);
+}
 
 }  // namespace toc

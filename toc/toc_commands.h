@@ -1,10 +1,12 @@
 #pragma once
 // The TOC side's command interface: every command for the server goes through
 // one of these, each spelling its own "toc_*" text, so nothing outside toc/
-// builds one. Rules for commands (limits, pacing, name forms) belong behind it.
+// builds one. Rules for commands (the length limit, the rate limit, name forms)
+// belong behind it.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace toc {
 
@@ -15,14 +17,19 @@ class TTocCommands {
   // Keeps the name (normalized) and the roasted password for the sign-on
   // that follows the connect, and opens the connection; an open one stays.
   virtual void Connect(const std::string& user, const std::string& password) = 0;
-  // names: blank-separated, sent as they stand.
-  virtual void AddBuddies(const std::string& names) = 0;
-  virtual void RemoveBuddies(const std::string& names) = 0;
-  virtual void Permit(const std::string& names) = 0;
-  virtual void Deny(const std::string& names) = 0;
-  // text is quoted here.
+  // Each name goes out in its normal form, without the bytes a command cannot
+  // carry; a long list goes as several commands. Returns the names as sent.
+  virtual std::vector<std::string> AddBuddies(const std::vector<std::string>& names) = 0;
+  virtual std::vector<std::string> RemoveBuddies(const std::vector<std::string>& names) = 0;
+  // No names: the mode alone (permit: nobody but the permitted; deny: nobody denied).
+  virtual std::vector<std::string> Permit(const std::vector<std::string>& names) = 0;
+  virtual std::vector<std::string> Deny(const std::vector<std::string>& names) = 0;
+  // text is quoted here. The message waits in the queue that keeps the
+  // server's rate limit; lines that arrive while an earlier one to the same
+  // buddy still waits join it, and a long text goes as several messages.
   virtual void SendIm(const std::string& name, const std::string& text) = 0;
-  // Empty text: back. Otherwise the away message, kept for automatic replies.
+  // Empty text: back. Otherwise the away message, kept for automatic replies
+  // and given again after every sign-on.
   virtual void SetAway(const std::string& text) = 0;
   virtual void InitDone() = 0;
   virtual void SignOff() = 0;

@@ -5,12 +5,15 @@
 // TTocEvents.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "toc/flap.h"
+#include "toc/im_rate.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
 
@@ -32,13 +35,15 @@ class TTocConnection : public TTocCommands {
   // SignOnTimer: started by the connect, stopped by SIGN_ON, the sign-off or a
   // failed connect; its tick (SignOnTimedOut) ends a sign-on that took too long.
   platform::TTimer* SignOnTimer = nullptr;
+  // Ticks when the first waiting instant message may go; set by the queue.
+  platform::TTimer* ImQueueTimer = nullptr;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
-  void AddBuddies(const std::string& names) override;
-  void RemoveBuddies(const std::string& names) override;
-  void Permit(const std::string& names) override;
-  void Deny(const std::string& names) override;
+  std::vector<std::string> AddBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> RemoveBuddies(const std::vector<std::string>& names) override;
+  std::vector<std::string> Permit(const std::vector<std::string>& names) override;
+  std::vector<std::string> Deny(const std::vector<std::string>& names) override;
   void SendIm(const std::string& name, const std::string& text) override;
   void SetAway(const std::string& text) override;
   void InitDone() override;
@@ -107,6 +112,26 @@ class TTocConnection : public TTocCommands {
   void HandleChatUpdateBuddy(const std::string& message);
   void HandleChatInvite(const std::string& message);
   void HandleChatLeft(const std::string& message);
+  void HandleEviled(const std::string& message);
+
+  // An instant message waiting for its turn under the server's rate limit.
+  struct TQueuedIm {
+    std::string Name;  // normalized
+    std::string Text;  // unquoted; for an automatic reply, the quoted away message
+    bool Automatic = false;
+    std::string ChatId;  // set: a line for this chat room, which the server limits alike
+  };
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
+  std::deque<TQueuedIm> ImQueue;
+  std::size_t ImQueueBytes = 0;
+  TImRate ImRate;
+  // The last message sent, for the report of a message the server dropped.
+  std::string LastImName;
+  std::string LastImText;
+  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
+  void SendDueIms();
 
  private:
 
@@ -116,6 +141,13 @@ class TTocConnection : public TTocCommands {
   void ShrinkFlapBuffer();
   void SendSignonReply();
   void SendAutomaticReply(const std::string& sender);
+  void QueueIm(TQueuedIm im);
+  void ScheduleIms();
+  void SendQueuedIm(const TQueuedIm& im);
+  void SendChatCommand(const std::string& id, const std::string& text);
+  void DiscardIms();
+  void ApplyStoredPrivacy(const std::string& config);
+  std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
   bool WaitWhileConnected(std::uint32_t ms);
   void StartSignOnWatch();
   void StopSignOnWatch();

@@ -72,6 +72,19 @@ class TTocEvents {
   // What was not sent because a frame's length field could not tell it (bytes with the NUL).
   virtual void OnCommandTooLong(std::size_t size) = 0;
   virtual void OnSignonNameTooLong(std::size_t size) = 0;
+  // EVILED: the user was warned; name is empty for an anonymous warning.
+  virtual void OnWarned(const std::string& level, const std::string& name) = 0;
+  // The stored permit and deny settings of CONFIG, as they were applied: the
+  // mode's name and the names given with it.
+  virtual void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) = 0;
+  // ERROR 903: the server dropped a message for its rate limit. name and text
+  // are those of the last message sent (empty when none was).
+  virtual void OnImDropped(const std::string& name, const std::string& text) = 0;
+  // Messages not sent, to these buddies (each named once): the queue was
+  // full, or the sign-off dropped what still waited.
+  virtual void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) = 0;
+  // The away message was longer than a command can carry and was cut to size bytes.
+  virtual void OnAwayMessageCut(std::size_t size) = 0;
   // The sign-off has dropped the connection's state: every buddy is gone.
   virtual void OnSignedOff() = 0;
   // The connection to the server has closed (after its sign-off).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using TLog = std::vector<std::string>;
+using TNames = std::vector<std::string>;
 
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
@@ -27,10 +29,10 @@ class TFakeToc : public toc::TTocCommands {
   void Connect(const std::string& user, const std::string& password) override {
     Log.push_back("toc connect " + user + " " + password);
   }
-  void AddBuddies(const std::string& names) override { Log.push_back("toc add " + names); }
-  void RemoveBuddies(const std::string& names) override { Log.push_back("toc remove " + names); }
-  void Permit(const std::string& names) override { Log.push_back("toc permit " + names); }
-  void Deny(const std::string& names) override { Log.push_back("toc deny " + names); }
+  TNames AddBuddies(const TNames& names) override { return Record("toc add", names); }
+  TNames RemoveBuddies(const TNames& names) override { return Record("toc remove", names); }
+  TNames Permit(const TNames& names) override { return Record("toc permit", names); }
+  TNames Deny(const TNames& names) override { return Record("toc deny", names); }
   void SendIm(const std::string& name, const std::string& text) override {
     Log.push_back("toc im " + name + " " + text);
   }
@@ -55,6 +57,20 @@ class TFakeToc : public toc::TTocCommands {
   std::string Name = "Joe";
 
  private:
+  // The names as given, comma-separated, and sent back upper-cased so that
+  // the echo's source shows.
+  TNames Record(const std::string& what, const TNames& names) {
+    std::string line = what;
+    TNames sent;
+    for (const std::string& name : names) {
+      line += (sent.empty() ? " " : ",") + name;
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      sent.push_back(upper);
+    }
+    Log.push_back(line);
+    return sent;
+  }
   TLog& Log;
 };
 
@@ -150,6 +166,21 @@ TEST_F(BridgeTest, BuddyUpdatesJoinPartAndTellAwayAndBackOncePerChange) {
   EXPECT_EQ(Bridge.Buddies.BuddyTable[0].UserClass, " OU");
 }
 
+TEST_F(BridgeTest, RemovedBuddiesLeaveTheTableAndOnlyThoseOnlineTheChannel) {
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Take();
+  // The fake sends the names back upper-cased: the table is searched by what was sent.
+  EXPECT_EQ(Bridge.OnRemoveBuddies("bob carol nobody"), "BOB CAROL NOBODY");
+  EXPECT_EQ(Take(), (TLog{"toc remove bob,carol,nobody", "part bob"}));
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 0);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "dave");
+  // Back on the list and online: a member again.
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{"join bob"});
+}
+
 TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   Bridge.OnServerBuddy("carol");  // from CONFIG: offline
   Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
@@ -191,15 +222,16 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   EXPECT_EQ(Take(), (TLog{"topic Connecting to toc.example on port 5190...", "toc connect Joe pass word"}));
   Toc.SignedOn = true;
   Bridge.OnConnectCommand("Joe", "pw");
-  Bridge.OnAddBuddies("a  b ");
-  Bridge.OnRemoveBuddies("c");
-  Bridge.OnPermit("d");
-  Bridge.OnDeny("e");
+  // The echo gets the names as the TOC side sent them.
+  EXPECT_EQ(Bridge.OnAddBuddies("a  b "), "A B");
+  EXPECT_EQ(Bridge.OnRemoveBuddies("c"), "C");
+  EXPECT_EQ(Bridge.OnPermit("d"), "D");
+  EXPECT_EQ(Bridge.OnDeny("e"), "E");
   Bridge.OnMessageToBuddy("bob", "hi there");
   Bridge.OnAway("gone");
   Bridge.OnAway("");
   Bridge.OnDisconnectCommand();
-  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a  b ", "toc remove c", "toc permit d", "toc deny e",
+  EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
                           "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
   Bridge.CompleteSignOn();

@@ -77,6 +77,7 @@ TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
   for (platform::TComponent* component : support::Shell().SettingsForm->Components()) {
     if (component == support::Shell().InitDoneTimer) order.push_back("InitDoneTimer");
     else if (component == support::Shell().AutoReplyTimer) order.push_back("AutoReplyTimer");
+    else if (component == support::Shell().ImQueueTimer) order.push_back("ImQueueTimer");
     else if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
     else if (component == support::Shell().SignOnTimer) order.push_back("SignOnTimer");
     else if (component == support::Shell().TocSocket) order.push_back("TocSocket");
@@ -85,7 +86,7 @@ TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
     else order.push_back("?");
   }
   const std::vector<std::string> expected = {
-      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "ImQueueTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
       "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
       "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
       "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};

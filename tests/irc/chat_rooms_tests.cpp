@@ -164,22 +164,56 @@ TEST_F(ChatRoomTest, ActionsWhispersAndInvitationsFromTheUser) {
   EXPECT_EQ(Client->Lines().front(), MemberLine("bob", "PRIVMSG #retro_lounge :\001ACTION grins\001"));
 }
 
-TEST_F(ChatRoomTest, ALineOverTheLengthLimitIsSentInPieces) {
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// What the room got: every "toc_chat_send 12" text unquoted, in order.
+std::vector<std::string> RoomTexts(const support::TScriptedTocServer& server) {
+  std::vector<std::string> texts;
+  for (const std::string& send : server.CommandsStartingWith("toc_chat_send 12 ")) {
+    EXPECT_LE(send.size() + 1, 2048u);
+    texts.push_back(support::TScriptedTocServer::Unquote(send.substr(17)));
+  }
+  return texts;
+}
+
+TEST_F(ChatRoomTest, ALineOverTheLengthLimitIsSentInPiecesUnderTheRateLimit) {
   InLounge();
   std::string text;
   for (int i = 0; i < 400; ++i) text += "word{" + std::to_string(i) + "} ";
   Say({"PRIVMSG #retro_lounge :" + text});
-  const std::vector<std::string> sends = Toc->CommandsStartingWith("toc_chat_send 12 ");
-  ASSERT_GT(sends.size(), 1u);
+  // The pieces go one by one as the rate limit lets them; the cuts fall on blanks.
   std::string joined;
-  for (const std::string& send : sends) {
-    EXPECT_LE(send.size() + 1, 2048u);
-    joined += support::TScriptedTocServer::Unquote(send.substr(17));
-  }
-  EXPECT_EQ(joined, text);
+  ASSERT_TRUE(Toc->WaitFor([&] {
+    joined.clear();
+    for (const std::string& piece : RoomTexts(*Toc)) joined += piece;
+    return WithoutBlanks(joined) == WithoutBlanks(text);
+  }, 60000)) << joined;
+  EXPECT_GT(RoomTexts(*Toc).size(), 1u);
+  EXPECT_EQ(Toc->RateLimitErrors(), 0);
   // The echoes of every piece are the user's own: none is shown.
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->CountContaining("PRIVMSG #retro_lounge"), 0u);
+}
+
+TEST_F(ChatRoomTest, ABurstOfLinesWaitsForTheRateLimitAndTravelsJoined) {
+  InLounge();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("PRIVMSG #retro_lounge :line " + std::to_string(i));
+  Say(lines);
+  std::string joined;
+  ASSERT_TRUE(Toc->WaitFor([&] {
+    joined.clear();
+    for (const std::string& piece : RoomTexts(*Toc)) joined += (joined.empty() ? "" : "<BR>") + piece;
+    return joined.find("line 12") != std::string::npos;
+  }, 60000)) << joined;
+  std::string expected = "line 1";
+  for (int i = 2; i <= 12; ++i) expected += "<BR>line " + std::to_string(i);
+  EXPECT_EQ(joined, expected);
+  EXPECT_LT(RoomTexts(*Toc).size(), 12u);
+  EXPECT_EQ(Toc->RateLimitErrors(), 0);
 }
 
 TEST_F(ChatRoomTest, EverySignOffPartsEveryRoomAndTheNextSignOnJoinsNone) {

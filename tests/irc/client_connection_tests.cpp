@@ -105,9 +105,9 @@ TEST_F(ConnectionTest, ManyLinesInOneReadAreEachHandledInOrder) {
   }
 }
 
-TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnlyOnce) {
+TEST_F(ConnectionTest, AMessageToABuddyHoldsUpNeitherTheLinesAfterItNorTheNextRead) {
   ConnectClient();
-  // The second write lands while the first line's pacing wait runs.
+  // The second write lands 200 ms later, while the message's spacing runs.
   platform::TTimer later(nullptr);
   later.SetEnabled(false);
   later.SetInterval(200);
@@ -122,7 +122,8 @@ TEST_F(ConnectionTest, AReadDuringAPacingWaitHandlesTheWaitingLinesAtOnceAndOnly
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :waiting",
                                                         ":PelmoTOC PONG PelmoTOC :late"}));
-  // Both were answered inside the 1000 ms wait, not after it.
+  // Each was answered as it came, not after the message's 1000 ms spacing.
+  EXPECT_LT(Client->LineTicks()[0] - start, 200u);
   EXPECT_LT(Client->LineTicks()[1] - start, 1000u);
 }
 

@@ -67,9 +67,9 @@ TEST_F(ContactListTest, HelpShowsTheCommands) {
 }
 
 struct TCommandCase {
-  const char* Line;
+  std::string Line;
   std::vector<std::string> Lines;
-  const char* TocCommand;
+  std::string TocCommand;  // empty: none
 };
 
 TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
@@ -81,11 +81,15 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       {"PRIVMSG #CONTACT_LIST :addbuddy bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
       // The character after the word is dropped whatever it is.
       {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
-      {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, "toc_add_buddy "},
-      {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol",
-       {Notice("Temporarily removing buddy: \"bob  carol\""), BuddyPart("bob"), BuddyPart("carol")},
-       "toc_remove_buddy bob  carol"},
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
+      // Names go out normalized and without a NUL, and the echo says what went out.
+      {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},
+       "toc_add_buddy bob evil"},
+      // Buddies not in the channel are not parted.
+      {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol", {Notice("Temporarily removing buddy: \"bob carol\"")},
+       "toc_remove_buddy bob carol"},
       {"PRIVMSG #CONTACT_LIST :PERMIT bob", {Notice("Permitting buddy: bob")}, "toc_add_permit bob"},
+      {"PRIVMSG #CONTACT_LIST :PERMIT", {Notice("Permitting buddy: ")}, "toc_add_permit"},
       {"PRIVMSG #CONTACT_LIST :DENY bob carol", {Notice("Denying buddy: bob carol")}, "toc_add_deny bob carol"},
   };
   for (const TCommandCase& row : cases) {
@@ -93,6 +97,11 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
     Toc->ClearRecords();
     Say({row.Line});
     EXPECT_EQ(Client->Lines(), row.Lines) << row.Line;
+    if (row.TocCommand.empty()) {
+      ASSERT_TRUE(Client->Sync());
+      EXPECT_TRUE(Toc->Commands().empty()) << row.Line;
+      continue;
+    }
     ASSERT_TRUE(Toc->WaitForCommandCount(1)) << row.Line;
     EXPECT_EQ(Toc->Commands(), std::vector<std::string>{row.TocCommand}) << row.Line;
   }

@@ -169,42 +169,31 @@ TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
   ASSERT_TRUE(Toc->WaitForCommandCount(3));
   EXPECT_EQ(Toc->Commands(), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
                                                         "toc_send_im bob \"/me waves hi\"",
-                                                        "toc_send_im Carol \"a:b\""}));
+                                                        "toc_send_im carol \"a:b\""}));
   EXPECT_TRUE(Client->Lines().empty());
 }
 
-TEST_F(QueriesTest, MessagesInOneReadArePacedAt1000And500And1000Ms) {
+TEST_F(QueriesTest, MessagesInOneReadGoAt1000And500MsSpacingAndHoldUpNothingElse) {
   ConnectClient();
   SignOn();
   std::vector<std::uint32_t> sent;
   Toc->OnCommand = [&sent](const std::string& command) {
     if (command.rfind("toc_send_im ", 0) == 0) sent.push_back(platform::GetTickCount());
   };
-  // The sync's PING comes in the same read, so its PONG marks the end of the third wait.
+  // The sync's PING comes in the same read: its PONG comes before the later messages go.
+  const std::uint32_t start = platform::GetTickCount();
   Say({"PRIVMSG a-AIM :1", "PRIVMSG b-AIM :2", "PRIVMSG c-AIM :3"});
-  const std::uint32_t end = platform::GetTickCount();
+  EXPECT_LT(platform::GetTickCount() - start, 500u);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(Toc->WaitForCommandCount(3));
   ASSERT_EQ(sent.size(), 3u);
-  const std::uint32_t waits[] = {sent[1] - sent[0], sent[2] - sent[1], end - sent[2]};
-  const std::uint32_t expected[] = {1000, 500, 1000};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_GE(waits[i], expected[i]) << i;
-    EXPECT_LT(waits[i], expected[i] + 50) << i;
+  const std::uint32_t gaps[] = {sent[1] - sent[0], sent[2] - sent[1]};
+  const std::uint32_t expected[] = {1000, 500};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(gaps[i], expected[i]) << i;
+    EXPECT_LT(gaps[i], expected[i] + 50) << i;
   }
   Toc->OnCommand = nullptr;
-}
-
-TEST_F(QueriesTest, APacingWaitPastTheTickCountsRangeStillEnds) {
-  ConnectClient();
-  // Thousands of messages in one read: the wait would reach 2^32 ms, which a
-  // wrapping tick count can never see pass. It is held under 2^31 ms instead.
-  for (const std::int32_t count : {5000, std::numeric_limits<std::int32_t>::max()}) {
-    std::int32_t pacingCount = count;
-    const std::uint32_t start = platform::GetTickCount();
-    support::Irc().HandleClientLine("PRIVMSG bob-AIM :hi", pacingCount);
-    const std::uint32_t waited = platform::GetTickCount() - start;
-    EXPECT_GT(waited, 2147483647u) << count;
-    EXPECT_LT(waited, 2147483647u + 1000u) << count;
-  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
 #include "testing/raw_socket.h"
@@ -19,6 +20,32 @@ constexpr std::uint8_t SignonType = 1;
 constexpr std::uint8_t DataType = 2;
 constexpr std::uint8_t SignoffType = 4;
 constexpr char SendImCommand[] = "toc_send_im ";
+constexpr char ChatSendCommand[] = "toc_chat_send ";
+constexpr char AddBuddyCommand[] = "toc_add_buddy";
+constexpr char PermitCommand[] = "toc_add_permit";
+constexpr char DenyCommand[] = "toc_add_deny";
+
+// The server's own normal form of a name: blanks out, ASCII lowered.
+std::string Normal(const std::string& name) {
+  std::string normal;
+  for (const char c : name) {
+    if (c == ' ') continue;
+    normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return normal;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t blank = text.find(' ', start);
+    if (blank == std::string::npos) blank = text.size();
+    if (blank > start) words.push_back(text.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return words;
+}
 
 std::uint8_t ByteAt(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint8_t>(bytes[index]);
@@ -95,6 +122,13 @@ void TScriptedTocServer::Accept(platform::TServerClientSocket& client) {
   FOpening = OpeningState::Waiting;
   FInput.clear();
   ++FAccepted;
+  // Each session starts with a full rate level and lets everybody in.
+  FRateLevel = 6000;
+  FRateLimited = false;
+  FAnyIm = false;
+  FPermitMode = false;
+  FPermitList.clear();
+  FDenyList.clear();
 }
 
 void TScriptedTocServer::Read(platform::TServerClientSocket& client) {
@@ -129,6 +163,12 @@ void TScriptedTocServer::TakeFrames() {
     frame.Data = FInput.substr(HeaderSize, length);
     FInput.erase(0, HeaderSize + length);
     FFrames.push_back(frame);
+    if (frame.Type == DataType && FEnforceLimit && frame.Data.size() > CommandLimit) {
+      FCommands.push_back(frame.Data.substr(0, frame.Data.size() - (frame.Data.back() == '\0' ? 1 : 0)));
+      SendSignoffFrame(CommandLimitText);
+      CloseConnection();
+      return;
+    }
     if (frame.Type == DataType) {
       std::string command = frame.Data;
       if (!command.empty() && command.back() == '\0') command.pop_back();
@@ -139,19 +179,81 @@ void TScriptedTocServer::TakeFrames() {
 }
 
 void TScriptedTocServer::Command(const std::string& command) {
+  const bool im = command.compare(0, sizeof SendImCommand - 1, SendImCommand) == 0;
+  const bool chatLine = command.compare(0, sizeof ChatSendCommand - 1, ChatSendCommand) == 0;
+  const bool delivered = !(im || chatLine) || PassRateLimit();
+  if (im && delivered) FDelivered.push_back(command);
+  Privacy(command);
+  if (command.compare(0, sizeof AddBuddyCommand - 1, AddBuddyCommand) == 0) {
+    for (const std::string& name : Words(command.substr(sizeof AddBuddyCommand - 1))) {
+      for (const auto& buddy : FOnlineBuddies) {
+        if (Normal(buddy[0]) == Normal(name)) SendUpdateBuddy(buddy[0], true, buddy[1], buddy[2]);
+      }
+    }
+  }
   for (const auto& [prefix, messages] : FReplies) {
     if (command.compare(0, prefix.size(), prefix) != 0) continue;
     for (const std::string& message : messages) SendMessage(message);
   }
-  if (FEcho && command.compare(0, sizeof SendImCommand - 1, SendImCommand) == 0) {
+  if (FEcho && im && delivered) {
     const std::string rest = command.substr(sizeof SendImCommand - 1);
     const std::size_t blank = rest.find(' ');
     if (blank != std::string::npos) {
       SendImIn(rest.substr(0, blank), false, Unquote(rest.substr(blank + 1)));
     }
   }
-  ChatCommand(command);
+  if (delivered) ChatCommand(command);
   if (OnCommand) OnCommand(command);
+}
+
+bool TScriptedTocServer::PassRateLimit() {
+  if (!FEnforceRate) return true;
+  const std::uint32_t now = platform::GetTickCount();
+  const std::int64_t gap = FAnyIm ? static_cast<std::uint32_t>(now - FLastIm) : 120000;
+  FAnyIm = true;
+  FLastIm = now;
+  FRateLevel = std::min<std::int64_t>(6000, (FRateLevel * 19 + std::min<std::int64_t>(gap, 120000)) / 20);
+  if (FRateLevel < 3000) {
+    CloseConnection();
+    return false;
+  }
+  if (FRateLimited && FRateLevel > 5100) FRateLimited = false;
+  if (!FRateLimited && FRateLevel < 4000) FRateLimited = true;
+  if (!FRateLimited) return true;
+  ++FRateErrors;
+  SendError("903");
+  return false;
+}
+
+void TScriptedTocServer::Privacy(const std::string& command) {
+  const bool permit = command.compare(0, sizeof PermitCommand - 1, PermitCommand) == 0;
+  const bool deny = command.compare(0, sizeof DenyCommand - 1, DenyCommand) == 0;
+  if (!permit && !deny) return;
+  const std::vector<std::string> names = Words(command.substr(permit ? sizeof PermitCommand - 1 : sizeof DenyCommand - 1));
+  // Adding to the other mode's list switches to this mode first, with an empty list.
+  if (permit && !FPermitMode) {
+    FPermitMode = true;
+    FPermitList.clear();
+  } else if (deny && FPermitMode) {
+    FPermitMode = false;
+    FDenyList.clear();
+  }
+  for (const std::string& name : names) (permit ? FPermitList : FDenyList).push_back(Normal(name));
+}
+
+bool TScriptedTocServer::Allows(const std::string& name) const {
+  const std::vector<std::string>& list = FPermitMode ? FPermitList : FDenyList;
+  const bool listed = std::find(list.begin(), list.end(), Normal(name)) != list.end();
+  return FPermitMode ? listed : !listed;
+}
+
+void TScriptedTocServer::SetBuddyOnline(const std::string& name, const std::string& signonTime,
+                                        const std::string& userClass) {
+  FOnlineBuddies.push_back({name, signonTime, userClass});
+}
+
+void TScriptedTocServer::SendEviled(const std::string& level, const std::string& name) {
+  SendMessage("EVILED:" + level + ":" + name);
 }
 
 void TScriptedTocServer::Disconnected(platform::TServerClientSocket& client) {

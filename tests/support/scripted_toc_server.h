@@ -90,6 +90,32 @@ class TScriptedTocServer {
   std::function<void()> OnOpened;
   std::function<void()> OnClosed;
 
+  // --- what the real server does on its own
+  // A command whose frame data (its NUL included) is over 2048 bytes ends the
+  // session: a sign-off frame with the server's text, then the close. On by default.
+  void EnforceCommandLimit(bool on) { FEnforceLimit = on; }
+  static constexpr std::size_t CommandLimit = 2048;
+  static constexpr char CommandLimitText[] = "TOC command exceeds maximum length (2048)";
+  // The rate limit on instant messages and chat room lines together, per
+  // connection (a dropped room line is not echoed), from the arrival
+  // times as the loop's clock gives them: level := (level x 19 + ms since the
+  // last IM) / 20, at most 6000; under 4000 the IM is dropped with ERROR:903
+  // and the connection stays limited until the level is above 5100; under
+  // 3000 the connection is closed. On by default.
+  void EnforceRateLimit(bool on) { FEnforceRate = on; }
+  std::int64_t RateLevel() const { return FRateLevel; }
+  bool RateLimited() const { return FRateLimited; }
+  // The instant messages that passed the rate limit, and the 903s sent.
+  const std::vector<std::string>& DeliveredIms() const { return FDelivered; }
+  std::int32_t RateLimitErrors() const { return FRateErrors; }
+  // A buddy the server knows as online: every "toc_add_buddy" that names him
+  // (in any case or spacing) is answered with his UPDATE_BUDDY.
+  void SetBuddyOnline(const std::string& name, const std::string& signonTime, const std::string& userClass);
+  // The permit/deny state that toc_add_permit and toc_add_deny leave, and
+  // whether it lets a user message the account.
+  bool Allows(const std::string& name) const;
+  bool InPermitMode() const { return FPermitMode; }
+
   // --- writing to the connected client (nothing happens without one)
   // Further writes are cut after each of these sizes (the last one repeats),
   // with the loop dispatched after every piece; an empty list writes whole.
@@ -114,6 +140,7 @@ class TScriptedTocServer {
   void SendChatInvite(const std::string& room, const std::string& id, const std::string& sender,
                       const std::string& message);
   void SendChatLeft(const std::string& id);
+  void SendEviled(const std::string& level, const std::string& name);
 
   // The sequence number of the frame built last.
   std::uint16_t LastSequence() const { return FSequence; }
@@ -145,6 +172,9 @@ class TScriptedTocServer {
   TChatRoom* ChatRoomById(const std::string& id);
   void EnterChatRoom(TChatRoom& room);
   void WritePiece(const std::string& bytes);
+  // False when the IM was dropped or the connection closed.
+  bool PassRateLimit();
+  void Privacy(const std::string& command);
 
   bool FSendSignonFrame;
   std::unique_ptr<platform::TServerSocket> FServer;
@@ -158,6 +188,18 @@ class TScriptedTocServer {
   bool FEcho = false;
   std::vector<TChatRoom> FChatRooms;
   std::string FSignonName;
+  bool FEnforceLimit = true;
+  bool FEnforceRate = true;
+  std::int64_t FRateLevel = 6000;
+  bool FRateLimited = false;
+  bool FAnyIm = false;
+  std::uint32_t FLastIm = 0;
+  std::vector<std::string> FDelivered;
+  std::int32_t FRateErrors = 0;
+  std::vector<std::vector<std::string>> FOnlineBuddies;  // name, sign-on time, class
+  bool FPermitMode = false;
+  std::vector<std::string> FPermitList;
+  std::vector<std::string> FDenyList;
   std::uint16_t FSequence = 0x4100;
   std::int32_t FAccepted = 0;
   std::int32_t FDisconnects = 0;

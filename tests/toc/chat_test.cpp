@@ -53,6 +53,11 @@ class TChatEvents : public toc::TTocEvents {
   }
   void OnCommandTooLong(std::size_t) override {}
   void OnSignonNameTooLong(std::size_t) override {}
+  void OnWarned(const std::string&, const std::string&) override {}
+  void OnPrivacyApplied(const std::string&, const std::vector<std::string>&) override {}
+  void OnImDropped(const std::string&, const std::string&) override {}
+  void OnImsNotSent(const std::vector<std::string>&, bool) override {}
+  void OnAwayMessageCut(std::size_t) override {}
   void OnSignedOff() override {}
   void OnConnectionClosed(const std::string&) override {}
   void OnSocketError(int) override {}
@@ -122,21 +127,38 @@ TEST(ChatCommands, SpellTheirTextsAndCutLongTextsWithinTheLimit) {
                                      "toc_chat_invite 12 \"\" bobsmith", "toc_chat_leave 12",
                                      "toc_chat_send 12 \"\""}));
 
-  // Texts of specials only (each takes two bytes quoted), of no blank, and of blanks.
-  const std::string texts[] = {std::string(3000, '$'), std::string(5000, 'x'), std::string(2100, ' ') + "end"};
+  // Texts of specials only (each takes two bytes quoted), of no blank, and of words.
+  std::string words;
+  for (int i = 0; i < 500; ++i) words += "w" + std::to_string(i) + " ";
+  const std::string texts[] = {std::string(3000, '$'), std::string(5000, 'x'), words};
   for (const std::string& text : texts) {
     server.ClearRecords();
     connection.SendChat("12", text);
-    ASSERT_TRUE(session.Sync());
     std::string joined;
-    for (const std::string& command : server.Commands()) {
-      ASSERT_EQ(command.rfind("toc_chat_send 12 \"", 0), 0u);
-      EXPECT_LE(command.size() + 1, 2048u);
-      joined += support::TScriptedTocServer::Unquote(command.substr(17));
-    }
+    const auto strip = [](std::string t) {
+      std::erase(t, ' ');
+      return t;
+    };
+    // The pieces wait their turns in the queue; a cut at a blank leaves the blank out.
+    ASSERT_TRUE(server.WaitFor([&] {
+      joined.clear();
+      for (const std::string& command : server.Commands()) {
+        if (command.rfind("toc_chat_send 12 \"", 0) != 0) continue;
+        EXPECT_LE(command.size() + 1, 2048u);
+        joined += support::TScriptedTocServer::Unquote(command.substr(17));
+      }
+      return strip(joined) == strip(text);
+    }, 60000)) << text.substr(0, 10);
     EXPECT_GT(server.Commands().size(), 1u);
-    EXPECT_EQ(joined, text);
   }
+  // Leaving a room drops what still waits for it.
+  server.ClearRecords();
+  connection.SendChat("12", std::string(6000, 'y'));
+  connection.LeaveChat("12");
+  ASSERT_TRUE(server.WaitForCommand("toc_chat_leave 12"));
+  ASSERT_TRUE(session.Sync());
+  EXPECT_LE(server.CommandsStartingWith("toc_chat_send").size(), 1u);
+  EXPECT_TRUE(connection.ImQueue.empty());
 }
 
 }  // namespace

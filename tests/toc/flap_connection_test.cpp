@@ -65,7 +65,7 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   ASSERT_TRUE(client.WaitForLine(BuddyJoin("bob")));
   EXPECT_LT(client.IndexOf(Notice("Successfully logged into AIM via TOC, waiting for server buddy list...")),
             client.IndexOf(Notice("Adding server buddies: bob  ")));
-  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob  "});
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob"});
 
   ASSERT_TRUE(client.WaitForLine(Topic("Connected to AIM as Joe User"), 10000));
   EXPECT_TRUE(client.HasLine(Notice("Buddylist update complete, welcome to AIM.")));
@@ -319,25 +319,23 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
   EXPECT_TRUE(session.Server().OpeningReceived());
 }
 
-TEST(FlapConnection, CommandTooLongForAFrameIsNotSent) {
+TEST(FlapConnection, CommandOverTheServersLimitIsNotSent) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   auto& server = session.Server();
-  // The largest that fits: 65534 bytes and the NUL.
-  support::Toc().SendTocCommand(std::string(65534, 'x'));
+  // The largest that the server takes: 2047 bytes and the NUL.
+  support::Toc().SendTocCommand(std::string(2047, 'x'));
   ASSERT_TRUE(server.WaitForCommandCount(2));
-  EXPECT_EQ(server.Frames().back().Data.size(), 65535u);
+  EXPECT_EQ(server.Frames().back().Data.size(), 2048u);
 
   const std::int32_t sequence = support::Toc().FlapSequence;
   session.Client().ClearLines();
-  support::Toc().SendTocCommand(std::string(65535, 'x'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (65536 bytes), not sent.")));
+  for (const std::size_t size : {2048u, 65535u}) {
+    support::Toc().SendTocCommand(std::string(size, 'x'));
+    EXPECT_TRUE(session.Client().WaitForLine(
+        Notice("Message too long for TOC (" + std::to_string(size + 1) + " bytes), not sent.")));
+  }
   EXPECT_EQ(support::Toc().FlapSequence, sequence);
-
-  // As the user meets it: a private message to a buddy that its quoting
-  // makes too long (the IRC line itself is within the client's line limit).
-  session.Client().SendLine("PRIVMSG bob-AIM :" + std::string(40000, '"'));
-  EXPECT_TRUE(session.Client().WaitForLine(Notice("Message too long for TOC (80019 bytes), not sent.")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
   EXPECT_TRUE(support::Shell().TocSocket->Connected());
@@ -352,8 +350,7 @@ TEST(FlapConnection, SignonNameTooLongForAFrameIsNotSent) {
     TTocSession session;
     const std::string name(c.NameLength, 'n');
     // Past the line assembly, whose line limit keeps such a name from the client.
-    std::int32_t pacingCount = -2;
-    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw", pacingCount);
+    support::Irc().HandleClientLine("PRIVMSG #CONTACT_LIST :CONNECT " + name + " pw");
     ASSERT_TRUE(session.Server().WaitForConnection()) << c.NameLength;
     const std::string command = "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) + " " + name +
                                 " " + "0x241E" + " english \"TAC:\\$Revision: 0.17 \\$\"";

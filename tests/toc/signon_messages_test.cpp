@@ -80,7 +80,8 @@ TEST(Pause, DropsWhatIsSentUntilSignOnThenGivesTheBuddiesAgain) {
   server.SendSignOn();
   ASSERT_TRUE(server.WaitForCommandCount(server.Commands().size() + 1));
   const std::string& readd = server.Commands().back();
-  EXPECT_EQ(readd, "toc_add_buddy " + list);
+  EXPECT_EQ(readd, "toc_add_buddy bob carol");
+  EXPECT_EQ(list, "bob carol  ");
   EXPECT_EQ(server.Frames().back().Sequence, (sequence + 2) % 65536);
   ASSERT_TRUE(client.WaitForLine(Notice(ReaddingNotice + list)));
   EXPECT_LT(client.IndexOf(Notice(SignOnNotice)), client.IndexOf(Notice(ReaddingNotice + list)));
