@@ -72,9 +72,12 @@ void TIrcSession::ReplayPlayback() {
   const auto client = ConnectedClient();
   if (client == nullptr) return;
 
+  // A client that fails while it is written to leaves every entry kept, in order.
   GatewayNotice(WelcomeBackText);
-  if (PlaybackDropped > 0 && IsClient(*client)) {
+  if (!IsClient(*client)) return;
+  if (PlaybackDropped > 0) {
     GatewayNotice(DroppedStart + std::to_string(PlaybackDropped) + DroppedEnd);
+    if (!IsClient(*client)) return;
   }
   // Taken out whole, and freed once the connection has been given them.
   TPlaybackStore entries = std::exchange(PlaybackBuffer, TPlaybackStore());
@@ -100,7 +103,7 @@ void TIrcSession::ReplayPlayback() {
   }
   entries.Clear();
   platform::ReturnFreeMemory();
-  GatewayNotice(EndOfPlaybackText);
+  if (IsClient(*client)) GatewayNotice(EndOfPlaybackText);
 }
 
 void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std::string& bytes) {

@@ -104,7 +104,8 @@ TEST_F(BoundsTest, ThePlaybackBufferKeepsTheNewest100000LinesAndTheReplaySaysHow
   ConnectClient("");
   Client->SendLine("NICK " + std::string(Nick));
   ASSERT_TRUE(Client->WaitForLine(Notice("End of playback."), 60000));
-  const std::int32_t welcome = Client->IndexOf(Notice("Welcome back, heres what happened while you were disconnected:"));
+  const std::int32_t welcome =
+      Client->IndexOf(Notice("Welcome back, heres what happened while you were disconnected:"));
   ASSERT_GE(welcome, 0);
   const auto& lines = Client->Lines();
   const std::size_t start = static_cast<std::size_t>(welcome);

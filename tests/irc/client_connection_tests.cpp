@@ -52,7 +52,8 @@ TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
   EXPECT_TRUE(Client->Connected());
 }
 
-const std::string LineTooLong = Notice("NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.");
+const std::string LineTooLong =
+    Notice("NOTE: A line from your IRC client was longer than 65536 bytes and was dropped.");
 
 TEST_F(ConnectionTest, AMegabyteWithoutLineBreakIsToldOnceAndDroppedUpToItsLineBreak) {
   ConnectClient();
@@ -88,7 +89,8 @@ TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
 
     Client->ClearLines();
     Client->SendRaw("PING " + token);
-    ASSERT_TRUE(Gateway->RunUntil([&] { return support::Irc().ReceiveBuffer.size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
+    ASSERT_TRUE(Gateway->RunUntil(
+        [&] { return support::Irc().ReceiveBuffer.size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
     Say({std::string(c.Ending) + "PING next"});
     EXPECT_EQ(Client->Lines(), expected) << c.Length << " in two writes";
   }
