@@ -72,6 +72,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnSignonNameTooLong(std::size_t size) override;
   void OnWarned(const std::string& level, const std::string& name) override;
   void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) override;
+  void OnReaddingPrivacy(const std::string& mode, const std::vector<std::string>& names) override;
+  void OnNotKeptForPause(const std::vector<std::string>& names) override;
   void OnImDropped(const std::string& name, const std::string& text) override;
   void OnImsNotSent(const std::vector<std::string>& names, bool queueFull) override;
   void OnAwayMessageCut(std::size_t size) override;

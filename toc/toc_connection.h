@@ -84,8 +84,18 @@ class TTocConnection : public TTocCommands {
   std::string RoastedPassword;
   std::string ScreenName;
   std::string AwayMessage;  // in TOC quoted form; empty means not away
+  // The buddy list the server stored (CONFIG's), kept in step with the
+  // buddies added and removed since, for the re-add after a pause.
   std::string ServerBuddyList;
   bool BuddyListLoaded = false;
+  // The permit/deny state this connection gave the server, for the same
+  // re-add: whether any was given, the mode (deny mode, where nobody denied
+  // means permit all, is where a session starts) and its names, normalized.
+  bool PrivacyGiven = false;
+  bool PermitMode = false;
+  std::vector<std::string> PrivacyNames;
+  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
+  static constexpr std::size_t KeptListLimit = FlapDataLimit;
   bool TocPaused = false;
   TSignOnStep SignOnStep = TSignOnStep::None;
   std::int32_t FlapSequence = 0;
@@ -148,6 +158,16 @@ class TTocConnection : public TTocCommands {
   void DiscardIms();
   void ApplyStoredPrivacy(const std::string& config);
   std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
+  // The commands alone, without keeping anything for a re-add.
+  void SendBuddyList(const std::vector<std::string>& names);
+  std::vector<std::string> SendPermit(const std::vector<std::string>& names);
+  std::vector<std::string> SendDeny(const std::vector<std::string>& names);
+  // What a pause must give the server again (kept_state.cpp). Names come clean.
+  void KeepAddedBuddies(const std::vector<std::string>& names);
+  void KeepRemovedBuddies(const std::vector<std::string>& names);
+  void KeepPrivacy(bool permit, const std::vector<std::string>& names);
+  void ForgetKeptPrivacy();
+  void ReaddPrivacy();
   bool WaitWhileConnected(std::uint32_t ms);
   void StartSignOnWatch();
   void StopSignOnWatch();

@@ -77,6 +77,12 @@ class TTocEvents {
   // The stored permit and deny settings of CONFIG, as they were applied: the
   // mode's name and the names given with it.
   virtual void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) = 0;
+  // After a pause, after the buddy list: the permit/deny state given again,
+  // as the stored setting and the user's commands since left it.
+  virtual void OnReaddingPrivacy(const std::string& mode, const std::vector<std::string>& names) = 0;
+  // Names added, permitted or denied past the bound on what is kept for the
+  // re-add after a pause: sent, but not given again after one.
+  virtual void OnNotKeptForPause(const std::vector<std::string>& names) = 0;
   // ERROR 903: the server dropped a message for its rate limit. name and text
   // are those of the last message sent (empty when none was).
   virtual void OnImDropped(const std::string& name, const std::string& text) = 0;

@@ -115,6 +115,12 @@ class TScriptedTocServer {
   // whether it lets a user message the account.
   bool Allows(const std::string& name) const;
   bool InPermitMode() const { return FPermitMode; }
+  // The session's buddy list as toc_add_buddy and toc_remove_buddy leave it.
+  bool HasBuddy(const std::string& name) const;
+  // A PAUSE moves the session: commands that arrive until the next SIGN_ON
+  // are recorded but ignored, and that SIGN_ON comes from a server which
+  // holds neither the buddy list nor the permit/deny state.
+  bool Paused() const { return FPaused; }
 
   // --- writing to the connected client (nothing happens without one)
   // Further writes are cut after each of these sizes (the last one repeats),
@@ -175,6 +181,8 @@ class TScriptedTocServer {
   // False when the IM was dropped or the connection closed.
   bool PassRateLimit();
   void Privacy(const std::string& command);
+  void BuddyList(const std::string& command);
+  void ForgetSession();
 
   bool FSendSignonFrame;
   std::unique_ptr<platform::TServerSocket> FServer;
@@ -200,6 +208,8 @@ class TScriptedTocServer {
   bool FPermitMode = false;
   std::vector<std::string> FPermitList;
   std::vector<std::string> FDenyList;
+  std::vector<std::string> FBuddies;  // normalized
+  bool FPaused = false;
   std::uint16_t FSequence = 0x4100;
   std::int32_t FAccepted = 0;
   std::int32_t FDisconnects = 0;

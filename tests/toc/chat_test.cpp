@@ -58,6 +58,8 @@ class TChatEvents : public toc::TTocEvents {
   void OnImDropped(const std::string&, const std::string&) override {}
   void OnImsNotSent(const std::vector<std::string>&, bool) override {}
   void OnAwayMessageCut(std::size_t) override {}
+  void OnReaddingPrivacy(const std::string&, const std::vector<std::string>&) override {}
+  void OnNotKeptForPause(const std::vector<std::string>&) override {}
   void OnSignedOff() override {}
   void OnConnectionClosed(const std::string&) override {}
   void OnSocketError(int) override {}
