@@ -65,6 +65,7 @@ void TBridge::OnSignedOff() {
     if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
   }
   Buddies.DeleteAllBuddies();
+  PartChatChannels();
   // With the buddies gone their nicks are free again; the next sign-on gives them afresh.
   Nicks.Clear();
 }

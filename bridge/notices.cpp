@@ -41,6 +41,8 @@ constexpr char WarnedText[] = "You have been warned ";
 constexpr char AnonymousText[] = "anonymously";
 constexpr char WarningLevelText[] = "; your warning level is now ";
 constexpr char PrivacyText[] = "Applied the server's stored privacy setting: ";
+constexpr char ReaddingPrivacyText[] = "Readding privacy setting: ";
+constexpr char NotKeptText[] = "Too many names to keep for a server pause; not given again after one: ";
 constexpr char ImDroppedText[] = "The server dropped a message: you are exceeding its rate limit.";
 constexpr char LastSentText[] = " The last one sent was to ";
 constexpr std::size_t DroppedTextShown = 60;
@@ -93,6 +95,15 @@ void TBridge::OnWarned(const std::string& level, const std::string& name) {
 
 void TBridge::OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) {
   Irc.GatewayNotice(ClientText(PrivacyText + mode + (names.empty() ? std::string() : ": " + state::JoinNames(names))));
+}
+
+void TBridge::OnReaddingPrivacy(const std::string& mode, const std::vector<std::string>& names) {
+  Irc.GatewayNotice(
+      ClientText(ReaddingPrivacyText + mode + (names.empty() ? std::string() : ": " + state::JoinNames(names))));
+}
+
+void TBridge::OnNotKeptForPause(const std::vector<std::string>& names) {
+  Irc.GatewayNotice(ClientText(NotKeptText + state::JoinNames(names)));
 }
 
 void TBridge::OnImDropped(const std::string& name, const std::string& text) {

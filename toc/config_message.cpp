@@ -56,13 +56,16 @@ void TTocConnection::HandleConfig(const std::string& message) {
       // A sign-off during the dispatch emptied the table: add nothing after it.
       if (CloseCount != closes) return;
     }
+    // Buddies the user added on this connection before the CONFIG stay on the list.
+    const std::vector<std::string> addedBefore = state::SplitNames(ServerBuddyList);
     ServerBuddyList = list;
+    KeepAddedBuddies(addedBefore);
   }
 
   if (Events != nullptr) Events->OnAddingServerBuddies(list);
   const bool firstConfig = !BuddyListLoaded;
   BuddyListLoaded = true;
-  AddBuddies(state::SplitNames(list));
+  SendBuddyList(state::SplitNames(list));
   // Before toc_init_done, as the server expects of a client.
   if (firstConfig) ApplyStoredPrivacy(message);
 }

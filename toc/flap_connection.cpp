@@ -114,6 +114,7 @@ void TTocConnection::SignOff() {
 void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
+  ForgetKeptPrivacy();
   TocPaused = false;
   if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
   if (Events != nullptr) Events->OnConnected(PeerHostName());

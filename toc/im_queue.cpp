@@ -42,7 +42,7 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
       return;
     }
   }
-  for (std::string& piece : pieces) QueueIm(TQueuedIm{target, std::move(piece), false});
+  for (std::string& piece : pieces) QueueIm(TQueuedIm{target, std::move(piece), false, {}});
 }
 
 void TTocConnection::SendAutomaticReply(const std::string& sender) {
@@ -53,7 +53,7 @@ void TTocConnection::SendAutomaticReply(const std::string& sender) {
   // The timer blocks every further reply, from anyone, for its 5000 ms.
   timer->SetEnabled(true);
   // AwayMessage is already quoted; the reply is an IM like any other to the rate limit.
-  QueueIm(TQueuedIm{target, AwayMessage, true});
+  QueueIm(TQueuedIm{target, AwayMessage, true, {}});
 }
 
 void TTocConnection::QueueIm(TQueuedIm im) {
@@ -72,7 +72,9 @@ void TTocConnection::QueueIm(TQueuedIm im) {
 }
 
 void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
-  if (im.Automatic) {
+  if (!im.ChatId.empty()) {
+    SendChatCommand(im.ChatId, im.Text);
+  } else if (im.Automatic) {
     SendTocCommand(SendImCommand + im.Name + " " + im.Text + AutoArgument);
   } else {
     SendTocCommand(SendImCommand + im.Name + " " + TocQuote(im.Text));

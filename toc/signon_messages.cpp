@@ -41,11 +41,13 @@ void TTocConnection::HandleSignOn(const std::string&) {
   StopSignOnWatch();
   if (Events != nullptr) Events->OnSignOn();
   if (TocPaused) {
-    // The server forgot the buddy list with the pause: give it again.
+    // The server that resumes the session holds neither the buddy list nor
+    // the permit/deny state: both go again, before toc_init_done.
     TocPaused = false;
     if (!WaitWhileConnected(ReaddWaitMs)) return;
     if (Events != nullptr) Events->OnReaddingBuddies(ServerBuddyList);
-    AddBuddies(state::SplitNames(ServerBuddyList));
+    SendBuddyList(state::SplitNames(ServerBuddyList));
+    ReaddPrivacy();
     if (!WaitWhileConnected(ReaddWaitMs)) return;
   }
   SignedOn = true;

@@ -40,24 +40,45 @@ std::vector<std::string> TTocConnection::SendNameList(const char* commandWord,
   return clean;
 }
 
+void TTocConnection::SendBuddyList(const std::vector<std::string>& names) { SendNameList(AddBuddyCommand, names); }
+
+// What the user adds, removes, permits or denies is also kept, even while
+// paused (when the command itself is dropped), so that the re-add after a
+// pause gives the server the lists as the user left them.
 std::vector<std::string> TTocConnection::AddBuddies(const std::vector<std::string>& names) {
-  return SendNameList(AddBuddyCommand, names);
+  const std::vector<std::string> clean = SendNameList(AddBuddyCommand, names);
+  KeepAddedBuddies(clean);
+  return clean;
 }
 
 std::vector<std::string> TTocConnection::RemoveBuddies(const std::vector<std::string>& names) {
-  return SendNameList(RemoveBuddyCommand, names);
+  const std::vector<std::string> clean = SendNameList(RemoveBuddyCommand, names);
+  KeepRemovedBuddies(clean);
+  return clean;
 }
 
-std::vector<std::string> TTocConnection::Permit(const std::vector<std::string>& names) {
+std::vector<std::string> TTocConnection::SendPermit(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(AddPermitCommand, names);
   // Without names the command still means something: the mode alone.
   if (clean.empty()) SendTocCommand(AddPermitCommand);
   return clean;
 }
 
-std::vector<std::string> TTocConnection::Deny(const std::vector<std::string>& names) {
+std::vector<std::string> TTocConnection::SendDeny(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(AddDenyCommand, names);
   if (clean.empty()) SendTocCommand(AddDenyCommand);
+  return clean;
+}
+
+std::vector<std::string> TTocConnection::Permit(const std::vector<std::string>& names) {
+  const std::vector<std::string> clean = SendPermit(names);
+  KeepPrivacy(true, clean);
+  return clean;
+}
+
+std::vector<std::string> TTocConnection::Deny(const std::vector<std::string>& names) {
+  const std::vector<std::string> clean = SendDeny(names);
+  KeepPrivacy(false, clean);
   return clean;
 }
 

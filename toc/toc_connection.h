@@ -48,6 +48,11 @@ class TTocConnection : public TTocCommands {
   void SetAway(const std::string& text) override;
   void InitDone() override;
   void SignOff() override;
+  void JoinChat(const std::string& room) override;
+  void SendChat(const std::string& id, const std::string& text) override;
+  void InviteToChat(const std::string& id, const std::string& name) override;
+  void AcceptChat(const std::string& id) override;
+  void LeaveChat(const std::string& id) override;
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override;
   std::string Host() const override;
@@ -79,8 +84,18 @@ class TTocConnection : public TTocCommands {
   std::string RoastedPassword;
   std::string ScreenName;
   std::string AwayMessage;  // in TOC quoted form; empty means not away
+  // The buddy list the server stored (CONFIG's), kept in step with the
+  // buddies added and removed since, for the re-add after a pause.
   std::string ServerBuddyList;
   bool BuddyListLoaded = false;
+  // The permit/deny state this connection gave the server, for the same
+  // re-add: whether any was given, the mode (deny mode, where nobody denied
+  // means permit all, is where a session starts) and its names, normalized.
+  bool PrivacyGiven = false;
+  bool PermitMode = false;
+  std::vector<std::string> PrivacyNames;
+  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
+  static constexpr std::size_t KeptListLimit = FlapDataLimit;
   bool TocPaused = false;
   TSignOnStep SignOnStep = TSignOnStep::None;
   std::int32_t FlapSequence = 0;
@@ -102,6 +117,11 @@ class TTocConnection : public TTocCommands {
   void HandleSignOn(const std::string& message);
   void HandleConfig(const std::string& message);
   void HandleError(const std::string& message);
+  void HandleChatJoin(const std::string& message);
+  void HandleChatIn(const std::string& message);
+  void HandleChatUpdateBuddy(const std::string& message);
+  void HandleChatInvite(const std::string& message);
+  void HandleChatLeft(const std::string& message);
   void HandleEviled(const std::string& message);
 
   // An instant message waiting for its turn under the server's rate limit.
@@ -109,6 +129,7 @@ class TTocConnection : public TTocCommands {
     std::string Name;  // normalized
     std::string Text;  // unquoted; for an automatic reply, the quoted away message
     bool Automatic = false;
+    std::string ChatId;  // set: a line for this chat room, which the server limits alike
   };
   // Bounds on what waits: past them a message is refused, and the user told.
   static constexpr std::size_t ImQueueLimit = 256;
@@ -133,9 +154,20 @@ class TTocConnection : public TTocCommands {
   void QueueIm(TQueuedIm im);
   void ScheduleIms();
   void SendQueuedIm(const TQueuedIm& im);
+  void SendChatCommand(const std::string& id, const std::string& text);
   void DiscardIms();
   void ApplyStoredPrivacy(const std::string& config);
   std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);
+  // The commands alone, without keeping anything for a re-add.
+  void SendBuddyList(const std::vector<std::string>& names);
+  std::vector<std::string> SendPermit(const std::vector<std::string>& names);
+  std::vector<std::string> SendDeny(const std::vector<std::string>& names);
+  // What a pause must give the server again (kept_state.cpp). Names come clean.
+  void KeepAddedBuddies(const std::vector<std::string>& names);
+  void KeepRemovedBuddies(const std::vector<std::string>& names);
+  void KeepPrivacy(bool permit, const std::vector<std::string>& names);
+  void ForgetKeptPrivacy();
+  void ReaddPrivacy();
   bool WaitWhileConnected(std::uint32_t ms);
   void StartSignOnWatch();
   void StopSignOnWatch();

@@ -49,6 +49,19 @@ class TTocEvents {
   // An instant message, its HTML as the server sent it; autoResponse: the
   // sender's automatic reply while away.
   virtual void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) = 0;
+  // Chat rooms; id is the room's number as the server sent it (digits only).
+  // CHAT_JOIN: the user is in the room, named as the server spells it.
+  virtual void OnChatJoined(const std::string& id, const std::string& room) = 0;
+  // CHAT_UPDATE_BUDDY: these users came into the room (inside) or left it.
+  virtual void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) = 0;
+  // CHAT_IN: the message's HTML as the server sent it, as for an IM.
+  virtual void OnChatIn(const std::string& id, const std::string& sender, bool whisper,
+                        const std::string& html) = 0;
+  virtual void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                            const std::string& message) = 0;
+  virtual void OnChatLeft(const std::string& id) = 0;
+  // ERROR 950: the server would not let the user into this room.
+  virtual void OnChatUnavailable(const std::string& room) = 0;
   // ERROR, the whole message and the code's text (empty for a code the gateway does not know).
   virtual void OnError(const std::string& message, const std::string& text) = 0;
   // ERROR 901: the buddy a message was for is not available.
@@ -64,6 +77,12 @@ class TTocEvents {
   // The stored permit and deny settings of CONFIG, as they were applied: the
   // mode's name and the names given with it.
   virtual void OnPrivacyApplied(const std::string& mode, const std::vector<std::string>& names) = 0;
+  // After a pause, after the buddy list: the permit/deny state given again,
+  // as the stored setting and the user's commands since left it.
+  virtual void OnReaddingPrivacy(const std::string& mode, const std::vector<std::string>& names) = 0;
+  // Names added, permitted or denied past the bound on what is kept for the
+  // re-add after a pause: sent, but not given again after one.
+  virtual void OnNotKeptForPause(const std::vector<std::string>& names) = 0;
   // ERROR 903: the server dropped a message for its rate limit. name and text
   // are those of the last message sent (empty when none was).
   virtual void OnImDropped(const std::string& name, const std::string& text) = 0;

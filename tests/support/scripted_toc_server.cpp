@@ -20,7 +20,9 @@ constexpr std::uint8_t SignonType = 1;
 constexpr std::uint8_t DataType = 2;
 constexpr std::uint8_t SignoffType = 4;
 constexpr char SendImCommand[] = "toc_send_im ";
+constexpr char ChatSendCommand[] = "toc_chat_send ";
 constexpr char AddBuddyCommand[] = "toc_add_buddy";
+constexpr char RemoveBuddyCommand[] = "toc_remove_buddy";
 constexpr char PermitCommand[] = "toc_add_permit";
 constexpr char DenyCommand[] = "toc_add_deny";
 
@@ -121,13 +123,19 @@ void TScriptedTocServer::Accept(platform::TServerClientSocket& client) {
   FOpening = OpeningState::Waiting;
   FInput.clear();
   ++FAccepted;
-  // Each session starts with a full rate level and lets everybody in.
+  // Each session starts with a full rate level, an empty buddy list, and lets everybody in.
   FRateLevel = 6000;
   FRateLimited = false;
   FAnyIm = false;
+  FPaused = false;
+  ForgetSession();
+}
+
+void TScriptedTocServer::ForgetSession() {
   FPermitMode = false;
   FPermitList.clear();
   FDenyList.clear();
+  FBuddies.clear();
 }
 
 void TScriptedTocServer::Read(platform::TServerClientSocket& client) {
@@ -178,10 +186,13 @@ void TScriptedTocServer::TakeFrames() {
 }
 
 void TScriptedTocServer::Command(const std::string& command) {
+  if (FPaused) return;
   const bool im = command.compare(0, sizeof SendImCommand - 1, SendImCommand) == 0;
-  const bool delivered = !im || PassRateLimit();
+  const bool chatLine = command.compare(0, sizeof ChatSendCommand - 1, ChatSendCommand) == 0;
+  const bool delivered = !(im || chatLine) || PassRateLimit();
   if (im && delivered) FDelivered.push_back(command);
   Privacy(command);
+  BuddyList(command);
   if (command.compare(0, sizeof AddBuddyCommand - 1, AddBuddyCommand) == 0) {
     for (const std::string& name : Words(command.substr(sizeof AddBuddyCommand - 1))) {
       for (const auto& buddy : FOnlineBuddies) {
@@ -200,6 +211,7 @@ void TScriptedTocServer::Command(const std::string& command) {
       SendImIn(rest.substr(0, blank), false, Unquote(rest.substr(blank + 1)));
     }
   }
+  if (delivered) ChatCommand(command);
   if (OnCommand) OnCommand(command);
 }
 
@@ -236,6 +248,22 @@ void TScriptedTocServer::Privacy(const std::string& command) {
     FDenyList.clear();
   }
   for (const std::string& name : names) (permit ? FPermitList : FDenyList).push_back(Normal(name));
+}
+
+void TScriptedTocServer::BuddyList(const std::string& command) {
+  const bool add = command.compare(0, sizeof AddBuddyCommand - 1, AddBuddyCommand) == 0;
+  const bool remove = command.compare(0, sizeof RemoveBuddyCommand - 1, RemoveBuddyCommand) == 0;
+  if (!add && !remove) return;
+  const std::size_t wordLength = add ? sizeof AddBuddyCommand - 1 : sizeof RemoveBuddyCommand - 1;
+  for (const std::string& name : Words(command.substr(wordLength))) {
+    const auto at = std::find(FBuddies.begin(), FBuddies.end(), Normal(name));
+    if (add && at == FBuddies.end()) FBuddies.push_back(Normal(name));
+    if (remove && at != FBuddies.end()) FBuddies.erase(at);
+  }
+}
+
+bool TScriptedTocServer::HasBuddy(const std::string& name) const {
+  return std::find(FBuddies.begin(), FBuddies.end(), Normal(name)) != FBuddies.end();
 }
 
 bool TScriptedTocServer::Allows(const std::string& name) const {
@@ -302,7 +330,14 @@ void TScriptedTocServer::SendMessage(const std::string& message) { SendFrame(Dat
 
 void TScriptedTocServer::SendSignonFrame() { SendFrame(SignonType, std::string("\0\0\0\1", 4)); }
 
-void TScriptedTocServer::SendSignOn(const std::string& version) { SendMessage("SIGN_ON:" + version); }
+void TScriptedTocServer::SendSignOn(const std::string& version) {
+  if (FPaused) {
+    // The session resumes on another server, which knows none of what the client gave before.
+    FPaused = false;
+    ForgetSession();
+  }
+  SendMessage("SIGN_ON:" + version);
+}
 
 void TScriptedTocServer::SendConfig(const std::string& config) { SendMessage("CONFIG:" + config); }
 
@@ -319,7 +354,10 @@ void TScriptedTocServer::SendImIn(const std::string& sender, bool autoResponse, 
   SendMessage("IM_IN:" + sender + ":" + (autoResponse ? "T" : "F") + ":" + html);
 }
 
-void TScriptedTocServer::SendPause() { SendMessage("PAUSE"); }
+void TScriptedTocServer::SendPause() {
+  SendMessage("PAUSE");
+  FPaused = true;
+}
 
 void TScriptedTocServer::SendError(const std::string& code, const std::string& argument) {
   SendMessage("ERROR:" + code + (argument.empty() ? "" : ":" + argument));

@@ -258,6 +258,122 @@ TEST(RealServer, TheStoredPermitAndDenySettingsAreAppliedBeforeInitDone) {
   }
 }
 
+// Where each command of the list stands among the server's commands; -1 when absent.
+std::int64_t PositionOf(const support::TScriptedTocServer& server, const std::string& command) {
+  const std::vector<std::string>& commands = server.Commands();
+  const auto at = std::find(commands.begin(), commands.end(), command);
+  return at == commands.end() ? -1 : at - commands.begin();
+}
+
+constexpr char PauseNotice[] = "Got server PAUSE, storing TOC data and waiting for SIGN_ON...";
+
+TEST(RealServer, AfterAPauseTheServerGetsTheBuddyListAsTheUserLeftIt) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn("m 1\ng Buddies\nb bob\nb Carol\nb eve\n"));
+  auto& server = session.Server();
+  auto& client = session.Client();
+  session.Type("REMOVEBUDDY carol");
+  session.Type("ADDBUDDY Dave BOB");
+  ASSERT_TRUE(server.WaitForCommand("toc_add_buddy dave bob"));
+  server.SendPause();
+  ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
+  // Typed while paused: not sent, but the re-add holds them.
+  session.Type("ADDBUDDY frank dave");
+  session.Type("REMOVEBUDDY EVE");
+  ASSERT_TRUE(client.WaitForLine(Notice("Temporarily removing buddy: \"eve\"")));
+
+  server.ClearRecords();
+  server.SendSignOn();
+  ASSERT_TRUE(server.WaitForCommand("toc_init_done", 10000));
+  EXPECT_EQ(server.CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy bob dave frank"});
+  EXPECT_TRUE(client.HasLine(Notice("Readding server buddies: bob dave frank ")));
+  for (const char* name : {"bob", "dave", "frank"}) EXPECT_TRUE(server.HasBuddy(name)) << name;
+  for (const char* name : {"carol", "eve"}) EXPECT_FALSE(server.HasBuddy(name)) << name;
+}
+
+struct TPauseCase {
+  const char* Name;
+  std::string Config;
+  std::vector<std::string> Typed;     // before the pause, then (after "|") during it
+  std::vector<std::string> Readd;     // the permit/deny commands after the pause, in order
+  std::string Notice;                 // empty: none
+  std::vector<std::string> Allowed;
+  std::vector<std::string> Refused;
+};
+
+TEST(RealServer, AfterAPauseTheServerGetsThePermitAndDenyStateAgainBeforeInitDone) {
+  const TPauseCase cases[] = {
+      {"stored deny some and more denied", "m 4\ng Buddies\nb bob\nd eve\n", {"DENY mal", "|", "DENY Trudy eve"},
+       {"toc_add_deny eve mal trudy"}, "deny some: eve mal trudy", {"bob"}, {"eve", "mal", "trudy"}},
+      {"stored deny some, then permit", "m 4\ng Buddies\nb bob\nd eve\n", {"PERMIT bob", "|", "PERMIT carol"},
+       {"toc_add_permit bob carol"}, "permit some: bob carol", {"bob", "carol"}, {"eve", "dave"}},
+      {"stored deny all, then deny none", "m 2\ng Buddies\nb bob\n", {"|", "DENY"}, {"toc_add_deny"},
+       "permit all", {"bob", "eve"}, {}},
+      {"nothing stored or typed", "m 1\ng Buddies\nb bob\n", {"|"}, {}, "", {"bob", "eve"}, {}},
+  };
+  for (const TPauseCase& c : cases) {
+    TTocSession session;
+    ASSERT_TRUE(session.SignOn(c.Config)) << c.Name;
+    auto& server = session.Server();
+    auto& client = session.Client();
+    for (const std::string& line : c.Typed) {
+      if (line != "|") {
+        session.Type(line);
+        continue;
+      }
+      ASSERT_TRUE(session.Sync()) << c.Name;
+      server.SendPause();
+      ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice))) << c.Name;
+    }
+    ASSERT_TRUE(client.Sync()) << c.Name;
+    server.ClearRecords();
+    server.SendSignOn();
+    ASSERT_TRUE(server.WaitForCommand("toc_init_done", 10000)) << c.Name;
+
+    std::vector<std::string> privacy;
+    for (const std::string& command : server.Commands()) {
+      if (command.rfind("toc_add_permit", 0) == 0 || command.rfind("toc_add_deny", 0) == 0) privacy.push_back(command);
+    }
+    EXPECT_EQ(privacy, c.Readd) << c.Name;
+    if (!privacy.empty()) {
+      // After the buddy list, before toc_init_done.
+      EXPECT_LT(PositionOf(server, "toc_add_buddy bob"), PositionOf(server, privacy.front())) << c.Name;
+      EXPECT_LT(PositionOf(server, privacy.back()), PositionOf(server, "toc_init_done")) << c.Name;
+    }
+    const std::string prefix = "Readding privacy setting: ";
+    EXPECT_EQ(client.CountContaining(prefix), c.Notice.empty() ? 0u : 1u) << c.Name;
+    if (!c.Notice.empty()) {
+      EXPECT_TRUE(client.HasLine(Notice(prefix + c.Notice))) << c.Name;
+      EXPECT_LT(client.IndexOf(Notice("Readding server buddies: bob  ")), client.IndexOf(Notice(prefix + c.Notice)))
+          << c.Name;
+    }
+    for (const std::string& name : c.Allowed) EXPECT_TRUE(server.Allows(name)) << c.Name << " " << name;
+    for (const std::string& name : c.Refused) EXPECT_FALSE(server.Allows(name)) << c.Name << " " << name;
+  }
+}
+
+TEST(RealServer, WhatIsKeptForAPauseIsBoundedAndTheUserToldWhatIsNot) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& client = session.Client();
+  // Two lines of 4000 names each, 9 bytes with their blank: past the bound
+  // of 65535 bytes, which CONFIG's "bob carol  " shares.
+  for (int line = 0; line < 2; ++line) {
+    std::string names;
+    for (int i = 0; i < 4000; ++i) names += (i == 0 ? "" : " ") + std::to_string(10000000 + line * 4000 + i);
+    session.Type("ADDBUDDY " + names);
+  }
+  ASSERT_TRUE(client.WaitForLineContaining("Too many names to keep for a server pause; not given again after one: "));
+  ASSERT_TRUE(session.Sync());
+  const std::string& kept = support::Toc().ServerBuddyList;
+  EXPECT_LE(kept.size(), 65535u);
+  EXPECT_GT(kept.size(), 65535u - 9u);
+  // The first name not kept is the one after the last kept, and only the second line lost any.
+  const std::size_t keptNames = (kept.size() - std::string("bob carol ").size()) / 9;
+  EXPECT_EQ(client.CountContaining("Too many names to keep for a server pause"), 1u);
+  EXPECT_EQ(client.CountContaining("not given again after one: " + std::to_string(10000000 + keptNames) + " "), 1u);
+}
+
 TEST(RealServer, TheAwayMessageIsGivenAgainAfterEverySignOn) {
   TTocSession session;
   session.Client().SendLine("AWAY :gone fishing");

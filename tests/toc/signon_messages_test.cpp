@@ -79,13 +79,15 @@ TEST(Pause, DropsWhatIsSentUntilSignOnThenGivesTheBuddiesAgain) {
   client.ClearLines();
   server.SendSignOn();
   ASSERT_TRUE(server.WaitForCommandCount(server.Commands().size() + 1));
+  // The buddy added while paused was not sent then: the re-add holds him.
   const std::string& readd = server.Commands().back();
-  EXPECT_EQ(readd, "toc_add_buddy bob carol");
+  EXPECT_EQ(readd, "toc_add_buddy bob carol dave");
   EXPECT_EQ(list, "bob carol  ");
+  const std::string readdNotice = Notice(std::string(ReaddingNotice) + "bob carol dave ");
   EXPECT_EQ(server.Frames().back().Sequence, (sequence + 2) % 65536);
-  ASSERT_TRUE(client.WaitForLine(Notice(ReaddingNotice + list)));
-  EXPECT_LT(client.IndexOf(Notice(SignOnNotice)), client.IndexOf(Notice(ReaddingNotice + list)));
-  EXPECT_GT(TickOf(client, Notice(ReaddingNotice + list)) - TickOf(client, Notice(SignOnNotice)), 1000u);
+  ASSERT_TRUE(client.WaitForLine(readdNotice));
+  EXPECT_LT(client.IndexOf(Notice(SignOnNotice)), client.IndexOf(readdNotice));
+  EXPECT_GT(TickOf(client, readdNotice) - TickOf(client, Notice(SignOnNotice)), 1000u);
   EXPECT_FALSE(support::Toc().TocPaused);
 
   ASSERT_TRUE(server.WaitForCommand("toc_init_done", 10000));
