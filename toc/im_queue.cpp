@@ -83,7 +83,7 @@ void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
   LastImText = im.Automatic ? std::string() : im.Text;
 }
 
-void TTocConnection::SendDueIms() {
+void TTocConnection::SendDueIms(bool waited) {
   if (ImQueueTimer != nullptr) ImQueueTimer->SetEnabled(false);
   // While the server has paused the connection, the messages wait for its SIGN_ON.
   while (!ImQueue.empty() && !TocPaused) {
@@ -92,7 +92,7 @@ void TTocConnection::SendDueIms() {
     const TQueuedIm im = std::move(ImQueue.front());
     ImQueue.pop_front();
     ImQueueBytes -= std::min(ImQueueBytes, im.Text.size());
-    ImRate.Sent(now);
+    ImRate.Sent(now, waited);
     SendQueuedIm(im);
   }
   ScheduleIms();

@@ -140,8 +140,9 @@ class TTocConnection : public TTocCommands {
   // The last message sent, for the report of a message the server dropped.
   std::string LastImName;
   std::string LastImText;
-  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
-  void SendDueIms();
+  // Sends what is due and sets ImQueueTimer for the rest; waited: called by
+  // the timer's tick, so what goes had been held.
+  void SendDueIms(bool waited = false);
 
  private:
 
