@@ -70,15 +70,35 @@ void TimeFrames() {
   std::printf("BuildFlapFrame, %d frames (%zu bytes): %8.3f ms\n", kFrames, bytes, ms);
 }
 
+// N new buddies, then the sign-off that parts them all: one road each way,
+// alone, to be run under a profiler at two sizes.
+void RunBuddyRoads(std::int32_t buddies) {
+  support::Buddies().DeleteAllBuddies();
+  support::Irc().PlaybackBuffer.Clear();
+  const double join = Milliseconds([&] {
+    for (std::int32_t i = 0; i < buddies; ++i) {
+      support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
+    }
+  });
+  const double part = Milliseconds([&] { support::Bridge().OnSignedOff(); });
+  std::printf("UPDATE_BUDDY, %d new buddies: %8.3f ms; sign-off: %8.3f ms\n", buddies, join, part);
+}
+
 }  // namespace
 
-int main() {
+// With "buddies N" only the buddy roads at N buddies run.
+int main(int argc, char** argv) {
   static const int moduleAnchor = 0;
   gateway::StartUp(&moduleAnchor);
   // No host and no settings here: the first tick would read a settings file
   // in the working directory and open the listener.
   support::Shell().LoadTimer->SetEnabled(false);
 
+  if (argc == 3 && std::string(argv[1]) == "buddies") {
+    RunBuddyRoads(static_cast<std::int32_t>(std::stoi(argv[2])));
+    gateway::Release();
+    return 0;
+  }
   for (std::size_t stored : {std::size_t{0}, std::size_t{100000}, std::size_t{300000}}) TimeLinesAtPlaybackSize(stored);
   TimeBuddyUpdates(2000);
   TimeConfig();

@@ -35,8 +35,9 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void CompleteSignOn();
 
   // A new entry; an away buddy's away action goes out before its JOIN.
-  void AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
-                   const std::string& idle, const std::string& userClass);
+  // Returns the buddy's nick as the client sees it.
+  std::string AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
+                          const std::string& idle, const std::string& userClass);
   // Overwrites entry index; the channel is told of a change of away state, once.
   void UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
                    const std::string& signon, const std::string& idle, const std::string& userClass);
@@ -111,6 +112,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Text crosses between the sides only through these, in the bridge's event
   // methods: what goes to the client, and what goes to TOC.
   std::string ClientText(const std::string& text) const;
+  // The same, keeping text's own storage where nothing changes (a nick a buddy, thousands at a sign-on).
+  std::string ClientText(std::string&& text) const;
   std::string TocText(const std::string& text) const;
   // Nicks are kept in TOC's Windows-1252, as the screen names they are made
   // from; these give them to the client and take them back, the one crossing

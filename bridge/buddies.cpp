@@ -7,13 +7,14 @@
 
 namespace bridge {
 
-void TBridge::AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
-                          const std::string& idle, const std::string& userClass) {
+std::string TBridge::AppendBuddy(const std::string& name, const std::string& warning, const std::string& signon,
+                                 const std::string& idle, const std::string& userClass) {
   const bool away = state::IsAwayClass(userClass);
   Buddies.AppendBuddyEntry(name, warning, signon, idle, userClass, away);
-  const std::string nick = BuddyNickFor(name);
+  std::string nick = BuddyNickFor(name);
   // For a buddy the server reports, this comes before the JOIN that follows.
   if (away) Irc.SendAwayAction(nick);
+  return nick;
 }
 
 void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std::string& warning,
@@ -42,8 +43,9 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   const std::int32_t index = Buddies.FindBuddy(update.Name);
   if (index < 0) {
     // A buddy the table does not know joins, whatever its online flag says.
-    AppendBuddy(update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
-    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
+    // The nick AppendBuddy took: nothing between the two gives nicks.
+    Irc.AnnounceBuddyJoin(
+        AppendBuddy(update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass));
     return;
   }
 

@@ -1,5 +1,7 @@
 #include "bridge/buddy_nicks.h"
 
+#include <utility>
+
 #include "state/irc_nick.h"
 #include "state/screen_name.h"
 
@@ -14,11 +16,12 @@ constexpr std::size_t NextNumberLimit = 65536;
 }  // namespace
 
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
-  const std::string name = state::NormalizeScreenName(screenName);
-  const std::string base = state::IrcNickFromScreenName(screenName);
+  std::string name = state::NormalizeScreenName(screenName);
+  std::string base = state::IrcNickFromScreenName(screenName);
   if (const auto known = ByName.find(name); known != ByName.end()) {
     known->second.Buddy = known->second.Buddy || buddy;
-    return base + known->second.Suffix;
+    base += known->second.Suffix;
+    return base;
   }
 
   // One user's spellings share a key, so only another user can hold this one.
@@ -33,13 +36,12 @@ std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
       suffix = SuffixMark + std::to_string(next++);
     } while (ByNick.count(state::IrcNickKey(base + suffix)) != 0);
   }
-  ByNick.emplace(state::IrcNickKey(base + suffix), name);
-  ByName.emplace(name, TEntry{screenName, suffix, buddy});
-  if (!buddy) {
-    Correspondents.push_back(name);
-    ForgetOldCorrespondents();
-  }
-  return base + suffix;
+  base += suffix;
+  if (!buddy) Correspondents.push_back(name);
+  ByNick.emplace(state::IrcNickKey(base), name);
+  ByName.emplace(std::move(name), TEntry{screenName, std::move(suffix), buddy});
+  if (!buddy) ForgetOldCorrespondents();
+  return base;
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {

@@ -25,18 +25,33 @@ constexpr char ActionEnd[] = "\001";
 }  // namespace
 
 std::string BuddyPrefix(const std::string& name) {
-  return ":" + name + BuddySuffix + "!" + name + "@" + PseudoHost;
+  std::string prefix;
+  prefix.reserve(2 * name.size() + sizeof BuddySuffix + sizeof PseudoHost + 3);
+  AppendBuddyPrefix(prefix, name);
+  return prefix;
+}
+
+void AppendBuddyPrefix(std::string& out, const std::string& name) {
+  out += ':';
+  out += name;
+  out += BuddySuffix;
+  out += '!';
+  out += name;
+  out += '@';
+  out += PseudoHost;
 }
 
 namespace {
 
-constexpr std::string_view LineBreakers("\r\n\0", 3);
+bool BreaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
 // Appends text to out less every CR, LF and NUL, then the line end.
 void AppendLine(std::string& out, std::string_view text) {
+  // A plain scan: find_first_of with a set calls memchr once per character.
+  out.reserve(out.size() + text.size() + sizeof LineEnd - 1);
   std::size_t start = 0;
-  for (std::size_t at = text.find_first_of(LineBreakers); at != std::string_view::npos;
-       at = text.find_first_of(LineBreakers, start)) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!BreaksLine(text[at])) continue;
     out.append(text.substr(start, at - start));
     start = at + 1;
   }
@@ -109,12 +124,18 @@ void TIrcSession::SendTextLines(const std::string& prefix, const std::string& te
   }
 }
 
-void TIrcSession::AnnounceBuddyJoin(const std::string& name) {
-  SendClientLine(BuddyPrefix(name) + " JOIN " + ChannelName);
-}
+void TIrcSession::AnnounceBuddyJoin(const std::string& name) { SendBuddyChannelLine(name, " JOIN "); }
 
-void TIrcSession::AnnounceBuddyPart(const std::string& name) {
-  SendClientLine(BuddyPrefix(name) + " PART " + ChannelName);
+void TIrcSession::AnnounceBuddyPart(const std::string& name) { SendBuddyChannelLine(name, " PART "); }
+
+void TIrcSession::SendBuddyChannelLine(const std::string& name, std::string_view command) {
+  // One a buddy, thousands at a sign-on or a sign-off: the line is put together in one piece.
+  std::string line;
+  line.reserve(2 * name.size() + sizeof BuddySuffix + sizeof PseudoHost + command.size() + sizeof ChannelName + 3);
+  AppendBuddyPrefix(line, name);
+  line += command;
+  line += ChannelName;
+  SendClientLine(line);
 }
 
 }  // namespace irc

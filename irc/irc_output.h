@@ -12,5 +12,7 @@ inline constexpr char PseudoHost[] = "aim.toc.gateway";
 
 // ":" + N + "-AIM!" + N + "@" + PseudoHost: the prefix of every line from the buddy of nick N.
 std::string BuddyPrefix(const std::string& name);
+// The same prefix, appended to out.
+void AppendBuddyPrefix(std::string& out, const std::string& name);
 
 }  // namespace irc

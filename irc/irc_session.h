@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,8 @@ class TIrcSession : public TIrcChannel {
   void SendChatNamesReply(const std::string& channel, const std::vector<std::string>& members);
   // One PRIVMSG per line of text, each after prefix; "/me" lines as actions.
   void SendTextLines(const std::string& prefix, const std::string& text);
+  // The line of a buddy's JOIN or PART of the channel: command is " JOIN " or " PART ".
+  void SendBuddyChannelLine(const std::string& name, std::string_view command);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
 
   platform::TServerSocket& Server;
