@@ -150,12 +150,16 @@ std::size_t QuotedBudget(std::size_t prefixLength) {
   return prefixLength + 1 >= TocCommandLimit ? 0 : TocCommandLimit - 1 - prefixLength;
 }
 
+bool NameFitsCommand(std::string_view commandWord, std::string_view name) {
+  // The word, a blank, the name and the NUL.
+  return commandWord.size() + 1 + name.size() + 1 <= TocCommandLimit;
+}
+
 std::vector<std::string> NameListCommands(std::string_view commandWord, const std::vector<std::string>& names) {
   std::vector<std::string> commands;
   std::string command;
   for (const std::string& name : names) {
-    // The word, a blank, the name and the NUL must fit one command at least.
-    if (commandWord.size() + 1 + name.size() + 1 > TocCommandLimit) continue;
+    if (!NameFitsCommand(commandWord, name)) continue;
     if (!command.empty() && command.size() + 1 + name.size() + 1 > TocCommandLimit) {
       commands.push_back(std::move(command));
       command.clear();

@@ -40,5 +40,7 @@ std::size_t QuotedBudget(std::size_t prefixLength);
 // within TocCommandLimit: "toc_add_buddy a b", "toc_add_buddy c". A name too
 // long for any command is left out. No names give no command.
 std::vector<std::string> NameListCommands(std::string_view commandWord, const std::vector<std::string>& names);
+// Whether name fits one command of commandWord at all.
+bool NameFitsCommand(std::string_view commandWord, std::string_view name);
 
 }  // namespace toc

@@ -35,7 +35,9 @@ void TTocConnection::Connect(const std::string& user, const std::string& passwor
 
 std::vector<std::string> TTocConnection::SendNameList(const char* commandWord,
                                                       const std::vector<std::string>& names) {
-  const std::vector<std::string> clean = CleanScreenNames(names);
+  std::vector<std::string> clean = CleanScreenNames(names);
+  // A name that no command can hold is not sent, so it is neither echoed nor kept.
+  std::erase_if(clean, [commandWord](const std::string& name) { return !NameFitsCommand(commandWord, name); });
   for (const std::string& command : NameListCommands(commandWord, clean)) SendTocCommand(command);
   return clean;
 }

@@ -81,6 +81,9 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       // Names go out normalized and without a NUL, and the echo says what went out.
       {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},
        "toc_add_buddy bob evil"},
+      // A name too long for any command is not sent, so the echo does not name it.
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY " + std::string(2100, 'x') + " bob", {Notice("Temporarily adding buddy: bob")},
+       "toc_add_buddy bob"},
       // Buddies not in the channel are not parted.
       {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol", {Notice("Temporarily removing buddy: \"bob carol\"")},
        "toc_remove_buddy bob carol"},
