@@ -19,8 +19,6 @@ constexpr std::size_t NearBlank = 80;
 // no markup worth keeping whole.
 constexpr std::size_t LongestTag = 120;
 constexpr std::size_t LongestEntity = 12;
-// The smallest budget that holds a piece: two quotes and one escaped byte.
-constexpr std::size_t SmallestBudget = 4;
 
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
@@ -91,7 +89,7 @@ std::size_t QuotedLength(std::string_view text) {
 }
 
 std::vector<std::string> CutText(std::string_view text, std::size_t budget) {
-  budget = std::max(budget, SmallestBudget);
+  budget = std::max(budget, SmallestQuotedBudget);
   std::vector<std::string> pieces;
   std::size_t from = 0;
   while (from < text.size()) {
