@@ -26,7 +26,9 @@ constexpr std::size_t AutoReplyFrame = sizeof "toc_send_im " - 1 + AutoReplyName
 
 void TTocConnection::Connect(const std::string& user, const std::string& password) {
   // Only the roasted form is kept; the password itself is never shown or stored.
-  SignonName = NormalizeName(user);
+  // The name goes into the sign-on frame and, unquoted, into "toc_signon":
+  // a NUL or other control byte would cut or break that command.
+  SignonName = NormalizeName(CleanArgumentText(user));
   RoastedPassword = RoastPassword(password);
   // Opening an open connection changes nothing; the sign-on follows its connect event.
   if (!SocketOpen()) StartSignOnWatch();

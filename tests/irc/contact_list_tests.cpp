@@ -135,6 +135,16 @@ TEST_F(ContactListTest, ConnectWithOneWordTakesItAsThePasswordOfAnEmptyName) {
   EXPECT_EQ(support::Toc().SignonName, "");
 }
 
+TEST_F(ContactListTest, ConnectSignsOnWithoutTheControlBytesOfTheName) {
+  ConnectClient();
+  Client->SendLine(std::string("PRIVMSG #CONTACT_LIST :CONNECT Al\0i\x01" "ce pass", 43));
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
+            "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " + toc::RoastPassword("pass") +
+                " english \"TAC:\\$Revision: 0.17 \\$\"");
+  EXPECT_EQ(support::Toc().SignonName, "alice");
+}
+
 TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSignOn) {
   ConnectClient();
   SignOn();
