@@ -23,7 +23,7 @@ mkdir -p "$demo"
 rm -f "$demo/toc.port" "$demo/toc.in"
 # The server reads its script from standard input: a pipe this shell holds open.
 mkfifo "$demo/toc.in"
-build/bin/scripted-toc-server --buddy bob --buddy carol --nick Demo \
+build/bin/scripted-toc-server --buddy bob --buddy carol --nick Demo --room "Retro Lounge:12:bob,carol" \
   --port-file "$demo/toc.port" <"$demo/toc.in" >"$demo/toc-server.log" 2>&1 &
 server=$!
 exec 3>"$demo/toc.in"

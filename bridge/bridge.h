@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/buddy_nicks.h"
+#include "bridge/chat_rooms.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "state/charset.h"
@@ -56,6 +57,13 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnAddingServerBuddies(const std::string& names) override;
   void OnBuddyUpdate(const toc::TBuddyUpdate& update) override;
   void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) override;
+  void OnChatJoined(const std::string& id, const std::string& room) override;
+  void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) override;
+  void OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& html) override;
+  void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                    const std::string& message) override;
+  void OnChatLeft(const std::string& id) override;
+  void OnChatUnavailable(const std::string& room) override;
   void OnError(const std::string& message, const std::string& text) override;
   void OnBuddyNotAvailable(const std::string& name) override;
   void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
@@ -86,7 +94,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   std::string OnDeny(const std::string& names) override;
   void OnMessageToBuddy(const std::string& name, const std::string& text) override;
   void OnAway(const std::string& text) override;
+  void OnJoinChannel(const std::string& channel) override;
+  void OnPartChannel(const std::string& channel) override;
+  void OnMessageToChannel(const std::string& channel, const std::string& text) override;
+  void OnInviteToChannel(const std::string& nick, const std::string& channel) override;
   bool IsSignedOn() const override;
+  std::optional<irc::TChatRoomView> ChatRoom(const std::string& channel) const override;
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
 
   // Buddies the table holds at most: the server may report any number of
@@ -96,6 +109,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   state::TBuddyList Buddies;
   // The IRC client's charset, from the settings; TOC speaks Windows-1252.
   state::TCharset ClientCharset = state::TCharset::None;
+  TChatRooms Chats;
 
  private:
   // Text crosses between the sides only through these, in the bridge's event
@@ -110,6 +124,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // of a nick.
   std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
   const std::string* UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
+  // The channels of every room show again, with their members, to a client
+  // that has just joined "#CONTACT_LIST".
+  void ShowChatChannels();
+  // Every room's channel is parted; a new sign-on joins none of them again.
+  void PartChatChannels();
+  std::string ChatScreenName(const TChatRoom& room, const std::string& nick) const;
 
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;

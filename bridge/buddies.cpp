@@ -83,6 +83,7 @@ void TBridge::OnSignedOff() {
   }
   Buddies.DeleteAllBuddies();
   BuddyLimitTold = false;
+  PartChatChannels();
   // With the buddies gone their nicks are free again; the next sign-on gives them afresh.
   Nicks.Clear();
 }

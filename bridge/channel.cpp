@@ -49,6 +49,8 @@ void TBridge::OnChannelJoined() {
     Irc.AnnounceBuddyJoin(nick);
     if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(nick);
   }
+  // The rooms first, so that their messages kept meanwhile land in channels the client has.
+  ShowChatChannels();
   Irc.ReplayPlayback();
 }
 

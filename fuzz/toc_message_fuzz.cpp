@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr const char* Prefixes[] = {"", "UPDATE_BUDDY:", "IM_IN:", "CONFIG:", "ERROR:", "SIGN_ON:", "NICK:"};
+constexpr const char* Prefixes[] = {
+    "", "UPDATE_BUDDY:", "IM_IN:", "CONFIG:", "ERROR:", "SIGN_ON:", "NICK:",
+    "CHAT_JOIN:", "CHAT_IN:", "CHAT_UPDATE_BUDDY:", "CHAT_INVITE:", "CHAT_LEFT:",
+};
 
 }  // namespace
 

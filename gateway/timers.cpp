@@ -18,7 +18,7 @@ void TGateway::SignOnTimerTick() {
 
 void TGateway::ImQueueTimerTick() {
   ImQueueTimer->SetEnabled(false);
-  Toc->SendDueIms();
+  Toc->SendDueIms(true);
 }
 
 void TGateway::LoadTimerTick() {

@@ -157,6 +157,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   ClientWritten = 0;
   ReplayRanges.clear();
   ClientNick.clear();
+  ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
   Negotiated = false;

@@ -27,6 +27,11 @@ void Deny(TIrcSession& session, const std::string& line) { session.HandleDeny(li
 void Quit(TIrcSession& session, const std::string& line) { session.HandleQuit(line); }
 void Away(TIrcSession& session, const std::string& line) { session.HandleAway(line); }
 void Privmsg(TIrcSession& session, const std::string& line) { session.HandleBuddyPrivmsg(line); }
+void Join(TIrcSession& session, const std::string& line) { session.HandleJoin(line); }
+void Invite(TIrcSession& session, const std::string& line) { session.HandleInvite(line); }
+void Names(TIrcSession& session, const std::string& line) { session.HandleNames(line); }
+void Who(TIrcSession& session, const std::string& line) { session.HandleWho(line); }
+void Topic(TIrcSession& session, const std::string& line) { session.HandleTopic(line); }
 void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
 bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
@@ -39,8 +44,9 @@ struct TCommandRow {
 };
 
 // The order is the protocol: WHOIS needs no blank, the channel's commands come
-// before the PRIVMSG to a buddy, NICK counts only once, and CAP comes last so
-// that nothing that matched before it changes.
+// before the PRIVMSG to a buddy, NICK counts only once, and the rows after
+// PRIVMSG (the chat rooms' commands, CAP) come last so that nothing that
+// matched before them changes.
 constexpr TCommandRow CommandTable[] = {
     {"WHOIS", 5, Whois, nullptr},
     {"ISON ", 5, Ison, nullptr},
@@ -57,6 +63,11 @@ constexpr TCommandRow CommandTable[] = {
     {"QUIT :", 6, Quit, nullptr},
     {"AWAY", 4, Away, nullptr},
     {"PRIVMSG ", 8, Privmsg, nullptr},
+    {"JOIN ", 5, Join, nullptr},
+    {"INVITE ", 7, Invite, nullptr},
+    {"NAMES ", 6, Names, nullptr},
+    {"WHO ", 4, Who, nullptr},
+    {"TOPIC ", 6, Topic, nullptr},
     {"CAP ", 4, Cap, nullptr},
 };
 

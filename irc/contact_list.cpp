@@ -36,7 +36,11 @@ void TIrcSession::JoinContactList() {
 }
 
 void TIrcSession::HandlePart(const std::string& line) {
-  if (state::Pos(ChannelName, state::UpperCase(line)) == 0) return;
+  if (state::Pos(ChannelName, state::UpperCase(line)) == 0) {
+    // "PART" followed by anything but a blank is no PART.
+    if (state::Copy(line, 5, 1) == " ") HandleChatPart(line);
+    return;
+  }
   // The user cannot leave: the part is confirmed, and a moment later the join follows.
   SendClientLine(UserPrefix() + " PART " + ChannelName);
   platform::WaitWithMessages(RejoinWait);

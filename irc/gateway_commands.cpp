@@ -31,6 +31,7 @@ constexpr const char* HelpLines[] = {
     "    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode",
     "    DENY <buddy1> ... <buddyN> - add buddy to deny mode",
     "    DISCONNECT - Disconnect from AIM",
+    "    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it to leave",
 };
 
 std::string Argument(const std::string& line, std::int64_t from) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace irc {
 
@@ -15,6 +16,13 @@ struct TBuddyPresence {
   bool Away = false;
   std::string IdleSeconds;
   std::string SignonTime;
+};
+
+// A chat room's channel as the client may ask about it.
+struct TChatRoomView {
+  std::string Topic;
+  // The members' nicks without the "-AIM" suffix; the user is not among them.
+  std::vector<std::string> Members;
 };
 
 class TIrcEvents {
@@ -37,7 +45,16 @@ class TIrcEvents {
   // Empty text: back.
   virtual void OnAway(const std::string& text) = 0;
 
+  // Channels other than "#CONTACT_LIST", named as the client typed them.
+  virtual void OnJoinChannel(const std::string& channel) = 0;
+  virtual void OnPartChannel(const std::string& channel) = 0;
+  virtual void OnMessageToChannel(const std::string& channel, const std::string& text) = 0;
+  // nick: as typed, with or without its "-AIM" suffix.
+  virtual void OnInviteToChannel(const std::string& nick, const std::string& channel) = 0;
+
   virtual bool IsSignedOn() const = 0;
+  // The room behind a joined channel, or nothing.
+  virtual std::optional<TChatRoomView> ChatRoom(const std::string& channel) const = 0;
   // The buddy of that nick (without "-AIM") while it is online, or nothing.
   virtual std::optional<TBuddyPresence> OnlineBuddy(const std::string& name) const = 0;
 };

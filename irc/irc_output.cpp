@@ -88,12 +88,15 @@ void TIrcSession::SetChannelTopic(const std::string& text) {
 }
 
 void TIrcSession::SendBuddyMessage(const std::string& name, const std::string& text) {
-  // The text of an instant message already ends in a line break; the one added
-  // here only closes a last line that has none, so n lines give n messages.
+  SendTextLines(BuddyPrefix(name) + " PRIVMSG " + ClientNick + " :", text);
+}
+
+void TIrcSession::SendTextLines(const std::string& prefix, const std::string& text) {
+  // The text of a message already ends in a line break; the one added here
+  // only closes a last line that has none, so n lines give n messages.
   std::string rest = text;
   if (!(rest.size() >= 2 && rest.compare(rest.size() - 2, 2, LineEnd) == 0)) rest += LineEnd;
 
-  const std::string prefix = BuddyPrefix(name) + " PRIVMSG " + ClientNick + " :";
   std::size_t start = 0;
   for (std::size_t cr = rest.find('\r'); cr != std::string::npos; cr = rest.find('\r', start)) {
     std::string piece = rest.substr(start, cr - start);

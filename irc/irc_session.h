@@ -48,6 +48,15 @@ class TIrcSession : public TIrcChannel {
   void SendAwayAction(const std::string& name) override;
   void SendBackAction(const std::string& name) override;
   void SendBuddyMessage(const std::string& name, const std::string& text) override;
+  void ShowChatChannel(const std::string& channel, const std::string& topic,
+                       const std::vector<std::string>* members) override;
+  void SendChatNames(const std::string& channel, const std::vector<std::string>& members) override;
+  void AnnounceMemberJoin(const std::string& channel, const std::string& nick) override;
+  void AnnounceMemberPart(const std::string& channel, const std::string& nick) override;
+  void LeaveChatChannel(const std::string& channel) override;
+  void SendChatMessage(const std::string& channel, const std::string& nick, const std::string& text) override;
+  void SendChatInvite(const std::string& nick, const std::string& channel) override;
+  void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
 
   // Every line for the client goes through here, kept for playback while no
@@ -89,6 +98,14 @@ class TIrcSession : public TIrcChannel {
   // queues it under the server's rate limit, so nothing waits here.
   void HandleBuddyPrivmsg(const std::string& line);
   void HandlePart(const std::string& line);
+  void HandleJoin(const std::string& line);
+  void HandleChatPart(const std::string& line);
+  void HandleInvite(const std::string& line);
+  void HandleNames(const std::string& line);
+  void HandleWho(const std::string& line);
+  void HandleTopic(const std::string& line);
+  // A PRIVMSG to a channel other than "#CONTACT_LIST".
+  void HandleChannelPrivmsg(const std::string& channel, const std::string& text);
   void ShowHelp(const std::string& line);
   void HandleConnect(const std::string& line);
   void HandleDisconnect(const std::string& line);
@@ -106,6 +123,8 @@ class TIrcSession : public TIrcChannel {
   TPlaybackStore PlaybackBuffer;
   // How many of the oldest entries went for the buffer's bounds since the last replay.
   std::size_t PlaybackDropped = 0;
+  // The chat channels the connected client has been joined into.
+  std::vector<std::string> ChatChannels;
 
  private:
   enum class TTaken { None, Line, TooLong };
@@ -130,6 +149,12 @@ class TIrcSession : public TIrcChannel {
   void KeepUnsentLines(const std::string& bytes, std::uint64_t start);
   void WriteToClient(platform::TServerClientSocket& client, const std::string& bytes);
   std::string UserPrefix() const;
+  bool HasChatChannel(const std::string& channel) const;
+  // Lines of a chat channel's membership: only for a client that has the channel.
+  void SendChatChannelLine(const std::string& channel, const std::string& text);
+  void SendChatNamesReply(const std::string& channel, const std::vector<std::string>& members);
+  // One PRIVMSG per line of text, each after prefix; "/me" lines as actions.
+  void SendTextLines(const std::string& prefix, const std::string& text);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
 
   platform::TServerSocket& Server;

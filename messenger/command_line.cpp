@@ -105,7 +105,8 @@ std::string PluginPathFor(const std::string& programDirectory) {
   const std::string beside = programDirectory + moduleName;
   const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + moduleName).lexically_normal();
   std::error_code error;
-  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.string();
+  // Forward slashes on Windows too, as the directory was given.
+  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.generic_string();
   return beside;
 }
 

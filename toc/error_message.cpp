@@ -46,6 +46,7 @@ constexpr TErrorText ErrorTexts[] = {
 
 constexpr std::int64_t ErrorPrefixLength = 6;
 constexpr std::int32_t NotAvailableCode = 901;
+constexpr std::int32_t ChatUnavailableCode = 950;
 constexpr std::int32_t RateLimitedCode = 903;
 constexpr std::size_t EviledPrefixLength = 7;
 // Codes above this one are sign-on failures.
@@ -58,7 +59,7 @@ std::string_view ErrorText(std::int32_t code) {
   return {};
 }
 
-// The name after the second colon: the buddy the message was for.
+// The name after the second colon: the buddy or room the message was about.
 std::string NotAvailableName(const std::string& message) {
   const std::size_t first = state::Pos(":", message);
   const std::size_t second = first == 0 ? 0 : state::PosFrom(static_cast<std::int64_t>(first) + 1, message, ":");
@@ -74,6 +75,7 @@ void TTocConnection::HandleError(const std::string& message) {
   if (Events != nullptr) Events->OnError(message, std::string(ErrorText(code)));
 
   if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
+  if (code == ChatUnavailableCode && Events != nullptr) Events->OnChatUnavailable(NotAvailableName(message));
   if (code == RateLimitedCode) {
     // The server stays limited until its level recovers: the queue waits for that.
     ImRate.Dropped();

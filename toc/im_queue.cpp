@@ -49,7 +49,7 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
       return;
     }
   }
-  for (std::string& piece : pieces) QueueIm(TQueuedIm{target, std::move(piece), false});
+  for (std::string& piece : pieces) QueueIm(TQueuedIm{target, std::move(piece), false, {}});
 }
 
 void TTocConnection::SendAutomaticReply(const std::string& sender) {
@@ -60,7 +60,7 @@ void TTocConnection::SendAutomaticReply(const std::string& sender) {
   // The timer blocks every further reply, from anyone, for its 5000 ms.
   timer->SetEnabled(true);
   // AwayMessage is already quoted; the reply is an IM like any other to the rate limit.
-  QueueIm(TQueuedIm{target, AwayMessage, true});
+  QueueIm(TQueuedIm{target, AwayMessage, true, {}});
 }
 
 void TTocConnection::QueueIm(TQueuedIm im) {
@@ -79,7 +79,9 @@ void TTocConnection::QueueIm(TQueuedIm im) {
 }
 
 void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
-  if (im.Automatic) {
+  if (!im.ChatId.empty()) {
+    SendChatCommand(im.ChatId, im.Text);
+  } else if (im.Automatic) {
     SendTocCommand(SendImCommand + im.Name + " " + im.Text + AutoArgument);
   } else {
     SendTocCommand(SendImCommand + im.Name + " " + TocQuote(im.Text));
@@ -88,7 +90,7 @@ void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
   LastImText = im.Automatic ? std::string() : im.Text;
 }
 
-void TTocConnection::SendDueIms() {
+void TTocConnection::SendDueIms(bool waited) {
   if (ImQueueTimer != nullptr) ImQueueTimer->SetEnabled(false);
   // While the server has paused the connection, the messages wait for its SIGN_ON.
   while (!ImQueue.empty() && !TocPaused) {
@@ -97,7 +99,7 @@ void TTocConnection::SendDueIms() {
     const TQueuedIm im = std::move(ImQueue.front());
     ImQueue.pop_front();
     ImQueueBytes -= std::min(ImQueueBytes, im.Text.size());
-    ImRate.Sent(now);
+    ImRate.Sent(now, waited);
     SendQueuedIm(im);
   }
   ScheduleIms();

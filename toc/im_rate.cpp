@@ -32,10 +32,10 @@ std::uint32_t TImRate::EarliestSend(std::uint32_t now) const {
   return FLastSent + static_cast<std::uint32_t>(gap);
 }
 
-void TImRate::Sent(std::uint32_t now) {
+void TImRate::Sent(std::uint32_t now, bool waited) {
   const std::int64_t since = FAnySent ? static_cast<std::uint32_t>(now - FLastSent) : LongestGap;
   // A message that did not have to wait for the spacing starts a new burst.
-  if (!FAnySent || since > MinimumSpacing(FBurst)) FBurst = 0;
+  if (!FAnySent || (!waited && since > MinimumSpacing(FBurst))) FBurst = 0;
   ++FBurst;
   FLevel = NextRateLevel(FLevel, since);
   if (FLimited && FLevel > RateLevelClear) FLimited = false;

@@ -27,8 +27,9 @@ class TImRate {
   // The earliest tick at which the next message keeps the level and the
   // minimum spacing; now when it may go at once.
   std::uint32_t EarliestSend(std::uint32_t now) const;
-  // A message went out at now.
-  void Sent(std::uint32_t now);
+  // A message went out at now; waited: it had been held for the spacing or the
+  // level, so it goes on the burst however late the timer that sent it came.
+  void Sent(std::uint32_t now, bool waited = false);
   // The server dropped a message: its level is under 4000, so the next one
   // waits until the level is well above 5100.
   void Dropped();

@@ -27,6 +27,11 @@ constexpr TMessageRow MessageTable[] = {
     {"SIGN_ON:", 8, &TTocConnection::HandleSignOn},
     {"CONFIG:", 7, &TTocConnection::HandleConfig},
     {"ERROR:", 6, &TTocConnection::HandleError},
+    {"CHAT_JOIN:", 10, &TTocConnection::HandleChatJoin},
+    {"CHAT_IN:", 8, &TTocConnection::HandleChatIn},
+    {"CHAT_UPDATE_BUDDY:", 18, &TTocConnection::HandleChatUpdateBuddy},
+    {"CHAT_INVITE:", 12, &TTocConnection::HandleChatInvite},
+    {"CHAT_LEFT:", 10, &TTocConnection::HandleChatLeft},
     {"EVILED:", 7, &TTocConnection::HandleEviled},
 };
 

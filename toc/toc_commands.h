@@ -34,6 +34,14 @@ class TTocCommands {
   virtual void InitDone() = 0;
   virtual void SignOff() = 0;
 
+  // Chat rooms. room is quoted here; id is the room's number as the server
+  // gave it. SendChat cuts a text that does not fit one command into several.
+  virtual void JoinChat(const std::string& room) = 0;
+  virtual void SendChat(const std::string& id, const std::string& text) = 0;
+  virtual void InviteToChat(const std::string& id, const std::string& name) = 0;
+  virtual void AcceptChat(const std::string& id) = 0;
+  virtual void LeaveChat(const std::string& id) = 0;
+
   virtual bool IsSignedOn() const = 0;
   // The screen name the server gave, or the sign-on name while it gave none.
   virtual std::string ConnectedName() const = 0;

@@ -48,6 +48,11 @@ class TTocConnection : public TTocCommands {
   void SetAway(const std::string& text) override;
   void InitDone() override;
   void SignOff() override;
+  void JoinChat(const std::string& room) override;
+  void SendChat(const std::string& id, const std::string& text) override;
+  void InviteToChat(const std::string& id, const std::string& name) override;
+  void AcceptChat(const std::string& id) override;
+  void LeaveChat(const std::string& id) override;
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override;
   std::string Host() const override;
@@ -112,6 +117,11 @@ class TTocConnection : public TTocCommands {
   void HandleSignOn(const std::string& message);
   void HandleConfig(const std::string& message);
   void HandleError(const std::string& message);
+  void HandleChatJoin(const std::string& message);
+  void HandleChatIn(const std::string& message);
+  void HandleChatUpdateBuddy(const std::string& message);
+  void HandleChatInvite(const std::string& message);
+  void HandleChatLeft(const std::string& message);
   void HandleEviled(const std::string& message);
 
   // An instant message waiting for its turn under the server's rate limit.
@@ -119,6 +129,7 @@ class TTocConnection : public TTocCommands {
     std::string Name;  // normalized
     std::string Text;  // unquoted; for an automatic reply, the quoted away message
     bool Automatic = false;
+    std::string ChatId;  // set: a line for this chat room, which the server limits alike
   };
   // Bounds on what waits: past them a message is refused, and the user told.
   static constexpr std::size_t ImQueueLimit = 256;
@@ -129,8 +140,9 @@ class TTocConnection : public TTocCommands {
   // The last message sent, for the report of a message the server dropped.
   std::string LastImName;
   std::string LastImText;
-  // ImQueueTimer's tick: sends what is due and sets the timer for the rest.
-  void SendDueIms();
+  // Sends what is due and sets ImQueueTimer for the rest; waited: called by
+  // the timer's tick, so what goes had been held.
+  void SendDueIms(bool waited = false);
 
  private:
 
@@ -143,6 +155,7 @@ class TTocConnection : public TTocCommands {
   void QueueIm(TQueuedIm im);
   void ScheduleIms();
   void SendQueuedIm(const TQueuedIm& im);
+  void SendChatCommand(const std::string& id, const std::string& text);
   void DiscardIms();
   void ApplyStoredPrivacy(const std::string& config);
   std::vector<std::string> SendNameList(const char* commandWord, const std::vector<std::string>& names);

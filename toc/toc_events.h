@@ -49,6 +49,19 @@ class TTocEvents {
   // An instant message, its HTML as the server sent it; autoResponse: the
   // sender's automatic reply while away.
   virtual void OnImIn(const std::string& sender, const std::string& html, bool autoResponse) = 0;
+  // Chat rooms; id is the room's number as the server sent it (digits only).
+  // CHAT_JOIN: the user is in the room, named as the server spells it.
+  virtual void OnChatJoined(const std::string& id, const std::string& room) = 0;
+  // CHAT_UPDATE_BUDDY: these users came into the room (inside) or left it.
+  virtual void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) = 0;
+  // CHAT_IN: the message's HTML as the server sent it, as for an IM.
+  virtual void OnChatIn(const std::string& id, const std::string& sender, bool whisper,
+                        const std::string& html) = 0;
+  virtual void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                            const std::string& message) = 0;
+  virtual void OnChatLeft(const std::string& id) = 0;
+  // ERROR 950: the server would not let the user into this room.
+  virtual void OnChatUnavailable(const std::string& room) = 0;
   // ERROR, the whole message and the code's text (empty for a code the gateway does not know).
   virtual void OnError(const std::string& message, const std::string& text) = 0;
   // ERROR 901: the buddy a message was for is not available.

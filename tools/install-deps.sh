@@ -3,8 +3,10 @@
 set -euo pipefail
 
 # clang and its runtimes build the fuzz targets (tools/run-fuzz.sh); strace
-# counts system calls for the benchmarks.
-packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux clang libclang-rt-dev strace)
+# counts system calls for the benchmarks; MinGW-w64, Wine, Xvfb and
+# ImageMagick build the Windows configuration and run its tests.
+packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux clang libclang-rt-dev strace
+          g++-mingw-w64-i686-posix wine wine32:i386 xvfb x11-apps imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,5 +16,9 @@ done
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# Wine runs the 32-bit Windows build: its 32-bit half comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"

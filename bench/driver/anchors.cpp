@@ -10,6 +10,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string IrcServerConfig(std::int32_t port, const std::string& directory) {
   // Penalties off: the anchor is measured as a relay, not as a flood guard.
+  // Its own PINGs wait past the run: the receiving client never writes, and
+  // the quiet relay row lasts longer than the default two minutes.
   return "[Global]\n"
          "Name = bench.anchor\n"
          "Info = benchmark anchor\n"
@@ -20,6 +22,8 @@ std::string IrcServerConfig(std::int32_t port, const std::string& directory) {
          "[Limits]\n"
          "MaxPenaltyTime = 0\n"
          "MaxConnectionsIP = 0\n"
+         "PingTimeout = 3600\n"
+         "PongTimeout = 600\n"
          "[Options]\n"
          "DNS = no\n"
          "Ident = no\n"
@@ -28,12 +32,12 @@ std::string IrcServerConfig(std::int32_t port, const std::string& directory) {
 
 }  // namespace
 
-TFloor::TFloor(const std::string& binDir, const std::string& workDir) {
+TFloor::TFloor(const std::string& binDir, const std::string& workDir, int copy) {
   std::int32_t farPort = 0;
   FListener = ListenLoopback(farPort);
   const std::int32_t nearPort = FreeLoopbackPort();
   FProcess = TChild({binDir + "/loopback-floor", std::to_string(nearPort), std::to_string(farPort)},
-                    workDir + "/floor.log");
+                    workDir + "/floor" + std::to_string(copy) + ".log");
   FNear = ConnectLoopback(nearPort, 10000);
   FNearReceiver.Reset(FNear);
   FFar.Reset(AcceptWithin(FListener, 10000));
@@ -47,12 +51,12 @@ TFloor::~TFloor() {
   FProcess.Stop();
 }
 
-TIrcServerAnchor::TIrcServerAnchor(const std::string& workDir) {
+TIrcServerAnchor::TIrcServerAnchor(const std::string& workDir, int copy) {
   if (!ProgramExists(IrcServerProgram)) {
     FWhy = "ngircd is not installed";
     return;
   }
-  const std::string directory = workDir + "/ircserver";
+  const std::string directory = workDir + "/ircserver" + std::to_string(copy);
   const std::string mkdir = "mkdir -p " + directory;
   if (std::system(mkdir.c_str()) != 0) {
     FWhy = "cannot make " + directory;

@@ -14,7 +14,8 @@ namespace bench {
 // Bytes written at Near come out at Far and back.
 class TFloor {
  public:
-  TFloor(const std::string& binDir, const std::string& workDir);
+  // copy tells apart the logs of several floors in one run.
+  TFloor(const std::string& binDir, const std::string& workDir, int copy = 0);
   ~TFloor();
   TFloor(const TFloor&) = delete;
   TFloor& operator=(const TFloor&) = delete;
@@ -36,7 +37,8 @@ class TFloor {
 class TIrcServerAnchor {
  public:
   // Available() is false when the server is not installed or did not start.
-  TIrcServerAnchor(const std::string& workDir);
+  // copy tells apart the directories of several servers in one run.
+  explicit TIrcServerAnchor(const std::string& workDir, int copy = 0);
   ~TIrcServerAnchor();
   TIrcServerAnchor(const TIrcServerAnchor&) = delete;
   TIrcServerAnchor& operator=(const TIrcServerAnchor&) = delete;

@@ -2,6 +2,7 @@
 // playback, and CPU while nothing happens.
 
 #include "measurements.h"
+#include "server_rate.h"
 
 namespace bench {
 
@@ -10,7 +11,6 @@ namespace {
 constexpr std::size_t SyscallBurst = 10000;
 constexpr std::size_t StoredLines = 20000;
 constexpr int IdleMs = 2000;
-constexpr int PacingSampleMs = 800;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -114,17 +114,41 @@ std::vector<TRow> IdleRows(const TSettings& settings) {
   SleepMs(IdleMs);
   const double idle = Percent(CpuUs(gateway.Pid()) - cpu, NowUs() - wall);
 
-  gateway.SendIrc("PRIVMSG bob-AIM :one paced message\r\n");
-  while (!Contains(FlapText(gateway.Toc().Next(TUnit::Flap)), "toc_send_im")) {
-  }
+  // Four IMs to four names at once: the first leaves at once, the others wait
+  // in the queue for the rate's minimum spacing (each about a second here),
+  // and a fifth line joins the last one while it waits. From the first one's arrival to
+  // the last one's, the gateway has nothing to do but wait for its timer and
+  // send the next; the spacing the arrivals show is what the timer kept.
+  gateway.SendIrc("PRIVMSG bob-AIM :leaves at once\r\nPRIVMSG carol-AIM :waits\r\nPRIVMSG dave-AIM :waits longer\r\n"
+                  "PRIVMSG erin-AIM :waits longest\r\nPRIVMSG erin-AIM :and is joined\r\n");
+  TServerRate rate;
+  std::vector<std::string> sent;
+  std::vector<double> arrivals;
+  const auto nextIm = [&] {
+    for (;;) {
+      const std::string text = FlapText(gateway.Toc().Next(TUnit::Flap, 20000));
+      if (!Contains(text, "toc_send_im")) continue;
+      arrivals.push_back(NowUs());
+      rate.Arrived(arrivals.back());
+      sent.push_back(text);
+      return;
+    }
+  };
+  nextIm();
+  gateway.SyncIrc();  // every line handled: what is left waits in the queue
   wall = NowUs();
   cpu = CpuUs(gateway.Pid());
-  SleepMs(PacingSampleMs);
-  const double pacing = Percent(CpuUs(gateway.Pid()) - cpu, NowUs() - wall);
+  for (int i = 0; i < 3; ++i) nextIm();
+  const double queueWall = NowUs() - wall;
+  const double queued = Percent(CpuUs(gateway.Pid()) - cpu, queueWall);
+  const double spread = (arrivals.back() - arrivals.front()) / 1000;
+  if (spread < 2400 || !Contains(sent.back(), "erin") || !Contains(sent.back(), "<BR>"))
+    throw EWireError{"the IMs did not wait in the queue: the last came " + Fixed(spread, 0) + " ms after the first"};
   return {TRow{"idle CPU, signed on (2 s)", Fixed(idle, 3) + " %", "-", "-", "under 0.1 %: the wait sleeps",
                idle < 0.1 ? "yes" : "no"},
-          TRow{"CPU during a pacing wait (0.8 s of its 1 s)", Fixed(pacing, 3) + " %", "-", "-",
-               "under 0.1 %: the wait sleeps", pacing < 0.1 ? "yes" : "no"}};
+          TRow{"CPU while IMs wait in the queue (" + Fixed(queueWall / 1e6, 1) +
+                   " s: three IMs leave one by one, their sends included)",
+               Fixed(queued, 3) + " %", "-", "-", "under 0.1 %: the wait sleeps", queued < 0.1 ? "yes" : "no"}};
 }
 
 }  // namespace bench

@@ -11,4 +11,8 @@ namespace systemtest {
 // closed as if its OK button were pressed; empty when there is none.
 std::string DismissMessageBox(const std::string& title);
 
+// Ctrl+Break to this process's console (made when it has none), as the user
+// presses it; false when the system refused.
+bool PressCtrlBreak();
+
 }  // namespace systemtest

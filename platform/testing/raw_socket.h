@@ -22,6 +22,9 @@ bool ResetsReachThePeer();
 // Why they cannot, for the skipped test's report.
 inline constexpr char NoResetsReason[] = "Wine closes a socket in order even with a zero linger time: no reset";
 
+// Handles (descriptors, on POSIX) that the process holds open now.
+long OpenHandleCount();
+
 // CPU time that the process has used, in milliseconds.
 double ProcessCpuMs();
 
@@ -37,8 +40,14 @@ class TRawSocket {
   // Bound to address:port (0: one the system chooses), never listening.
   bool Bind(const std::string& address, std::int32_t port);
   std::int32_t LocalPort() const;
+  // The kernel's receive buffer, set before the connect.
+  void SetReceiveBuffer(int bytes);
   // Starts a non-blocking connect to 127.0.0.1:port.
   bool StartConnect(std::int32_t port);
+  // Sleeps until the connect is done (true) or failed or out of time.
+  bool WaitConnected(int timeoutMs);
+  // Sleeps until bytes or the end can be received, or the time is out (false).
+  bool WaitReadable(int timeoutMs);
   // Appends what has arrived; false once the peer has closed or the
   // connection has failed (what came before stays appended).
   bool Receive(std::string& into);

@@ -41,10 +41,25 @@ bool IsConsole(HANDLE input) {
   return input != nullptr && GetConsoleMode(input, &mode) != 0;
 }
 
+// Each complete line in Pending, without its line break, while the watch
+// stands; at the end of input every one of them.
+void DeliverLines(const std::shared_ptr<TInputWatch>& input, bool ending) {
+  std::size_t lineEnd;
+  while ((ending || CurrentInput() == input) && (lineEnd = input->Pending.find('\n')) != std::string::npos) {
+    std::string line = input->Pending.substr(0, lineEnd);
+    input->Pending.erase(0, lineEnd + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (input->OnLine) RunGuarded([&] { input->OnLine(line); });
+  }
+}
+
 void EndInput(const std::shared_ptr<TInputWatch>& input) {
   if (CurrentInput() != input) return;
   RemoveLoopTimer(input->Timer);
   CurrentInput().reset();
+  // The end may be found by a read nested in a line's handler, while lines
+  // that came before it still wait: they go first, each on its own.
+  DeliverLines(input, true);
   // Whatever came after the last line break is a line too: nothing is lost.
   if (!input->Pending.empty() && input->OnLine) RunGuarded([&] { input->OnLine(input->Pending); });
   if (input->OnEnd) RunGuarded(input->OnEnd);
@@ -86,13 +101,7 @@ void ReadInput(const std::shared_ptr<TInputWatch>& input) {
     return;
   }
   input->Pending.append(buffer, read);
-  std::size_t lineEnd;
-  while (CurrentInput() == input && (lineEnd = input->Pending.find('\n')) != std::string::npos) {
-    std::string line = input->Pending.substr(0, lineEnd);
-    input->Pending.erase(0, lineEnd + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (input->OnLine) RunGuarded([&] { input->OnLine(line); });
-  }
+  DeliverLines(input, false);
 }
 
 // Written once by the loop's thread, read by the control handler's; the

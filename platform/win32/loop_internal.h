@@ -46,8 +46,10 @@ std::uint32_t TestClockGraceMs();
 void RunGuarded(const std::function<void()>& handler);
 
 // The module's message-only window that socket events, posted calls and the
-// loop's timer reach; made on first use, with Windows Sockets started.
+// loop's timer reach; made on first use.
 ::HWND LoopWindow();
+// Windows Sockets, started once for the module before its first socket.
+void StartSockets();
 // Runs Quit from any thread (a console control handler's).
 void PostQuitFromAnyThread();
 

@@ -294,11 +294,16 @@ void DispatchPostedMessages() {
 // Paint and input, which Windows gives only when nothing is posted, then the
 // ticks of Windows timers (lowest, as WM_TIMER is).
 void DispatchPaintInputAndTicks() {
+  struct TRange {
+    UINT First, Last;
+  };
+  constexpr TRange Ranges[] = {{WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}, {WM_KEYFIRST, WM_KEYLAST},
+                               {WM_MOUSEFIRST, WM_MOUSELAST},        {WM_PAINT, WM_PAINT},
+                               {WM_TIMER, WM_TIMER}};
   MSG msg;
-  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT); ++i)
-    DispatchOne(msg);
-  for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
-    DispatchOne(msg);
+  for (const TRange& range : Ranges)
+    for (int i = 0; i < MaxOtherMessages && PeekMessageA(&msg, nullptr, range.First, range.Last, PM_REMOVE); ++i)
+      DispatchOne(msg);
 }
 
 }  // namespace
@@ -306,8 +311,6 @@ void DispatchPaintInputAndTicks() {
 ::HWND LoopWindow() {
   TLoop& loop = Loop();
   if (loop.Window != nullptr) return loop.Window;
-  WSADATA data{};
-  WSAStartup(MAKEWORD(2, 2), &data);
   const std::string className = LoopClassName();
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -319,6 +322,16 @@ void DispatchPaintInputAndTicks() {
                                 nullptr);
   QuitTarget = loop.Window;
   return loop.Window;
+}
+
+void StartSockets() {
+  // Not from the library's initialization, where Windows Sockets may not
+  // start: the first socket starts it.
+  static const bool started = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  (void)started;
 }
 
 void PostQuitFromAnyThread() {

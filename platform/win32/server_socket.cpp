@@ -21,7 +21,7 @@ class TListener : public std::enable_shared_from_this<TListener> {
  public:
   ~TListener() { StopListening(); }
 
-  void Listen(std::int32_t port);
+  void Listen(std::int32_t port, const std::string& bindAddress);
   void AcceptPending();
   void Remove(const TServerClientSocket* client);
   void StopAccepting() { SetSocketEvents(FWatch, 0); }
@@ -85,10 +85,16 @@ class TServerClientSink : public TStreamSink {
 
 }  // namespace
 
-void TListener::Listen(std::int32_t port) {
-  if (port < 0 || port > 65535)
+void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  // inet_pton takes the strict dotted form only, as it should for a setting.
+  const bool addressValid = bindAddress.empty() || (bindAddress.find('\0') == std::string::npos &&
+                                                    inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) == 1);
+  if (port < 0 || port > 65535 || !addressValid)
     throw ESocketError(wsa::InvalidArgument, SocketErrorText(wsa::InvalidArgument, "bind"));
-  LoopWindow();  // Windows Sockets started
+  StartSockets();
   FSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (FSocket == INVALID_SOCKET) {
     const int code = WSAGetLastError();
@@ -96,9 +102,6 @@ void TListener::Listen(std::int32_t port) {
   }
   // No SO_REUSEADDR: on Windows it would let a second listener take a port
   // in use, which must give 10048 instead.
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   const char* failed = nullptr;
   if (bind(FSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
@@ -195,6 +198,18 @@ std::int32_t TServerClientSocket::SendText(const std::string& bytes) {
   return FStream ? FStream->Send(bytes) : 0;
 }
 
+void TServerClientSocket::SetWriteLimit(std::size_t bytes) {
+  if (FStream) FStream->SetWriteLimit(bytes);
+}
+
+std::size_t TServerClientSocket::WriteLimit() const { return FStream ? FStream->WriteLimit() : 0; }
+
+std::string TServerClientSocket::TakeUnsent() { return FStream ? FStream->TakeUnsent() : std::string(); }
+
+std::string TServerClientSocket::TakeUnsentRest() {
+  return FStream ? FStream->TakeUnsentRest() : std::string();
+}
+
 void TServerClientSocket::Close() {
   auto self = weak_from_this().lock();  // the disconnect handler may drop the last other reference
   if (FStream) FStream->Close();
@@ -218,7 +233,7 @@ void TServerSocket::Open() {
   if (Active()) return;
   auto listener = std::make_shared<TListener>();
   listener->Server = this;
-  listener->Listen(FPort);
+  listener->Listen(FPort, FBindAddress);
   FListener = std::move(listener);
 }
 

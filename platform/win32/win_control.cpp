@@ -115,6 +115,22 @@ void DestroyLabelWindow(const TControl& label) {
   ::DestroyWindow(window);
 }
 
+// A label is drawn on its parent, under every windowed control, as the
+// toolkit draws it: an edit that it overlaps stays whole. Windows puts each
+// new child window under its siblings, so the labels go down again whenever
+// a window joins them.
+void LowerLabels(const TWinControl* parent) {
+  if (parent == nullptr) return;
+  // Moved down last to first: the first label ends lowest, and a later one
+  // lies over an earlier one, as the toolkit paints them in their order.
+  const std::vector<TControl*>& children = parent->Controls();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto found = Registry().LabelWindows.find(*it);
+    if (found != Registry().LabelWindows.end())
+      ::SetWindowPos(found->second, BottomOfZOrder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
 void SyncLabel(TLabel& label) {
   TWinControl* parent = label.Parent();
   if (parent == nullptr || !parent->HandleAllocated()) {
@@ -129,7 +145,7 @@ void SyncLabel(TLabel& label) {
     window = nullptr;
   }
   if (window == nullptr) {
-    DWORD style = WS_CHILD | SS_NOTIFY | AlignmentStyle(label.Alignment, SS_LEFT, SS_RIGHT, SS_CENTER);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | SS_NOTIFY | AlignmentStyle(label.Alignment, SS_LEFT, SS_RIGHT, SS_CENTER);
     if (!label.WordWrap && label.Alignment == TAlignment::LeftJustify) style |= SS_LEFTNOWORDWRAP;
     window = CreateWindowExA(0, "STATIC", label.Caption().c_str(), style, label.Left(), label.Top(), label.Width(),
                              label.Height(), parentWindow, nullptr, OwnModule(), nullptr);
@@ -138,6 +154,7 @@ void SyncLabel(TLabel& label) {
     Subclass(window);
     Registry().LabelWindows[&label] = window;
     Registry().LabelsByWindow[window] = &label;
+    LowerLabels(parent);
   }
   SetTextIfChanged(window, label.Caption());
   SetWindowName(window, label.Name);
@@ -186,7 +203,21 @@ LRESULT CALLBACK SubclassProc(::HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+namespace {
+
+// The pointer over a control of ours, where its Cursor asks for another.
+bool SetControlCursor(::HWND window) {
+  const TControl* control = LabelOf(window);
+  if (control == nullptr) control = ControlOf(FromNative(window));
+  if (control == nullptr || control->Cursor != TCursor::HandPoint) return false;
+  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+  return true;
+}
+
+}  // namespace
+
 LRESULT ControlWindowMessage(::HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC next) {
+  if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && SetControlCursor(window)) return TRUE;
   if (message == WM_COMMAND && lParam != 0 && HandleCommand(reinterpret_cast<::HWND>(lParam), HIWORD(wParam)))
     return 0;
   if (message == WM_CTLCOLORSTATIC) {
@@ -281,7 +312,8 @@ HWND TWinControl::Handle() {
   const TNativeKind kind = KindOf(*this);
   const bool system = kind.ClassName != nullptr;
   DWORD style = kind.Style | WS_CLIPSIBLINGS | (parent != 0 ? WS_CHILD : WS_POPUP);
-  if (!system) style |= WS_CLIPCHILDREN;
+  // A group box draws its frame and ground over its children unless they are cut out.
+  style |= WS_CLIPCHILDREN;
   if (TabStop) style |= WS_TABSTOP;
   const ::HWND window = CreateWindowExA(kind.ExStyle, system ? kind.ClassName : PlainWindowClass(), FCaption.c_str(),
                                         style, 0, 0, 0, 0, Native(parent), nullptr, OwnModule(), nullptr);
@@ -301,6 +333,7 @@ HWND TWinControl::Handle() {
   // Its controls show in it: each gets its window now.
   const std::vector<TControl*> children = FControls;
   for (TControl* child : children) ControlPropertiesChanged(*child);
+  LowerLabels(FParent);
   return FHandle;
 }
 

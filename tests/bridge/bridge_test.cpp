@@ -17,6 +17,12 @@ namespace {
 using TLog = std::vector<std::string>;
 using TNames = std::vector<std::string>;
 
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += " " + item;
+  return text;
+}
+
 class TFakeToc : public toc::TTocCommands {
  public:
   explicit TFakeToc(TLog& log) : Log(log) {}
@@ -33,6 +39,15 @@ class TFakeToc : public toc::TTocCommands {
   void SetAway(const std::string& text) override { Log.push_back("toc away " + text); }
   void InitDone() override { Log.push_back("toc init done"); }
   void SignOff() override { Log.push_back("toc sign off"); }
+  void JoinChat(const std::string& room) override { Log.push_back("toc chat join " + room); }
+  void SendChat(const std::string& id, const std::string& text) override {
+    Log.push_back("toc chat send " + id + " " + text);
+  }
+  void InviteToChat(const std::string& id, const std::string& name) override {
+    Log.push_back("toc chat invite " + id + " " + name);
+  }
+  void AcceptChat(const std::string& id) override { Log.push_back("toc chat accept " + id); }
+  void LeaveChat(const std::string& id) override { Log.push_back("toc chat leave " + id); }
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override { return Name; }
   std::string Host() const override { return "toc.example"; }
@@ -70,6 +85,29 @@ class TFakeChannel : public irc::TIrcChannel {
   void SendBackAction(const std::string& name) override { Log.push_back("back " + name); }
   void SendBuddyMessage(const std::string& name, const std::string& text) override {
     Log.push_back("message " + name + " " + text);
+  }
+  void ShowChatChannel(const std::string& channel, const std::string& topic,
+                       const std::vector<std::string>* members) override {
+    Log.push_back("show " + channel + " " + topic + (members ? " names" + Joined(*members) : ""));
+  }
+  void SendChatNames(const std::string& channel, const std::vector<std::string>& members) override {
+    Log.push_back("names " + channel + Joined(members));
+  }
+  void AnnounceMemberJoin(const std::string& channel, const std::string& nick) override {
+    Log.push_back("member join " + channel + " " + nick);
+  }
+  void AnnounceMemberPart(const std::string& channel, const std::string& nick) override {
+    Log.push_back("member part " + channel + " " + nick);
+  }
+  void LeaveChatChannel(const std::string& channel) override { Log.push_back("leave " + channel); }
+  void SendChatMessage(const std::string& channel, const std::string& nick, const std::string& text) override {
+    Log.push_back("chat " + channel + " " + nick + " " + text);
+  }
+  void SendChatInvite(const std::string& nick, const std::string& channel) override {
+    Log.push_back("invite " + nick + " " + channel);
+  }
+  void ChatJoinFailed(const std::string& channel, const std::string& reason) override {
+    Log.push_back("join failed " + channel + " " + reason);
   }
   void ReplayPlayback() override { Log.push_back("replay"); }
 
@@ -481,6 +519,77 @@ TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
     EXPECT_EQ(Take(), TLog{"notice Sign-on timed out after 30 seconds while " + std::string(c.Where) +
                            "; closing the connection."});
   }
+}
+
+TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
+  Toc.SignedOn = true;
+  Toc.Name = "Joe User";
+  Bridge.OnJoinChannel("#Retro_Lounge");
+  Bridge.OnJoinChannel("#retro_lounge");  // already on its way: nothing more
+  Bridge.OnChatIn("12", "bob", false, "before the room");  // no such room yet
+  Bridge.OnChatJoined("12", "retro lounge");
+  Bridge.OnChatMembers("12", true, {"joeuser", "Bob Smith", "o'neil.x"});
+  Bridge.OnChatMembers("12", true, {"BOBSMITH", "dave"});
+  Bridge.OnChatMembers("12", false, {"dave", "nobody"});
+  Bridge.OnChatMembers("99", true, {"eve"});
+  Bridge.OnChatIn("12", "JoeUser", false, "mine");
+  Bridge.OnChatIn("12", "Bob Smith", false, "<b>hi</b>");
+  EXPECT_EQ(Take(), (TLog{"toc chat join Retro Lounge", "show #Retro_Lounge retro lounge",
+                          "names #Retro_Lounge BobSmith o_neil_x", "member join #Retro_Lounge dave",
+                          "member part #Retro_Lounge dave", "chat #Retro_Lounge BobSmith hi\r\n"}));
+  const auto view = Bridge.ChatRoom("#RETRO_LOUNGE");
+  ASSERT_TRUE(view.has_value());
+  EXPECT_EQ(view->Topic, "retro lounge");
+  EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "o_neil_x"}));
+  // A member's nick is the user's everywhere: a private message to it reaches the member.
+  Bridge.OnMessageToBuddy("o_neil_x", "hey");
+  EXPECT_EQ(Take(), (TLog{"toc im o'neil.x hey"}));
+
+  // A new client of the channel sees the room again, with its members.
+  Bridge.OnChannelJoined();
+  const TLog joined = Take();
+  EXPECT_EQ(std::vector<std::string>(joined.end() - 2, joined.end()),
+            (TLog{"show #Retro_Lounge retro lounge names BobSmith o_neil_x", "replay"}));
+}
+
+TEST_F(BridgeTest, InvitationsAreAcceptedByJoiningAndGivenUpByParting) {
+  Toc.SignedOn = true;
+  Bridge.OnChatInvite("Pixel Den", "34", "Bob Smith", "come");
+  Bridge.OnChatInvite("Quiet Room", "35", "bob", "or here");
+  Bridge.OnPartChannel("#Quiet_Room");
+  Bridge.OnJoinChannel("#quiet_room");
+  Bridge.OnJoinChannel("#pixel_den");
+  Bridge.OnChatJoined("34", "Pixel Den");
+  Bridge.OnPartChannel("#pixel_den");
+  Bridge.OnPartChannel("#pixel_den");
+  Bridge.OnMessageToChannel("#pixel_den", "late");
+  Bridge.OnChatLeft("34");
+  EXPECT_EQ(Take(), (TLog{"invite BobSmith #Pixel_Den",
+                          "notice Bob Smith invites you to the chat room \"Pixel Den\": come. Type /JOIN "
+                          "#Pixel_Den to accept.",
+                          "invite bob #Quiet_Room",
+                          "notice bob invites you to the chat room \"Quiet Room\": or here. Type /JOIN "
+                          "#Quiet_Room to accept.",
+                          "toc chat join quiet room", "toc chat accept 34", "show #pixel_den Pixel Den",
+                          "toc chat leave 34", "leave #pixel_den"}));
+  EXPECT_FALSE(Bridge.ChatRoom("#pixel_den").has_value());
+}
+
+TEST_F(BridgeTest, RoomsAreBoundedAndARefusedRoomFailsItsJoin) {
+  Toc.SignedOn = true;
+  for (std::size_t i = 0; i < bridge::TChatRooms::RoomLimit; ++i) Bridge.OnJoinChannel("#r" + std::to_string(i));
+  Take();
+  Bridge.OnJoinChannel("#one_more");
+  Bridge.OnChatUnavailable("R3");
+  Bridge.OnChatUnavailable("elsewhere");
+  EXPECT_EQ(Take(), (TLog{"join failed #one_more Too many chat rooms open", "join failed #r3 Chat room unavailable"}));
+  // The server's own rooms beyond the bound are left at once.
+  for (std::size_t i = 0; i < bridge::TChatRooms::RoomLimit; ++i) {
+    Bridge.OnChatJoined(std::to_string(100 + i), "Other " + std::to_string(i));
+  }
+  Take();
+  Bridge.OnChatJoined("999", "Overflow");
+  EXPECT_EQ(Take(), (TLog{"toc chat leave 999", "notice Too many chat rooms open, left the room: Overflow"}));
 }
 
 }  // namespace

@@ -223,10 +223,12 @@ bool Listening(pid_t pid, std::int32_t port) {
 }
 
 TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& buddy, const std::string& messenger,
-                                     const std::string& moreSettings)
+                                     const std::string& moreSettings,
+                                     const std::vector<std::string>& serverOptions)
     : FDir(dir) {
-  FToc = std::make_unique<TChildProcess>(
-      std::vector<std::string>{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy}, dir + "/toc.err", true);
+  std::vector<std::string> server{PELMO_BIN_DIR "/scripted-toc-server", "--buddy", buddy};
+  server.insert(server.end(), serverOptions.begin(), serverOptions.end());
+  FToc = std::make_unique<TChildProcess>(server, dir + "/toc.err", true);
   std::int32_t tocPort = 0;
   if (!WaitUntil(
           [&] {

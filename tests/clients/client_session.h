@@ -67,7 +67,8 @@ bool LineWith(const std::string& text, const std::vector<std::string>& parts);
 // until the gateway had seen it close, and the test's own client be refused.
 bool Listening(pid_t pid, std::int32_t port);
 
-// The scripted TOC server program with one online buddy, and pelmo-messenger
+// The scripted TOC server program with one online buddy (and whatever further
+// options serverOptions give it), and pelmo-messenger
 // (the built one, or messenger) with a settings file that points the gateway at
 // it and listens on a free port, and holds the lines of moreSettings besides.
 // The host has no console: its input is /dev/null.
@@ -75,13 +76,16 @@ class TGatewayProcesses {
  public:
   explicit TGatewayProcesses(const std::string& dir, const std::string& buddy,
                              const std::string& messenger = PELMO_MESSENGER_PATH,
-                             const std::string& moreSettings = "");
+                             const std::string& moreSettings = "",
+                             const std::vector<std::string>& serverOptions = {});
   ~TGatewayProcesses();
   // Both programs run and the gateway's IRC listener accepts connections.
   bool Ready() const { return FReady; }
   std::int32_t IrcPort() const { return FIrcPort; }
   // Everything the scripted TOC server reported ("COMMAND ...", "CONNECTED").
   const std::string& TocOutput() { return FToc->Output(); }
+  // One line of the scripted TOC server's script ("send CHAT_IN:..."), its line break added.
+  void TocInput(const std::string& line) { FToc->WriteInput(line + "\n"); }
   TChildProcess& Messenger() { return *FMessenger; }
   std::string Diagnostics();
 

@@ -109,5 +109,58 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
       << failure() << ReadFilesNamed(logs, "bob-aim");
 }
 
+TEST(IrssiClient, JoinsAChatRoomSeesItsMembersTalksAndLeaves) {
+  const std::string irssi = FindProgram("irssi");
+  const std::string tmux = FindProgram("tmux");
+  if (irssi.empty() || tmux.empty()) GTEST_SKIP() << "irssi or tmux is not installed";
+
+  support::TTempDirectory dir("pelmo-client");
+  ASSERT_FALSE(dir.Path().empty());
+  TGatewayProcesses gateway(dir.Path(), "bob", PELMO_MESSENGER_PATH, "",
+                            {"--room", "Retro Lounge:12:bob,Carol Ann"});
+  ASSERT_TRUE(gateway.Ready()) << gateway.Diagnostics();
+
+  const std::string home = dir.Path() + "/irssi";
+  const std::string logs = dir.Path() + "/logs";
+  std::filesystem::create_directories(home);
+  WriteFile(home + "/config", IrssiConfig(gateway.IrcPort(), logs));
+
+  TTmuxSession session(tmux, dir.Path());
+  ASSERT_TRUE(session.Start(irssi + " --home=" + home));
+  const auto roomLog = [&] { return ReadFilesNamed(logs, "#retro_lounge"); };
+  const auto failure = [&] { return session.Screen() + gateway.Diagnostics(); };
+  ASSERT_TRUE(WaitUntil([&] { return ReadFilesNamed(logs, "#contact_list").find("Not connected to AIM") !=
+                                     std::string::npos; },
+                        30s))
+      << failure();
+  session.Type("/msg #CONTACT_LIST CONNECT alice secret");
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFilesNamed(logs, "#contact_list"), {"bob-AIM", "has joined"}); },
+                        30s))
+      << failure();
+
+  // irssi takes the names and the topic as a channel's.
+  session.Type("/join #retro_lounge");
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(roomLog(), {"Total of 3 nicks"}); }, 30s)) << failure() << roomLog();
+  EXPECT_TRUE(LineWith(roomLog(), {"Topic for #retro_lounge", "Retro Lounge"})) << roomLog();
+
+  session.Type("hello room");
+  ASSERT_TRUE(WaitUntil([&] { return gateway.TocOutput().find("COMMAND toc_chat_send 12 \"hello room\"") !=
+                                     std::string::npos; },
+                        30s))
+      << failure();
+  gateway.TocInput("send CHAT_IN:12:Carol Ann:F:<b>hi</b> alice");
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(roomLog(), {"CarolAnn-AIM", "hi alice"}); }, 30s)) << failure();
+  // The server's echo of the user's own line is not shown twice.
+  EXPECT_EQ(roomLog().find("hello room"), roomLog().rfind("hello room")) << roomLog();
+
+  session.Type("/part #retro_lounge");
+  ASSERT_TRUE(WaitUntil([&] { return gateway.TocOutput().find("COMMAND toc_chat_leave 12") != std::string::npos; },
+                        30s))
+      << failure();
+  // The window goes once the gateway confirms the part.
+  ASSERT_TRUE(WaitUntil([&] { return session.Screen().find("#retro_lounge") == std::string::npos; }, 30s))
+      << failure();
+}
+
 }  // namespace
 }  // namespace clienttest

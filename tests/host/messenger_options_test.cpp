@@ -73,16 +73,17 @@ TEST(MessengerOptions, ParsesBothFormsOfValuesAndRefusesTheRest) {
 
 TEST(MessengerOptions, TheModuleIsFoundBesideTheProgramOrInTheInstalledTree) {
   support::TTempDirectory tree;
+  const std::string module = platform::PluginFileName("pelmotoc");
   const std::string bin = tree.Path() + "/bin/";
-  const std::string installed = tree.Path() + "/lib/pelmotoc/pelmotoc.so";
+  const std::string installed = tree.Path() + "/lib/pelmotoc/" + module;
   std::filesystem::create_directories(bin);
   // Neither: the path beside the program, for the error to name.
-  EXPECT_EQ(messenger::PluginPathFor(bin), bin + "pelmotoc.so");
+  EXPECT_EQ(messenger::PluginPathFor(bin), bin + module);
   std::filesystem::create_directories(tree.Path() + "/lib/pelmotoc");
-  tree.Write("lib/pelmotoc/pelmotoc.so", "");
+  tree.Write("lib/pelmotoc/" + module, "");
   EXPECT_EQ(messenger::PluginPathFor(bin), installed);
-  tree.Write("bin/pelmotoc.so", "");
-  EXPECT_EQ(messenger::PluginPathFor(bin), bin + "pelmotoc.so");
+  tree.Write("bin/" + module, "");
+  EXPECT_EQ(messenger::PluginPathFor(bin), bin + module);
 }
 
 class DataDirectory : public ::testing::Test {

@@ -19,13 +19,14 @@ struct TCharsetCase {
   std::string SentIm;   // "café € ☺" typed in the client, as the TOC server reads it
   std::string ShownIm;  // "caf\xE9" from the TOC server, as the client reads it
   std::string Nick;     // the buddy "Jos\xE9" in the channel
+  std::string Cafe;     // "Caf\xE9" as the client writes and reads it
 };
 
 void PrintTo(const TCharsetCase& c, std::ostream* out) { *out << c.Name; }
 
 const TCharsetCase CharsetCases[] = {
-    {"Utf8", "UTF-8", "toc_send_im bob \"caf\xE9 \x80 &#9786;\"", "caf\xC3\xA9", "Jos\xC3\xA9"},
-    {"None", std::nullopt, "toc_send_im bob \"caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA\"", "caf\xE9", "Jos\xE9"},
+    {"Utf8", "UTF-8", "toc_send_im bob \"caf\xE9 \x80 &#9786;\"", "caf\xC3\xA9", "Jos\xC3\xA9", "Caf\xC3\xA9"},
+    {"None", std::nullopt, "toc_send_im bob \"caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA\"", "caf\xE9", "Jos\xE9", "Caf\xE9"},
 };
 
 class CharsetTest : public GatewayTest, public testing::WithParamInterface<TCharsetCase> {
@@ -57,6 +58,24 @@ TEST_P(CharsetTest, ABuddysNickIsInTheClientsCharsetAndStandsForTheBuddy) {
                               " aim.toc.gateway * :AIM Buddy"));
   ASSERT_TRUE(Toc->WaitForCommand("toc_send_im"));
   EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"), std::vector<std::string>{"toc_send_im jos\xE9 \"hi\""});
+}
+
+TEST_P(CharsetTest, ARoomsNameMembersAndMessagesCrossLikeAnyOtherText) {
+  Toc->AddChatRoom("Caf\xE9 Bar", "12", {"Jos\xE9"});
+  ConnectClient();
+  SignOn();
+  const std::string cafe = GetParam().Cafe;
+  const std::string channel = "#" + cafe + "_Bar";
+  Say({"JOIN " + channel});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_join"), std::vector<std::string>{"toc_chat_join 4 \"Caf\xE9 Bar\""});
+  ASSERT_TRUE(Client->WaitForLine(":PelmoTOC 353 alice = " + channel + " :alice " + GetParam().Nick + "-AIM"));
+  EXPECT_TRUE(Client->HasLine(":PelmoTOC 332 alice " + channel + " :" + cafe + " Bar"));
+
+  Say({"PRIVMSG " + channel + " :" + cafe});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send"), std::vector<std::string>{"toc_chat_send 12 \"Caf\xE9\""});
+  Toc->SendChatIn("12", "Jos\xE9", false, "<b>Caf\xE9</b>");
+  EXPECT_TRUE(Client->WaitForLine(":" + GetParam().Nick + "-AIM!" + GetParam().Nick + "@aim.toc.gateway PRIVMSG " +
+                                  channel + " :" + cafe));
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, CharsetTest, testing::ValuesIn(CharsetCases),

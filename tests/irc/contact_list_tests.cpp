@@ -20,8 +20,10 @@ const std::string UserPart = ":alice!user@localhost PART #CONTACT_LIST";
 
 TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedAgain) {
   ConnectClient();
+  // Another channel is a chat room's, which the client is not in; PARTY is no PART.
   Say({"PART #other", "PARTY"});
-  EXPECT_TRUE(Client->Lines().empty());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 442 alice #other :You're not on that channel"}));
+  Client->ClearLines();
 
   Say({"PART #contact_list :bye"});
   const std::int32_t part = Client->IndexOf(UserPart);
@@ -48,7 +50,7 @@ TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
   EXPECT_EQ(Client->CountContaining("dave"), 0u);
 }
 
-TEST_F(ContactListTest, HelpShowsSevenNotices) {
+TEST_F(ContactListTest, HelpShowsTheCommands) {
   ConnectClient();
   Say({"PRIVMSG #CONTACT_LIST :helpme"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
@@ -59,6 +61,8 @@ TEST_F(ContactListTest, HelpShowsSevenNotices) {
                                  Notice("    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode"),
                                  Notice("    DENY <buddy1> ... <buddyN> - add buddy to deny mode"),
                                  Notice("    DISCONNECT - Disconnect from AIM"),
+                                 Notice("    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it "
+                                        "to leave"),
                              }));
 }
 

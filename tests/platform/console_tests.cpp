@@ -57,6 +57,24 @@ TEST_F(Console, LinesOfStandardInputArriveThroughTheLoopAndItsEndOnce) {
   EXPECT_EQ(ends, 1);
 }
 
+TEST_F(Console, LinesWaitingWhenANestedReadFindsTheEndStillArriveOneByOne) {
+  TPipedInput input;
+  std::vector<std::string> lines;
+  int ends = 0;
+  platform::WatchStandardInput(
+      [&](const std::string& line) {
+        lines.push_back(line);
+        // A command that dispatches meanwhile, as the host's show does.
+        if (line == "show") Until([&] { return ends > 0; }, 1000);
+      },
+      [&] { ++ends; });
+  input.Write("show\nclick SaveButton\nquit\nlast");
+  input.End();
+  ASSERT_TRUE(Until([&] { return ends > 0; }));
+  EXPECT_EQ(lines, (std::vector<std::string>{"show", "click SaveButton", "quit", "last"}));
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(Console, NoInputAtAllEndsOnceAndIsKnownAsNone) {
   const int saved = dup(0);
   const struct {

@@ -2,25 +2,9 @@
 // Loopback helpers for the socket tests: a port that refuses connections, a
 // raw peer for what the components cannot do (a reset), and an event log.
 
-#if !defined(_WIN32)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-#endif
-
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// TRawPeer below is written on the POSIX socket calls.
-#ifndef _WIN32
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 #include "loop_fixture.h"
 #include "platform/socket.h"
@@ -43,54 +27,28 @@ class TRefusingPort {
   std::int32_t FPort = 0;
 };
 
-#if !defined(_WIN32)
-// A blocking peer the components cannot be: it connects to 127.0.0.1 from a
-// chosen local address, with a small receive buffer, and reads only when told.
+// A peer the components cannot be: it connects to 127.0.0.1 from a chosen
+// local address, with a small receive buffer, and reads only when told.
 class TRawPeer {
  public:
   explicit TRawPeer(std::int32_t port, const char* from = nullptr, int receiveBuffer = 0) {
-    FFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0) setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    if (from) {
-      inet_pton(AF_INET, from, &address.sin_addr);
-      bind(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    Connected = connect(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~TRawPeer() {
-    if (FFd >= 0) close(FFd);
+    if (receiveBuffer > 0) FSocket.SetReceiveBuffer(receiveBuffer);
+    Connected = (!from || FSocket.Bind(from, 0)) && FSocket.StartConnect(port) && FSocket.WaitConnected(5000);
   }
   // Everything until the other end closes, or what came within timeoutMs.
   std::string ReadToEnd(int timeoutMs = 5000) {
-    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-      const ssize_t count = recv(FFd, buffer, sizeof buffer, 0);
-      if (count <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(count));
+    while (FSocket.WaitReadable(timeoutMs) && FSocket.Receive(bytes)) {
     }
     return bytes;
   }
   // Closes with a reset instead of the orderly end.
-  void Reset() {
-    linger option{1, 0};
-    setsockopt(FFd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
-    close(FFd);
-    FFd = -1;
-  }
+  void Reset() { FSocket.Reset(); }
   bool Connected = false;
 
  private:
-  int FFd = -1;
+  systemtest::TRawSocket FSocket;
 };
-
-#endif
 
 // Records a client socket's events as text, in order.
 struct TClientLog {

@@ -20,6 +20,7 @@ constexpr std::uint8_t SignonType = 1;
 constexpr std::uint8_t DataType = 2;
 constexpr std::uint8_t SignoffType = 4;
 constexpr char SendImCommand[] = "toc_send_im ";
+constexpr char ChatSendCommand[] = "toc_chat_send ";
 constexpr char AddBuddyCommand[] = "toc_add_buddy";
 constexpr char RemoveBuddyCommand[] = "toc_remove_buddy";
 constexpr char PermitCommand[] = "toc_add_permit";
@@ -187,7 +188,8 @@ void TScriptedTocServer::TakeFrames() {
 void TScriptedTocServer::Command(const std::string& command) {
   if (FPaused) return;
   const bool im = command.compare(0, sizeof SendImCommand - 1, SendImCommand) == 0;
-  const bool delivered = !im || PassRateLimit();
+  const bool chatLine = command.compare(0, sizeof ChatSendCommand - 1, ChatSendCommand) == 0;
+  const bool delivered = !(im || chatLine) || PassRateLimit();
   if (im && delivered) FDelivered.push_back(command);
   Privacy(command);
   BuddyList(command);
@@ -209,6 +211,7 @@ void TScriptedTocServer::Command(const std::string& command) {
       SendImIn(rest.substr(0, blank), false, Unquote(rest.substr(blank + 1)));
     }
   }
+  if (delivered) ChatCommand(command);
   if (OnCommand) OnCommand(command);
 }
 

@@ -73,6 +73,17 @@ class TScriptedTocServer {
   void ReplyTo(const std::string& prefix, std::vector<std::string> messages);
   // Answers every "toc_send_im NAME TEXT" with "IM_IN:NAME:F:" + TEXT unquoted.
   void EchoInstantMessages(bool on) { FEcho = on; }
+  // Chat rooms. Once a room is added the server serves rooms: "toc_chat_join"
+  // of its name (blanks and case aside) or "toc_chat_accept" of its id is
+  // answered with CHAT_JOIN and a CHAT_UPDATE_BUDDY of the signed-on user and
+  // the members; "toc_chat_send" comes back as CHAT_IN from the user, as the
+  // real server echoes it; "toc_chat_leave" is answered with CHAT_LEFT. A join
+  // of any other room gets ERROR 950 with the room's name.
+  void AddChatRoom(const std::string& name, const std::string& id, std::vector<std::string> members);
+  // The user the rooms take as their own: the name of the last "toc_signon".
+  const std::string& SignonName() const { return FSignonName; }
+  // The rooms the user is in, by id.
+  std::vector<std::string> JoinedChatRooms() const;
   // Called for every command, after the scripted replies.
   std::function<void(const std::string& command)> OnCommand;
   // Called when a connection has sent the opening text, and when it has closed.
@@ -85,7 +96,8 @@ class TScriptedTocServer {
   void EnforceCommandLimit(bool on) { FEnforceLimit = on; }
   static constexpr std::size_t CommandLimit = 2048;
   static constexpr char CommandLimitText[] = "TOC command exceeds maximum length (2048)";
-  // The rate limit on instant messages, per connection, from the arrival
+  // The rate limit on instant messages and chat room lines together, per
+  // connection (a dropped room line is not echoed), from the arrival
   // times as the loop's clock gives them: level := (level x 19 + ms since the
   // last IM) / 20, at most 6000; under 4000 the IM is dropped with ERROR:903
   // and the connection stays limited until the level is above 5100; under
@@ -128,6 +140,12 @@ class TScriptedTocServer {
   void SendPause();
   void SendError(const std::string& code, const std::string& argument = "");
   void SendSignoffFrame(const std::string& data = "");
+  void SendChatJoin(const std::string& id, const std::string& room);
+  void SendChatUpdateBuddy(const std::string& id, bool inside, const std::vector<std::string>& users);
+  void SendChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& html);
+  void SendChatInvite(const std::string& room, const std::string& id, const std::string& sender,
+                      const std::string& message);
+  void SendChatLeft(const std::string& id);
   void SendEviled(const std::string& level, const std::string& name);
 
   // The sequence number of the frame built last.
@@ -150,6 +168,15 @@ class TScriptedTocServer {
   void Disconnected(platform::TServerClientSocket& client);
   void TakeFrames();
   void Command(const std::string& command);
+  void ChatCommand(const std::string& command);
+  struct TChatRoom {
+    std::string Name;
+    std::string Id;
+    std::vector<std::string> Members;
+    bool Joined = false;
+  };
+  TChatRoom* ChatRoomById(const std::string& id);
+  void EnterChatRoom(TChatRoom& room);
   void WritePiece(const std::string& bytes);
   // False when the IM was dropped or the connection closed.
   bool PassRateLimit();
@@ -167,6 +194,8 @@ class TScriptedTocServer {
   std::vector<std::pair<std::string, std::vector<std::string>>> FReplies;
   std::vector<std::size_t> FPieces;
   bool FEcho = false;
+  std::vector<TChatRoom> FChatRooms;
+  std::string FSignonName;
   bool FEnforceLimit = true;
   bool FEnforceRate = true;
   std::int64_t FRateLevel = 6000;

@@ -2,7 +2,7 @@
 // real IRC clients against pelmo-messenger.
 //
 // Usage: scripted-toc-server [--buddy NAME]... [--class CLASS] [--nick NAME] [--no-echo]
-//                            [--port-file PATH]
+//                            [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH]
 //
 // It listens on a free port and prints "PORT <n>" as its first line on standard
 // output (and writes the number to PATH with --port-file). When the gateway has
@@ -10,7 +10,8 @@
 // NICK with --nick (none without it, as today's servers do), and for each buddy
 // UPDATE_BUDDY NAME online with the user class CLASS (default " O"). Every
 // "toc_send_im NAME TEXT" is answered with "IM_IN:NAME:F:" + TEXT unquoted,
-// unless --no-echo.
+// unless --no-echo. Each --room is a chat room the server serves (see
+// TScriptedTocServer::AddChatRoom); a join of any other room is refused.
 //
 // Standard output, one line per event: "CONNECTED", "COMMAND <text>" for each TOC
 // command (its NUL removed; bytes outside 32..126 as \xNN), "DISCONNECTED".
@@ -43,7 +44,32 @@ struct TOptions {
   std::string Nick;
   bool Echo = true;
   std::string PortFile;
+  struct TRoom {
+    std::string Name;
+    std::string Id;
+    std::vector<std::string> Members;
+  };
+  std::vector<TRoom> Rooms;
 };
+
+// "NAME:ID:MEMBER,MEMBER...": the members may be left out.
+bool ParseRoom(const std::string& text, TOptions::TRoom& room) {
+  const std::size_t first = text.find(':');
+  if (first == std::string::npos || first == 0) return false;
+  const std::size_t second = text.find(':', first + 1);
+  room.Name = text.substr(0, first);
+  room.Id = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (room.Id.empty()) return false;
+  if (second == std::string::npos) return true;
+  const std::string members = text.substr(second + 1);
+  for (std::size_t start = 0; start < members.size();) {
+    std::size_t comma = members.find(',', start);
+    if (comma == std::string::npos) comma = members.size();
+    if (comma > start) room.Members.push_back(members.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return true;
+}
 
 void Say(const std::string& line) { std::cout << line << std::endl; }
 
@@ -101,9 +127,12 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.PortFile = argv[++i];
     } else if (option == "--no-echo") {
       options.Echo = false;
+    } else if (TOptions::TRoom room; option == "--room" && hasValue && ParseRoom(argv[i + 1], room)) {
+      options.Rooms.push_back(room);
+      ++i;
     } else {
       std::cerr << "usage: scripted-toc-server [--buddy NAME]... [--class CLASS] [--nick NAME] [--no-echo]"
-                   " [--port-file PATH]\n";
+                   " [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH]\n";
       return false;
     }
   }
@@ -149,6 +178,7 @@ int main(int argc, char** argv) {
 
   support::TScriptedTocServer server;
   server.EchoInstantMessages(options.Echo);
+  for (const TOptions::TRoom& room : options.Rooms) server.AddChatRoom(room.Name, room.Id, room.Members);
   server.OnCommand = [&](const std::string& command) {
     Say("COMMAND " + Escaped(command));
     if (command.rfind("toc_signon", 0) == 0) SignOnScript(server, options);

@@ -42,6 +42,22 @@ TEST(ImRate, ABurstGoesAtTheSpacingFirstThenNoFasterThanTheLevelAllows) {
   EXPECT_NEAR(static_cast<double>(gaps.back()), 4300.0, 50.0);
 }
 
+TEST(ImRate, AHeldMessageSentByALateTimerStaysOnItsBurst) {
+  // The queue's timer fires a little after the spacing ends; the held message
+  // must still count as the burst's next, so the one after it gets 500 ms.
+  toc::TImRate rate;
+  rate.Sent(1000);
+  rate.Sent(2003, true);
+  EXPECT_EQ(rate.BurstCount(), 2);
+  EXPECT_EQ(rate.EarliestSend(2100), 2503u);
+  // Not held: as late, it starts a new burst.
+  toc::TImRate fresh;
+  fresh.Sent(1000);
+  fresh.Sent(2003);
+  EXPECT_EQ(fresh.BurstCount(), 1);
+  EXPECT_EQ(fresh.EarliestSend(2100), 3003u);
+}
+
 TEST(ImRate, AQuietConversationStartsAgainAndADropWaitsForTheLevelToRecover) {
   toc::TImRate rate;
   rate.Sent(1000);

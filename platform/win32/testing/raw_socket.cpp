@@ -72,6 +72,17 @@ bool ResetsReachThePeer() {
   return system == nullptr || GetProcAddress(system, "wine_get_version") == nullptr;
 }
 
+long OpenHandleCount() {
+  // Each open handle value, looked at one by one: Wine has no count of its own
+  // (GetProcessHandleCount gives 0 there).
+  long count = 0;
+  for (std::uintptr_t value = 4; value <= LastHandleLooked; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
 double ProcessCpuMs() {
   FILETIME created{}, ended{}, kernel{}, user{};
   if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
@@ -110,6 +121,30 @@ bool TRawSocket::StartConnect(std::int32_t port) {
   remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return Valid() && (connect(AsSocket(FHandle), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0 ||
                      WSAGetLastError() == WSAEWOULDBLOCK);
+}
+
+void TRawSocket::SetReceiveBuffer(int bytes) {
+  if (Valid()) setsockopt(AsSocket(FHandle), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+}
+
+bool TRawSocket::WaitConnected(int timeoutMs) {
+  if (!Valid()) return false;
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(AsSocket(FHandle), &writable);
+  FD_SET(AsSocket(FHandle), &failed);
+  timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return select(0, nullptr, &writable, &failed, &timeout) > 0 && FD_ISSET(AsSocket(FHandle), &writable);
+}
+
+bool TRawSocket::WaitReadable(int timeoutMs) {
+  if (!Valid()) return false;
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(AsSocket(FHandle), &readable);
+  timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return select(0, &readable, nullptr, nullptr, &timeout) > 0;
 }
 
 bool TRawSocket::Receive(std::string& into) {

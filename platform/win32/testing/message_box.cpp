@@ -18,4 +18,9 @@ std::string DismissMessageBox(const std::string& title) {
   return text;
 }
 
+bool PressCtrlBreak() {
+  if (GetConsoleWindow() == nullptr) AllocConsole();
+  return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0) != 0;
+}
+
 }  // namespace systemtest

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -68,6 +69,15 @@ bool ResetClientOnClose(std::int32_t port) { return ResetNewest(port, true); }
 
 bool ResetsReachThePeer() { return true; }
 
+long OpenHandleCount() {
+  long count = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error); !error && it != std::filesystem::directory_iterator();
+       it.increment(error))
+    ++count;
+  return count;
+}
+
 double ProcessCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -97,6 +107,23 @@ bool TRawSocket::StartConnect(std::int32_t port) {
   remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return Valid() && (connect(static_cast<int>(FHandle), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0 ||
                      errno == EINPROGRESS);
+}
+
+void TRawSocket::SetReceiveBuffer(int bytes) {
+  if (Valid()) setsockopt(static_cast<int>(FHandle), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+bool TRawSocket::WaitConnected(int timeoutMs) {
+  pollfd entry{static_cast<int>(FHandle), POLLOUT, 0};
+  if (!Valid() || poll(&entry, 1, timeoutMs) <= 0) return false;
+  int error = 0;
+  socklen_t length = sizeof error;
+  return getsockopt(static_cast<int>(FHandle), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+bool TRawSocket::WaitReadable(int timeoutMs) {
+  pollfd entry{static_cast<int>(FHandle), POLLIN, 0};
+  return Valid() && poll(&entry, 1, timeoutMs) > 0;
 }
 
 bool TRawSocket::Receive(std::string& into) {

@@ -1,0 +1,95 @@
+// The chat rooms' table, and the names that carry rooms and members over to IRC.
+
+#include "bridge/chat_rooms.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "state/screen_name.h"
+#include "state/strings.h"
+
+namespace bridge {
+
+namespace {
+
+// What ends or splits a channel name in an IRC line.
+constexpr std::string_view ChannelBreakers = std::string_view(" ,:\a\0\r\n", 7);
+
+}  // namespace
+
+TChatRoom* TChatRooms::FindById(const std::string& id) {
+  const auto room = std::find_if(Rooms.begin(), Rooms.end(), [&](const TChatRoom& r) { return r.Id == id; });
+  return room == Rooms.end() ? nullptr : &*room;
+}
+
+namespace {
+
+// Channels compare as IRC compares them: without regard to ASCII case.
+template <typename TRooms>
+auto FindChannel(TRooms& rooms, const std::string& channel) -> decltype(&*rooms.begin()) {
+  const auto room = std::find_if(rooms.begin(), rooms.end(),
+                                 [&](const TChatRoom& r) { return state::SameText(r.Channel, channel); });
+  return room == rooms.end() ? nullptr : &*room;
+}
+
+}  // namespace
+
+TChatRoom* TChatRooms::FindByChannel(const std::string& channel) { return FindChannel(Rooms, channel); }
+
+const TChatRoom* TChatRooms::FindByChannel(const std::string& channel) const { return FindChannel(Rooms, channel); }
+
+void TChatRooms::Remove(const std::string& id) {
+  std::erase_if(Rooms, [&](const TChatRoom& r) { return r.Id == id; });
+}
+
+std::vector<TChatRequest>::iterator TChatRooms::FindRequest(const std::string& id, const std::string& room) {
+  const auto byId =
+      std::find_if(Requests.begin(), Requests.end(), [&](const TChatRequest& r) { return !r.Id.empty() && r.Id == id; });
+  if (byId != Requests.end()) return byId;
+  return std::find_if(Requests.begin(), Requests.end(),
+                      [&](const TChatRequest& r) { return state::SameScreenName(r.Room, room); });
+}
+
+std::vector<TChatRequest>::iterator TChatRooms::FindRequestByChannel(const std::string& channel) {
+  return std::find_if(Requests.begin(), Requests.end(),
+                      [&](const TChatRequest& r) { return state::SameText(r.Channel, channel); });
+}
+
+std::vector<TChatInvite>::iterator TChatRooms::FindInviteByChannel(const std::string& channel) {
+  return std::find_if(Invites.begin(), Invites.end(),
+                      [&](const TChatInvite& i) { return state::SameText(i.Channel, channel); });
+}
+
+void TChatRooms::AddInvite(TChatInvite invite) {
+  const auto older = FindInviteByChannel(invite.Channel);
+  if (older != Invites.end()) Invites.erase(older);
+  if (Invites.size() >= InviteLimit) Invites.erase(Invites.begin());
+  Invites.push_back(std::move(invite));
+}
+
+void TChatRooms::Clear() {
+  Rooms.clear();
+  Requests.clear();
+  Invites.clear();
+}
+
+std::string RoomFromChannel(const std::string& channel) {
+  std::string room = state::StartsWith(channel, "#") ? channel.substr(1) : channel;
+  std::replace(room.begin(), room.end(), '_', ' ');
+  return room;
+}
+
+std::string ChannelFromRoom(const std::string& room) {
+  std::string channel = "#";
+  for (const char c : room) {
+    if (c == ' ') {
+      channel += '_';
+    } else if (ChannelBreakers.find(c) == std::string_view::npos) {
+      channel += c;
+    }
+  }
+  return channel;
+}
+
+}  // namespace bridge

@@ -1,0 +1,282 @@
+// Chat rooms as channels, end to end: the IRC client, the gateway and the
+// scripted TOC server serving rooms on loopback.
+
+#include <string>
+#include <vector>
+
+#include "tests/irc/gateway_fixture.h"
+#include "tests/support/gateway_objects.h"
+
+namespace irctest {
+namespace {
+
+constexpr char Lounge[] = "#retro_lounge";
+
+std::string UserJoin(const std::string& channel) { return std::string(":") + Nick + "!user@localhost JOIN " + channel; }
+std::string UserPart(const std::string& channel) { return std::string(":") + Nick + "!user@localhost PART " + channel; }
+std::string Numeric(const std::string& code, const std::string& text) {
+  return ":PelmoTOC " + code + " " + Nick + " " + text;
+}
+std::string MemberLine(const std::string& nick, const std::string& rest) { return BuddyPrefix(nick) + " " + rest; }
+
+class ChatRoomTest : public GatewayTest {
+ protected:
+  void SetUp() override {
+    GatewayTest::SetUp();
+    Toc->AddChatRoom("Retro Lounge", "12", {"bob", "Carol Ann"});
+    Toc->AddChatRoom("Pixel Den", "34", {"bob"});
+  }
+
+  // Signed on and in the lounge, every line so far forgotten.
+  void InLounge() {
+    ConnectClient();
+    SignOn();
+    Say({std::string("JOIN ") + Lounge});
+    ASSERT_TRUE(Client->WaitForLine(Numeric("366", std::string(Lounge) + " :End of /NAMES list")));
+    Client->ClearLines();
+    Toc->ClearRecords();
+  }
+};
+
+TEST_F(ChatRoomTest, TwoAimUsersAndTheGatewayMeetInARoom) {
+  ConnectClient();
+  SignOn();
+
+  Say({"JOIN #retro_lounge"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_join"), (std::vector<std::string>{"toc_chat_join 4 \"retro lounge\""}));
+  ASSERT_TRUE(Client->WaitForLine(Numeric("366", "#retro_lounge :End of /NAMES list")));
+  // Both members are seen; the user's own name in the room's list is the user.
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 UserJoin(Lounge),
+                                 Numeric("332", "#retro_lounge :Retro Lounge"),
+                                 Numeric("353", "= #retro_lounge :alice bob-AIM CarolAnn-AIM"),
+                                 Numeric("366", "#retro_lounge :End of /NAMES list"),
+                             }));
+  Client->ClearLines();
+
+  // Messages both ways; the server's echo of the user's own is not shown again.
+  Toc->SendChatIn("12", "Carol Ann", false, "<HTML><B>hi</B> there<BR>all</HTML>");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("CarolAnn", "PRIVMSG #retro_lounge :all")));
+  Say({"PRIVMSG #retro_lounge :hello (all)"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send"),
+            (std::vector<std::string>{"toc_chat_send 12 \"hello \\(all\\)\""}));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 MemberLine("CarolAnn", "PRIVMSG #retro_lounge :hi there"),
+                                 MemberLine("CarolAnn", "PRIVMSG #retro_lounge :all"),
+                             }));
+  Client->ClearLines();
+
+  // An invitation arrives as an INVITE, and joining its channel accepts it.
+  Toc->SendChatInvite("Pixel Den", "34", "bob", "come over");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("bob", "INVITE alice :#Pixel_Den")));
+  EXPECT_TRUE(Client->WaitForLineContaining("bob invites you to the chat room \"Pixel Den\": come over"));
+  Say({"JOIN #Pixel_Den"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_accept"), (std::vector<std::string>{"toc_chat_accept 34"}));
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_join").size() == 1);
+  ASSERT_TRUE(Client->WaitForLine(Numeric("353", "= #Pixel_Den :alice bob-AIM")));
+  EXPECT_TRUE(Client->HasLine(UserJoin("#Pixel_Den")));
+
+  // A member leaves; then the user leaves, and the channel parts once the server says so.
+  Toc->SendChatUpdateBuddy("12", false, {"Carol Ann"});
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("CarolAnn", "PART #retro_lounge")));
+  Toc->SendChatUpdateBuddy("12", true, {"dave"});
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("dave", "JOIN #retro_lounge")));
+  Say({"PART #retro_lounge :bye"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_leave"), (std::vector<std::string>{"toc_chat_leave 12"}));
+  ASSERT_TRUE(Client->WaitForLine(UserPart(Lounge)));
+  EXPECT_EQ(Toc->JoinedChatRooms(), (std::vector<std::string>{"34"}));
+  Client->ClearLines();
+  Say({"PRIVMSG #retro_lounge :anyone?"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{Numeric("442", "#retro_lounge :You're not on that channel")}));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send").size(), 1u);
+}
+
+TEST_F(ChatRoomTest, JoinsThatDoNotComeAbout) {
+  ConnectClient();
+  // Not signed on: one notice, nothing sent.
+  Say({"JOIN #retro_lounge"});
+  EXPECT_EQ(Client->Lines(),
+            (std::vector<std::string>{Notice("Not connected to AIM: sign on before joining #retro_lounge")}));
+  SignOn();
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_join").empty());
+
+  // A room the server refuses: its error, and the JOIN fails.
+  Say({"JOIN #No_Such_Room,#CONTACT_LIST,nohash"});
+  ASSERT_TRUE(Client->WaitForLine(Numeric("403", "#No_Such_Room :Chat room unavailable")));
+  EXPECT_TRUE(Client->HasLine(Notice("TOC Error: [ERROR: 950:No Such Room] Chat in channel is unavailable.")));
+  EXPECT_TRUE(Client->HasLine(Numeric("403", "nohash :No such channel")));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_join"),
+            (std::vector<std::string>{"toc_chat_join 4 \"No Such Room\""}));
+  EXPECT_EQ(Client->CountContaining("JOIN"), 0u);
+
+  // The refused room holds nothing: the channel is not the client's, and a
+  // new JOIN asks the server again.
+  Client->ClearLines();
+  Say({"PRIVMSG #No_Such_Room :hello", "TOPIC #No_Such_Room", "INVITE bob-AIM #No_Such_Room",
+       "PART #No_Such_Room", "NAMES #No_Such_Room", "WHO #No_Such_Room"});
+  const std::string notOn = "#No_Such_Room :You're not on that channel";
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 Numeric("442", notOn), Numeric("442", notOn), Numeric("442", notOn),
+                                 Numeric("442", notOn), Numeric("366", "#No_Such_Room :End of /NAMES list"),
+                                 Numeric("315", "#No_Such_Room :End of /WHO list")}));
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_send").empty());
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_invite").empty());
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_leave").empty());
+  Say({"JOIN #No_Such_Room"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_join").size(), 2u);
+}
+
+TEST_F(ChatRoomTest, TheRoomAnswersNamesWhoAndTopicFromItsMembers) {
+  InLounge();
+  Say({"NAMES #Retro_Lounge", "WHO #retro_lounge", "TOPIC #retro_lounge", "TOPIC #retro_lounge :new topic"});
+  EXPECT_EQ(Client->Lines(),
+            (std::vector<std::string>{
+                Numeric("353", "= #Retro_Lounge :alice bob-AIM CarolAnn-AIM"),
+                Numeric("366", "#Retro_Lounge :End of /NAMES list"),
+                Numeric("352", "#retro_lounge user localhost PelmoTOC alice H :0 alice"),
+                Numeric("352", "#retro_lounge bob aim.toc.gateway PelmoTOC bob-AIM H :0 AIM Buddy"),
+                Numeric("352", "#retro_lounge CarolAnn aim.toc.gateway PelmoTOC CarolAnn-AIM H :0 AIM Buddy"),
+                Numeric("315", "#retro_lounge :End of /WHO list"),
+                Numeric("332", "#retro_lounge :Retro Lounge"),
+                Numeric("482", "#retro_lounge :The topic of a room is its name"),
+            }));
+  // "#CONTACT_LIST" keeps its old answers: none.
+  Client->ClearLines();
+  Say({"NAMES #CONTACT_LIST", "WHO #CONTACT_LIST", "TOPIC #CONTACT_LIST", "JOIN #CONTACT_LIST"});
+  EXPECT_TRUE(Client->Lines().empty());
+}
+
+TEST_F(ChatRoomTest, ActionsWhispersAndInvitationsFromTheUser) {
+  InLounge();
+  Say({"PRIVMSG #retro_lounge :\001ACTION waves\001", "INVITE CarolAnn-AIM #retro_lounge",
+       "INVITE dave #retro_lounge"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send"), (std::vector<std::string>{"toc_chat_send 12 \"/me waves\""}));
+  // A member's nick names the member's own screen name; another nick is taken as a name.
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_invite"),
+            (std::vector<std::string>{"toc_chat_invite 12 \"\" carolann", "toc_chat_invite 12 \"\" dave"}));
+  EXPECT_TRUE(Client->HasLine(Numeric("341", "CarolAnn-AIM #retro_lounge")));
+
+  Client->ClearLines();
+  Toc->SendChatIn("12", "bob", false, "/me grins");
+  Toc->SendChatIn("12", "bob", true, "psst");
+  ASSERT_TRUE(Client->WaitForLine(BuddyPrivmsg("bob", "(whisper in #retro_lounge) psst")));
+  EXPECT_EQ(Client->Lines().front(), MemberLine("bob", "PRIVMSG #retro_lounge :\001ACTION grins\001"));
+}
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// What the room got: every "toc_chat_send 12" text unquoted, in order.
+std::vector<std::string> RoomTexts(const support::TScriptedTocServer& server) {
+  std::vector<std::string> texts;
+  for (const std::string& send : server.CommandsStartingWith("toc_chat_send 12 ")) {
+    EXPECT_LE(send.size() + 1, 2048u);
+    texts.push_back(support::TScriptedTocServer::Unquote(send.substr(17)));
+  }
+  return texts;
+}
+
+TEST_F(ChatRoomTest, ALineOverTheLengthLimitIsSentInPiecesUnderTheRateLimit) {
+  InLounge();
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "word{" + std::to_string(i) + "} ";
+  Say({"PRIVMSG #retro_lounge :" + text});
+  // The pieces go one by one as the rate limit lets them; the cuts fall on blanks.
+  std::string joined;
+  ASSERT_TRUE(Toc->WaitFor([&] {
+    joined.clear();
+    for (const std::string& piece : RoomTexts(*Toc)) joined += piece;
+    return WithoutBlanks(joined) == WithoutBlanks(text);
+  }, 60000)) << joined;
+  EXPECT_GT(RoomTexts(*Toc).size(), 1u);
+  EXPECT_EQ(Toc->RateLimitErrors(), 0);
+  // The echoes of every piece are the user's own: none is shown.
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->CountContaining("PRIVMSG #retro_lounge"), 0u);
+}
+
+TEST_F(ChatRoomTest, ABurstOfLinesWaitsForTheRateLimitAndTravelsJoined) {
+  InLounge();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("PRIVMSG #retro_lounge :line " + std::to_string(i));
+  Say(lines);
+  std::string joined;
+  ASSERT_TRUE(Toc->WaitFor([&] {
+    joined.clear();
+    for (const std::string& piece : RoomTexts(*Toc)) joined += (joined.empty() ? "" : "<BR>") + piece;
+    return joined.find("line 12") != std::string::npos;
+  }, 60000)) << joined;
+  std::string expected = "line 1";
+  for (int i = 2; i <= 12; ++i) expected += "<BR>line " + std::to_string(i);
+  EXPECT_EQ(joined, expected);
+  EXPECT_LT(RoomTexts(*Toc).size(), 12u);
+  EXPECT_EQ(Toc->RateLimitErrors(), 0);
+}
+
+TEST_F(ChatRoomTest, EverySignOffPartsEveryRoomAndTheNextSignOnJoinsNone) {
+  const char* endings[] = {"DISCONNECT", "connection lost"};
+  for (const std::string ending : endings) {
+    InLounge();
+    Say({"JOIN #pixel_den"});
+    ASSERT_TRUE(Client->WaitForLine(Numeric("366", "#pixel_den :End of /NAMES list")));
+    if (ending == "DISCONNECT") {
+      Say({"PRIVMSG #CONTACT_LIST :DISCONNECT"});
+    } else {
+      Toc->CloseConnection();
+    }
+    ASSERT_TRUE(Client->WaitForLine(UserPart("#pixel_den"))) << ending;
+    EXPECT_TRUE(Client->HasLine(UserPart(Lounge))) << ending;
+    EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_leave").empty()) << ending;
+
+    Client->ClearLines();
+    Toc->ClearRecords();
+    Toc->WaitForDisconnect();
+    SignOn();
+    EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat").empty()) << ending;
+    EXPECT_EQ(Client->CountContaining("JOIN #"), 0u) << ending;
+    Say({"PRIVMSG #CONTACT_LIST :DISCONNECT"});
+    ASSERT_TRUE(Toc->WaitForDisconnect());
+    Client->Close();
+    ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+    Client = std::make_unique<support::TIrcTestClient>();
+  }
+}
+
+TEST_F(ChatRoomTest, WhileNoClientIsConnectedTheRoomsMessagesWaitForTheNextOne) {
+  InLounge();
+  Client->Close();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  Toc->SendChatIn("12", "bob", false, "still there?");
+  Toc->SendChatUpdateBuddy("12", true, {"dave"});
+  Toc->SendChatUpdateBuddy("12", false, {"Carol Ann"});
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 1; }));
+
+  Client = std::make_unique<support::TIrcTestClient>();
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  // The room's channel again, its members as they are now, then the message, stamped.
+  const std::int32_t join = Client->IndexOf(UserJoin(Lounge));
+  const std::int32_t names = Client->IndexOf(Numeric("353", "= #retro_lounge :alice bob-AIM dave-AIM"));
+  std::int32_t message = -1;
+  for (std::size_t i = 0; i < Client->Lines().size(); ++i) {
+    if (WithoutStampTimes(Client->Lines()[i]) == MemberLine("bob", "PRIVMSG #retro_lounge :still there? [Recvd:T]")) {
+      message = static_cast<std::int32_t>(i);
+    }
+  }
+  ASSERT_GE(join, 0);
+  EXPECT_GT(names, join);
+  EXPECT_GT(message, names);
+  EXPECT_EQ(Client->CountContaining("PART #retro_lounge"), 0u);
+  EXPECT_EQ(Client->CountContaining("dave-AIM!dave@aim.toc.gateway JOIN"), 0u);
+
+  // A PART of "#CONTACT_LIST" rejoins that channel alone.
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_EQ(Client->CountContaining("JOIN #retro_lounge"), 0u);
+}
+
+}  // namespace
+}  // namespace irctest
