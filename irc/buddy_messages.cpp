@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/numerics.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -14,6 +16,7 @@ namespace {
 constexpr std::int64_t RestStart = 9;  // after "PRIVMSG "
 constexpr char ChannelPrefix[] = "PRIVMSG #CONTACT_LIST ";
 constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colon
+constexpr char NoSuchNickText[] = " :No such nick/channel";
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
@@ -49,8 +52,15 @@ void TIrcSession::HandleBuddyPrivmsg(const std::string& line) {
   const std::size_t colon = state::Pos(":", rest);
   // A line that cannot be taken apart ends here, silently.
   if (colon == 0) return;
+  const std::string nick = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 2);
+  // Only a buddy's nick carries the suffix; cutting four characters off any
+  // other nick ("carol") would send the message to someone else ("c").
+  const std::size_t suffixLength = sizeof BuddySuffix - 1;
+  if (nick.size() <= suffixLength || !state::SameText(nick.substr(nick.size() - suffixLength), BuddySuffix)) {
+    SendNumeric(ErrNoSuchNick, nick + NoSuchNickText);
+    return;
+  }
   const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
-  if (target.empty()) return;
   const std::string text =
       FromAction(state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size())));
   if (Events != nullptr) Events->OnMessageToBuddy(target, text);

@@ -173,6 +173,18 @@ TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
   EXPECT_TRUE(Client->Lines().empty());
 }
 
+TEST_F(QueriesTest, AMessageToANickWithoutTheBuddySuffixReachesNobody) {
+  ConnectClient();
+  SignOn();
+  // Cutting the suffix off "carol" would have sent the message to "c".
+  Say({"PRIVMSG carol :for carol", "PRIVMSG -AIM :empty", "PRIVMSG Dave-aim :hi"});
+  ASSERT_TRUE(Toc->WaitForCommandCount(1));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Toc->Commands(), std::vector<std::string>{"toc_send_im dave \"hi\""});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401 alice carol :No such nick/channel",
+                                                       ":PelmoTOC 401 alice -AIM :No such nick/channel"}));
+}
+
 TEST_F(QueriesTest, MessagesInOneReadGoAt1000And500MsSpacingAndHoldUpNothingElse) {
   ConnectClient();
   SignOn();
