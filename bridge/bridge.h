@@ -103,6 +103,10 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   std::optional<irc::TChatRoomView> ChatRoom(const std::string& channel) const override;
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
 
+  // Buddies the table holds at most: the server may report any number of
+  // names it was never asked about.
+  static constexpr std::size_t BuddyLimit = 100000;
+
   state::TBuddyList Buddies;
   // The IRC client's charset, from the settings; TOC speaks Windows-1252.
   state::TCharset ClientCharset = state::TCharset::None;
@@ -115,6 +119,9 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // The same, keeping text's own storage where nothing changes (a nick a buddy, thousands at a sign-on).
   std::string ClientText(std::string&& text) const;
   std::string TocText(const std::string& text) const;
+  // Whether a new buddy fits the table; the first one that does not is told, once per session.
+  bool RoomForBuddy();
+  bool BuddyLimitTold = false;
   // Nicks are kept in TOC's Windows-1252, as the screen names they are made
   // from; these give them to the client and take them back, the one crossing
   // of a nick.

@@ -37,11 +37,28 @@ void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std
   }
 }
 
-void TBridge::OnServerBuddy(const std::string& name) { AppendBuddy(name, "0", "0", "0", ""); }
+namespace {
+
+constexpr char BuddyLimitText[] = "NOTE: The buddy list is full (";
+constexpr char BuddyLimitEnd[] = " buddies); further buddies from the server are not shown until the next sign-on.";
+
+}  // namespace
+
+bool TBridge::RoomForBuddy() {
+  if (Buddies.BuddyTable.size() < BuddyLimit) return true;
+  if (!BuddyLimitTold) Irc.GatewayNotice(BuddyLimitText + std::to_string(BuddyLimit) + BuddyLimitEnd);
+  BuddyLimitTold = true;
+  return false;
+}
+
+void TBridge::OnServerBuddy(const std::string& name) {
+  if (RoomForBuddy()) AppendBuddy(name, "0", "0", "0", "");
+}
 
 void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
   const std::int32_t index = Buddies.FindBuddy(update.Name);
   if (index < 0) {
+    if (!RoomForBuddy()) return;
     // A buddy the table does not know joins, whatever its online flag says.
     // The nick AppendBuddy took: nothing between the two gives nicks.
     Irc.AnnounceBuddyJoin(
@@ -67,6 +84,7 @@ void TBridge::OnSignedOff() {
     if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
   }
   Buddies.DeleteAllBuddies();
+  BuddyLimitTold = false;
   PartChatChannels();
   // With the buddies gone their nicks are free again; the next sign-on gives them afresh.
   Nicks.Clear();

@@ -19,8 +19,6 @@ constexpr std::size_t NearBlank = 80;
 // no markup worth keeping whole.
 constexpr std::size_t LongestTag = 120;
 constexpr std::size_t LongestEntity = 12;
-// The smallest budget that holds a piece: two quotes and one escaped byte.
-constexpr std::size_t SmallestBudget = 4;
 
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
@@ -91,7 +89,7 @@ std::size_t QuotedLength(std::string_view text) {
 }
 
 std::vector<std::string> CutText(std::string_view text, std::size_t budget) {
-  budget = std::max(budget, SmallestBudget);
+  budget = std::max(budget, SmallestQuotedBudget);
   std::vector<std::string> pieces;
   std::size_t from = 0;
   while (from < text.size()) {
@@ -150,12 +148,16 @@ std::size_t QuotedBudget(std::size_t prefixLength) {
   return prefixLength + 1 >= TocCommandLimit ? 0 : TocCommandLimit - 1 - prefixLength;
 }
 
+bool NameFitsCommand(std::string_view commandWord, std::string_view name) {
+  // The word, a blank, the name and the NUL.
+  return commandWord.size() + 1 + name.size() + 1 <= TocCommandLimit;
+}
+
 std::vector<std::string> NameListCommands(std::string_view commandWord, const std::vector<std::string>& names) {
   std::vector<std::string> commands;
   std::string command;
   for (const std::string& name : names) {
-    // The word, a blank, the name and the NUL must fit one command at least.
-    if (commandWord.size() + 1 + name.size() + 1 > TocCommandLimit) continue;
+    if (!NameFitsCommand(commandWord, name)) continue;
     if (!command.empty() && command.size() + 1 + name.size() + 1 > TocCommandLimit) {
       commands.push_back(std::move(command));
       command.clear();

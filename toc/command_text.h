@@ -23,6 +23,9 @@ std::string CleanScreenName(std::string_view name);
 // The clean, non-empty names of a list, in order.
 std::vector<std::string> CleanScreenNames(const std::vector<std::string>& names);
 
+// The smallest budget that holds a piece: two quotes and one escaped byte.
+inline constexpr std::size_t SmallestQuotedBudget = 4;
+
 // The length of TocQuote(text), the two quotes included.
 std::size_t QuotedLength(std::string_view text);
 // text cut into pieces whose quoted forms each take at most budget bytes, in
@@ -40,5 +43,7 @@ std::size_t QuotedBudget(std::size_t prefixLength);
 // within TocCommandLimit: "toc_add_buddy a b", "toc_add_buddy c". A name too
 // long for any command is left out. No names give no command.
 std::vector<std::string> NameListCommands(std::string_view commandWord, const std::vector<std::string>& names);
+// Whether name fits one command of commandWord at all.
+bool NameFitsCommand(std::string_view commandWord, std::string_view name);
 
 }  // namespace toc

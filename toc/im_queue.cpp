@@ -27,6 +27,13 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
   const std::string target = CleanScreenName(name);
   const std::string clean = CleanArgumentText(text);
   if (target.empty()) return;
+  // A name that leaves no room for text would cut it into crumbs that no
+  // command can carry: the message is refused once, as a whole.
+  if (ImBudget(target) < SmallestQuotedBudget) {
+    const std::size_t size = sizeof SendImCommand - 1 + target.size() + 1 + QuotedLength(clean) + 1;
+    if (Events != nullptr) Events->OnCommandTooLong(size);
+    return;
+  }
   // A long text goes as several messages, in order; an empty one as it is.
   std::vector<std::string> pieces = CutText(clean, ImBudget(target));
   if (pieces.empty()) pieces.emplace_back();

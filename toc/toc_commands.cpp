@@ -26,7 +26,9 @@ constexpr std::size_t AutoReplyFrame = sizeof "toc_send_im " - 1 + AutoReplyName
 
 void TTocConnection::Connect(const std::string& user, const std::string& password) {
   // Only the roasted form is kept; the password itself is never shown or stored.
-  SignonName = NormalizeName(user);
+  // The name goes into the sign-on frame and, unquoted, into "toc_signon":
+  // a NUL or other control byte would cut or break that command.
+  SignonName = NormalizeName(CleanArgumentText(user));
   RoastedPassword = RoastPassword(password);
   // Opening an open connection changes nothing; the sign-on follows its connect event.
   if (!SocketOpen()) StartSignOnWatch();
@@ -35,7 +37,9 @@ void TTocConnection::Connect(const std::string& user, const std::string& passwor
 
 std::vector<std::string> TTocConnection::SendNameList(const char* commandWord,
                                                       const std::vector<std::string>& names) {
-  const std::vector<std::string> clean = CleanScreenNames(names);
+  std::vector<std::string> clean = CleanScreenNames(names);
+  // A name that no command can hold is not sent, so it is neither echoed nor kept.
+  std::erase_if(clean, [commandWord](const std::string& name) { return !NameFitsCommand(commandWord, name); });
   for (const std::string& command : NameListCommands(commandWord, clean)) SendTocCommand(command);
   return clean;
 }

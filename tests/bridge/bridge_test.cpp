@@ -196,6 +196,30 @@ TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   EXPECT_FALSE(Bridge.OnlineBuddy("bob").has_value());
 }
 
+TEST_F(BridgeTest, TheServerCannotGrowTheTableBeyondItsBoundAndTheUserIsToldOnce) {
+  const std::string full = "notice NOTE: The buddy list is full (" + std::to_string(bridge::TBridge::BuddyLimit) +
+                           " buddies); further buddies from the server are not shown until the next sign-on.";
+  for (std::size_t n = 0; n < bridge::TBridge::BuddyLimit; ++n) Bridge.OnServerBuddy("b" + std::to_string(n));
+  EXPECT_TRUE(Take().empty());
+  Bridge.OnBuddyUpdate(Update("newcomer", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("another");
+  Bridge.OnBuddyUpdate(Update("third", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{full});
+  EXPECT_EQ(Bridge.Buddies.BuddyTable.size(), bridge::TBridge::BuddyLimit);
+  // A buddy the table holds is still followed.
+  Bridge.OnBuddyUpdate(Update("b7", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{"join b7"});
+
+  // The next session has the whole room again, and is told again when it is full.
+  Bridge.OnSignedOff();
+  Take();
+  Bridge.OnBuddyUpdate(Update("newcomer", "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), TLog{"join newcomer"});
+  for (std::size_t n = 1; n < bridge::TBridge::BuddyLimit; ++n) Bridge.OnServerBuddy("b" + std::to_string(n));
+  Bridge.OnServerBuddy("another");
+  EXPECT_EQ(Take(), TLog{full});
+}
+
 TEST_F(BridgeTest, ChannelJoinShowsTheStatusTheOnlineBuddiesThenThePlayback) {
   Bridge.OnServerBuddy("carol");
   Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " OU"));

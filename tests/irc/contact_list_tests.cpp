@@ -85,6 +85,9 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       // Names go out normalized and without a NUL, and the echo says what went out.
       {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},
        "toc_add_buddy bob evil"},
+      // A name too long for any command is not sent, so the echo does not name it.
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDY " + std::string(2100, 'x') + " bob", {Notice("Temporarily adding buddy: bob")},
+       "toc_add_buddy bob"},
       // Buddies not in the channel are not parted.
       {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY bob  carol", {Notice("Temporarily removing buddy: \"bob carol\"")},
        "toc_remove_buddy bob carol"},
@@ -134,6 +137,16 @@ TEST_F(ContactListTest, ConnectWithOneWordTakesItAsThePasswordOfAnEmptyName) {
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + "  " + toc::RoastPassword("lonely") +
                 " english \"TAC:\\$Revision: 0.17 \\$\"");
   EXPECT_EQ(support::Toc().SignonName, "");
+}
+
+TEST_F(ContactListTest, ConnectSignsOnWithoutTheControlBytesOfTheName) {
+  ConnectClient();
+  Client->SendLine(std::string("PRIVMSG #CONTACT_LIST :CONNECT Al\0i\x01" "ce pass", 43));
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
+            "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " + toc::RoastPassword("pass") +
+                " english \"TAC:\\$Revision: 0.17 \\$\"");
+  EXPECT_EQ(support::Toc().SignonName, "alice");
 }
 
 TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSignOn) {

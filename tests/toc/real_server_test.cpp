@@ -174,6 +174,22 @@ TEST(RealServer, TheQueueIsBoundedAndWhatWaitsAtASignOffIsToldOnce) {
   EXPECT_TRUE(support::Toc().ImQueue.empty());
 }
 
+TEST(RealServer, AnImToANameThatLeavesNoRoomForTextIsRefusedOnceNotCutIntoCrumbs) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& client = session.Client();
+  const std::string name(2100, 'x');
+  const std::string text(300, 'a');
+  client.SendLine("PRIVMSG " + name + "-AIM :" + text);
+  client.SendLine("PRIVMSG bob-AIM :after");
+  ASSERT_TRUE(session.Server().WaitForCommand("toc_send_im bob", LongWait));
+  ASSERT_TRUE(client.Sync());
+  const std::size_t size = std::string("toc_send_im ").size() + name.size() + 1 + text.size() + 2 + 1;
+  EXPECT_EQ(client.CountContaining("Message too long for TOC ("), 1u);
+  EXPECT_TRUE(client.HasLine(Notice("Message too long for TOC (" + std::to_string(size) + " bytes), not sent.")));
+  EXPECT_EQ(DeliveredTo(session.Server(), "bob"), std::vector<std::string>{"after"});
+}
+
 TEST(RealServer, NamesGoOutNormalizedAndTextWithoutNul) {
   TTocSession session;
   ASSERT_TRUE(session.SignOn());
