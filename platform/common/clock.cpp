@@ -3,7 +3,7 @@
 #include <random>
 
 #include "clock_source.h"
-#include "loop_internal.h"
+#include "loop_core.h"
 
 namespace platform {
 namespace {

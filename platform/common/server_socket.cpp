@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "listener.h"
-#include "loop_internal.h"
+#include "loop_core.h"
 #include "platform/socket.h"
 #include "socket_stream.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "loop_internal.h"
+#include "loop_core.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
 #include "socket_errors.h"

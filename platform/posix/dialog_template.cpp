@@ -1,13 +1,8 @@
-#include <vector>
-
 #include "platform/window.h"
 #include "dialog_templates.h"
 #include "window_internal.h"
 
 namespace platform {
-namespace {
-
-}  // namespace
 
 void RegisterDialogTemplate(HMODULE module, const std::string& name, std::int32_t width, std::int32_t height) {
   KeepDialogTemplate(ModuleBase(module), name, width, height);
