@@ -312,29 +312,8 @@ void WaitForMessages(std::uint32_t timeoutMs) {
     WaitReal(timeoutMs);
 }
 
-void Run() {
-  TLoop& loop = Loop();
-  while (!loop.QuitFlag) {
-    ProcessMessages();
-    if (loop.QuitFlag) break;
-    WaitForMessages(INFINITE);
-  }
-}
-
 void Quit() { Loop().QuitFlag = true; }
 bool QuitRequested() { return Loop().QuitFlag; }
 void ClearQuit() { Loop().QuitFlag = false; }
-
-bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-  const std::uint64_t start = LoopNow();
-  for (;;) {
-    if (done()) return true;
-    ProcessMessages();
-    if (done()) return true;
-    const std::uint64_t elapsed = LoopNow() - start;
-    if (elapsed >= timeoutMs) return false;
-    WaitForMessages(static_cast<std::uint32_t>(timeoutMs - elapsed));
-  }
-}
 
 }  // namespace platform
