@@ -1,6 +1,6 @@
 #include "platform/timer.h"
 
-#include "loop_internal.h"
+#include "loop_core.h"
 
 namespace platform {
 

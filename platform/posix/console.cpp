@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "input_lines.h"
 #include "loop_internal.h"
 #include "platform/message_loop.h"
 
@@ -17,11 +18,8 @@ namespace {
 constexpr int InputFd = 0;
 constexpr std::size_t ReadChunk = 4096;
 
-struct TInputWatch {
+struct TInputWatch : TInputLines {
   int Watch = 0;
-  std::string Pending;  // bytes after the last line break
-  std::function<void(const std::string&)> OnLine;
-  std::function<void()> OnEnd;
 };
 
 // One at a time; a generation tells a handler whether its watch still stands.
@@ -39,28 +37,15 @@ void OnSignal(int) {
   errno = saved;
 }
 
-// Each complete line in Pending, without its line break, while the watch
-// stands; at the end of input every one of them.
-void DeliverLines(const std::shared_ptr<TInputWatch>& input, bool ending) {
-  std::size_t lineEnd;
-  while ((ending || CurrentInput() == input) && (lineEnd = input->Pending.find('\n')) != std::string::npos) {
-    std::string line = input->Pending.substr(0, lineEnd);
-    input->Pending.erase(0, lineEnd + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (input->OnLine) RunGuarded([&] { input->OnLine(line); });
-  }
+void DeliverLines(const std::shared_ptr<TInputWatch>& input) {
+  input->Deliver([&] { return CurrentInput() == input; });
 }
 
 void EndInput(const std::shared_ptr<TInputWatch>& input) {
   if (CurrentInput() != input) return;
   RemoveWatch(input->Watch);
   CurrentInput().reset();
-  // The end may be found by a read nested in a line's handler, while lines
-  // that came before it still wait: they go first, each on its own.
-  DeliverLines(input, true);
-  // Whatever came after the last line break is a line too: nothing is lost.
-  if (!input->Pending.empty() && input->OnLine) RunGuarded([&] { input->OnLine(input->Pending); });
-  if (input->OnEnd) RunGuarded(input->OnEnd);
+  input->Finish();
 }
 
 void ReadInput(const std::shared_ptr<TInputWatch>& input) {
@@ -76,7 +61,7 @@ void ReadInput(const std::shared_ptr<TInputWatch>& input) {
     return;
   }
   input->Pending.append(buffer, static_cast<std::size_t>(count));
-  DeliverLines(input, false);
+  DeliverLines(input);
 }
 
 bool IsDevNull(const struct stat& info) {

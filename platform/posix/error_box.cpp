@@ -1,36 +1,8 @@
-#include "platform/error_box.h"
-
-#include <cstdio>
-#include <utility>
+#include "error_box_default.h"
 
 namespace platform {
-namespace {
 
-void ToStandardError(const std::string& text) {
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
-  std::fflush(stderr);
-}
-
-TErrorSink& Sink() {
-  static TErrorSink* sink = new TErrorSink(ToStandardError);
-  return *sink;
-}
-
-}  // namespace
-
-void ShowErrorBox(const std::string& text) {
-  const TErrorSink sink = Sink();  // the sink may replace itself
-  try {
-    sink(text);
-  } catch (...) {
-    // A box that fails to show must not take the loop down with it.
-    ToStandardError(text);
-  }
-}
-
-TErrorSink SetErrorSink(TErrorSink sink) {
-  if (!sink) sink = ToStandardError;
-  return std::exchange(Sink(), std::move(sink));
-}
+// No desktop to show a box on: the error goes where a console program's would.
+void ShowSystemErrorBox(const std::string& text) { WriteErrorToStandardError(text); }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "loop_core.h"
+
 namespace platform {
 
 // Readiness of a watched descriptor, as the loop reports it.
@@ -24,25 +26,5 @@ void RemoveWatch(int id);
 // Tells the loop that this process may have made a watched descriptor ready
 // (written to a peer of its own), so that the next dispatch asks the kernel.
 void StirWatches();
-
-using TTickHandler = std::function<void()>;
-
-// A loop timer starts disarmed. Arming counts intervalMs from now; 0 disarms.
-int AddLoopTimer(TTickHandler tick);
-void ArmLoopTimer(int id, std::uint32_t intervalMs);
-void RemoveLoopTimer(int id);
-
-// The loop's clock in milliseconds, 64 bits wide so that deadlines never wrap;
-// its low 32 bits are the tick count. Follows the test clock while one is set.
-std::uint64_t LoopNow();
-// Called when the clock changes domain (test clock set or cleared): every
-// armed timer keeps the time it had left.
-void RebaseLoopTimers(std::uint64_t oldNow, std::uint64_t newNow);
-// Real time that a virtual wait first spends polling the sockets.
-std::uint32_t TestClockGraceMs();
-
-// Runs a handler the way the loop runs one: an escaping exception ends it and
-// its text goes to the error box.
-void RunGuarded(const std::function<void()>& handler);
 
 }  // namespace platform

@@ -19,19 +19,11 @@
 namespace platform {
 namespace {
 
-constexpr char UnknownExceptionText[] = "Unknown exception";
 
 struct TWatch {
   int Fd = -1;
   short Events = 0;
   TWatchHandler Handler;
-};
-
-struct TLoopTimer {
-  bool Armed = false;
-  std::uint32_t Interval = 0;
-  std::uint64_t Deadline = 0;
-  TTickHandler Tick;
 };
 
 // A descriptor that the last look at the kernel found ready and that no
@@ -42,16 +34,10 @@ struct TReadyWatch {
   short Revents = 0;
 };
 
-struct TFlushHook {
-  int Id = 0;
-  TPostedCall Flush;
-};
-
 struct TLoop {
   std::map<int, TWatch> Watches;
-  std::vector<TFlushHook> FlushHooks;
-  bool Flushing = false;
-  std::map<int, TLoopTimer> Timers;
+  TFlushHooks FlushHooks;
+  TLoopTimers Timers;
   std::deque<TPostedCall> Posted;
   int NextId = 1;
   bool QuitFlag = false;
@@ -134,17 +120,7 @@ void BuildPollSet() {
   loop.PollSetStale = false;
 }
 
-void RunFlushHooks() {
-  TLoop& loop = Loop();
-  if (loop.FlushHooks.empty() || loop.Flushing) return;
-  loop.Flushing = true;
-  // By index and id: a hook may remove itself or another one.
-  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
-    const TPostedCall flush = loop.FlushHooks[i].Flush;
-    RunGuarded(flush);
-  }
-  loop.Flushing = false;
-}
+void RunFlushHooks() { Loop().FlushHooks.Run(); }
 
 // Asks the kernel, waiting at most timeoutMs (-1: without limit), and keeps
 // what it finds as the loop's look; the number of ready descriptors, 0 on
@@ -181,21 +157,7 @@ bool HasWatches() {
   return false;
 }
 
-bool NextDeadline(std::uint64_t& deadline) {
-  bool found = false;
-  for (const auto& entry : Loop().Timers) {
-    const TLoopTimer& timer = entry.second;
-    if (!timer.Armed) continue;
-    if (!found || timer.Deadline < deadline) deadline = timer.Deadline;
-    found = true;
-  }
-  return found;
-}
-
-bool TimerDue() {
-  std::uint64_t deadline = 0;
-  return NextDeadline(deadline) && deadline <= LoopNow();
-}
+bool TimerDue() { return Loop().Timers.Due(LoopNow()); }
 
 bool PendingNow() { return !Loop().Posted.empty() || TimerDue() || PollWatches(0) > 0; }
 
@@ -249,19 +211,7 @@ void DispatchReadyWatches() {
 }
 
 void DispatchDueTimers() {
-  TLoop& loop = Loop();
-  const std::uint64_t now = LoopNow();
-  std::vector<std::pair<std::uint64_t, int>> due;
-  for (const auto& [id, timer] : loop.Timers)
-    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, id);
-  std::sort(due.begin(), due.end());
-  for (const auto& entry : due) {
-    auto it = loop.Timers.find(entry.second);
-    if (it == loop.Timers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
-    it->second.Deadline = LoopNow() + it->second.Interval;
-    TTickHandler tick = it->second.Tick;  // the tick may free its own timer
-    RunHandler(tick);
-  }
+  Loop().Timers.DispatchDue(RunHandler);
 }
 
 void WaitReal(std::uint32_t timeoutMs) {
@@ -273,7 +223,7 @@ void WaitReal(std::uint32_t timeoutMs) {
     if (!infinite && now >= deadline) return;
     int wait = infinite ? -1 : ClampTimeout(deadline - now);
     std::uint64_t next = 0;
-    if (NextDeadline(next)) {
+    if (Loop().Timers.NextDeadline(next)) {
       const int untilTimer = ClampTimeout(next - now);
       wait = wait < 0 ? untilTimer : std::min(wait, untilTimer);
     }
@@ -287,7 +237,7 @@ void WaitVirtual(std::uint32_t timeoutMs) {
   if (HasWatches() && PollWatches(ClampTimeout(TestClockGraceMs())) > 0) return;
   const std::uint64_t now = LoopNow();
   std::uint64_t next = 0;
-  const bool timer = NextDeadline(next);
+  const bool timer = Loop().Timers.NextDeadline(next);
   if (timeoutMs == INFINITE && !timer) {
     // Time alone can bring nothing: sleep until a socket or a signal does.
     PollWatches(-1);
@@ -324,36 +274,16 @@ void StirWatches() { Loop().Stirred = true; }
 
 int AddLoopTimer(TTickHandler tick) {
   const int id = NewId();
-  Loop().Timers[id].Tick = std::move(tick);
+  Loop().Timers.Add(id, std::move(tick));
   return id;
 }
 
-void ArmLoopTimer(int id, std::uint32_t intervalMs) {
-  auto it = Loop().Timers.find(id);
-  if (it == Loop().Timers.end()) return;
-  it->second.Armed = intervalMs != 0;
-  it->second.Interval = intervalMs;
-  it->second.Deadline = LoopNow() + intervalMs;
-}
+void ArmLoopTimer(int id, std::uint32_t intervalMs) { Loop().Timers.Arm(id, intervalMs, LoopNow()); }
 
-void RemoveLoopTimer(int id) { Loop().Timers.erase(id); }
+void RemoveLoopTimer(int id) { Loop().Timers.Remove(id); }
 
 void RebaseLoopTimers(std::uint64_t oldNow, std::uint64_t newNow) {
-  for (auto& entry : Loop().Timers) {
-    TLoopTimer& timer = entry.second;
-    const std::uint64_t left = timer.Deadline > oldNow ? timer.Deadline - oldNow : 0;
-    timer.Deadline = newNow + left;
-  }
-}
-
-void RunGuarded(const std::function<void()>& handler) {
-  try {
-    if (handler) handler();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox(UnknownExceptionText);
-  }
+  Loop().Timers.Rebase(oldNow, newNow);
 }
 
 void PostCall(TPostedCall call) {
@@ -362,15 +292,11 @@ void PostCall(TPostedCall call) {
 
 int AddFlushHook(TPostedCall flush) {
   const int id = NewId();
-  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  Loop().FlushHooks.Add(id, std::move(flush));
   return id;
 }
 
-void RemoveFlushHook(int id) {
-  auto& hooks = Loop().FlushHooks;
-  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
-              hooks.end());
-}
+void RemoveFlushHook(int id) { Loop().FlushHooks.Remove(id); }
 
 void ProcessMessages() {
   RunPostedCalls();
@@ -386,29 +312,8 @@ void WaitForMessages(std::uint32_t timeoutMs) {
     WaitReal(timeoutMs);
 }
 
-void Run() {
-  TLoop& loop = Loop();
-  while (!loop.QuitFlag) {
-    ProcessMessages();
-    if (loop.QuitFlag) break;
-    WaitForMessages(INFINITE);
-  }
-}
-
 void Quit() { Loop().QuitFlag = true; }
 bool QuitRequested() { return Loop().QuitFlag; }
 void ClearQuit() { Loop().QuitFlag = false; }
-
-bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-  const std::uint64_t start = LoopNow();
-  for (;;) {
-    if (done()) return true;
-    ProcessMessages();
-    if (done()) return true;
-    const std::uint64_t elapsed = LoopNow() - start;
-    if (elapsed >= timeoutMs) return false;
-    WaitForMessages(static_cast<std::uint32_t>(timeoutMs - elapsed));
-  }
-}
 
 }  // namespace platform

@@ -2,11 +2,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <exception>
 
 #include "local_ports.h"
+#include "listener.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
 #include "platform/socket.h"
@@ -17,79 +16,22 @@ namespace platform {
 namespace {
 
 constexpr int MaxAcceptsPerEvent = 64;
-// After a failed accept the listener rests this long instead of spinning.
-constexpr std::uint32_t AcceptPauseMs = 100;
 
 }  // namespace
 
-// The listening descriptor and the open connections of a TServerSocket.
-class TListener : public std::enable_shared_from_this<TListener> {
- public:
-  ~TListener() { StopListening(); }
-
-  void Listen(std::int32_t port, const std::string& bindAddress);
-  void AcceptPending();
-  void Remove(const TServerClientSocket* client);
-  void StopAccepting() { SetWatch(FWatch, false, false); }
-  void StopListening();
-  bool Listening() const { return FFd >= 0; }
-  std::int32_t Port() const { return FPort; }
-
-  TServerSocket* Server = nullptr;  // null once the component is gone
-  std::vector<std::shared_ptr<TServerClientSocket>> Clients;
-
- private:
-  void PauseAccepting();
-
+struct TListener::TEndpoint {
   int FFd = -1;
-  int FWatch = 0;
-  int FPauseTimer = 0;
-  std::int32_t FPort = 0;
 };
 
-namespace {
+TListener::TListener() : FEndpoint(std::make_unique<TEndpoint>()) {}
 
-class TServerClientSink : public TStreamSink {
- public:
-  explicit TServerClientSink(std::weak_ptr<TListener> listener) : FListener(std::move(listener)) {}
-  void StreamConnected() override {}
-  void StreamReadable() override {
-    auto client = Client.lock();
-    TServerSocket* server = ServerOf(FListener.lock());
-    if (!client || !server) return;
-    const auto handler = server->OnClientRead;  // copied: it may free the server
-    if (handler) handler(*client);
-  }
-  void StreamDisconnected() override {
-    auto client = Client.lock();
-    auto listener = FListener.lock();
-    if (!client) return;
-    if (listener) listener->Remove(client.get());
-    TServerSocket* server = ServerOf(listener);
-    if (!server) return;
-    const auto handler = server->OnClientDisconnect;
-    if (handler) handler(*client);
-  }
-  bool StreamError(int code) override {
-    auto client = Client.lock();
-    TServerSocket* server = ServerOf(FListener.lock());
-    if (!client || !server) return true;
-    const auto handler = server->OnClientError;
-    bool handled = false;
-    if (handler) handler(*client, code, handled);
-    return handled;
-  }
+TListener::~TListener() { StopListening(); }
 
-  std::weak_ptr<TServerClientSocket> Client;
+void TListener::StopAccepting() { SetWatch(FWatch, false, false); }
 
- private:
-  static TServerSocket* ServerOf(const std::shared_ptr<TListener>& listener) {
-    return listener ? listener->Server : nullptr;
-  }
-  std::weak_ptr<TListener> FListener;
-};
+void TListener::ResumeAccepting() { SetWatch(FWatch, true, false); }
 
-}  // namespace
+bool TListener::Listening() const { return FEndpoint->FFd >= 0; }
 
 void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
   sockaddr_in address{};
@@ -100,18 +42,18 @@ void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
                                                     inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) == 1);
   if (port < 0 || port > 65535 || !addressValid)
     throw ESocketError(wsa::InvalidArgument, SocketErrorText(wsa::InvalidArgument, "bind"));
-  FFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (FFd < 0) {
+  FEndpoint->FFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (FEndpoint->FFd < 0) {
     const int code = SocketErrorFromErrno(errno);
     throw ESocketError(code, SocketErrorText(code, "socket"));
   }
   const int one = 1;
-  setsockopt(FFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(FEndpoint->FFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   const char* failed = nullptr;
-  if (bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+  if (bind(FEndpoint->FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
     failed = "bind";
-  else if (listen(FFd, SOMAXCONN) != 0)
+  else if (listen(FEndpoint->FFd, SOMAXCONN) != 0)
     failed = "listen";
   if (failed) {
     const int code = SocketErrorFromErrno(errno);
@@ -119,10 +61,11 @@ void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
     throw ESocketError(code, SocketErrorText(code, failed));
   }
   socklen_t length = sizeof address;
-  if (getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) FPort = ntohs(address.sin_port);
+  if (getsockname(FEndpoint->FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    FPort = ntohs(address.sin_port);
   HoldLocalPort(FPort);
   std::weak_ptr<TListener> weak = weak_from_this();
-  FWatch = AddWatch(FFd, true, false, [weak](unsigned) {
+  FWatch = AddWatch(FEndpoint->FFd, true, false, [weak](unsigned) {
     if (auto held = weak.lock()) held->AcceptPending();
   });
 }
@@ -132,7 +75,8 @@ void TListener::AcceptPending() {
   for (int i = 0; i < MaxAcceptsPerEvent && Listening(); ++i) {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int fd = accept4(FFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd =
+        accept4(FEndpoint->FFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       // A connection that died in the backlog is simply gone; try the next.
       if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
@@ -142,129 +86,19 @@ void TListener::AcceptPending() {
       PauseAccepting();
       return;
     }
-    auto sink = std::make_shared<TServerClientSink>(weak_from_this());
-    auto client = std::make_shared<TServerClientSocket>(TSocketStream::Accepted(fd, peer, sink));
-    sink->Client = client;
-    Clients.push_back(client);
-    if (!Server) continue;
-    const auto handler = Server->OnAccept;
-    if (handler) RunGuarded([&] { handler(*client); });
+    const auto sink = NewClientSink();
+    Admit(sink, TSocketStream::Accepted(fd, peer, sink));
   }
-}
-
-void TListener::PauseAccepting() {
-  StopAccepting();
-  if (FPauseTimer == 0) {
-    std::weak_ptr<TListener> weak = weak_from_this();
-    FPauseTimer = AddLoopTimer([weak] {
-      auto held = weak.lock();
-      if (!held || !held->Listening()) return;
-      ArmLoopTimer(held->FPauseTimer, 0);
-      SetWatch(held->FWatch, true, false);
-    });
-  }
-  ArmLoopTimer(FPauseTimer, AcceptPauseMs);
-}
-
-void TListener::Remove(const TServerClientSocket* client) {
-  Clients.erase(std::remove_if(Clients.begin(), Clients.end(),
-                               [client](const auto& held) { return held.get() == client; }),
-                Clients.end());
 }
 
 void TListener::StopListening() {
   if (FWatch != 0) RemoveWatch(FWatch);
   if (FPauseTimer != 0) RemoveLoopTimer(FPauseTimer);
-  if (FFd >= 0) close(FFd);
+  if (FEndpoint->FFd >= 0) close(FEndpoint->FFd);
   if (FPort != 0) ReleaseLocalPort(FPort);
   FWatch = FPauseTimer = 0;
-  FFd = -1;
+  FEndpoint->FFd = -1;
   FPort = 0;
-}
-
-TServerClientSocket::TServerClientSocket(std::shared_ptr<TSocketStream> stream) : FStream(std::move(stream)) {}
-
-TServerClientSocket::~TServerClientSocket() {
-  if (FStream) FStream->Detach();
-}
-
-std::string TServerClientSocket::RemoteAddress() const {
-  return FStream ? FStream->RemoteAddress() : std::string();
-}
-
-std::string TServerClientSocket::ReceiveText() { return FStream ? FStream->Receive() : std::string(); }
-
-std::int32_t TServerClientSocket::SendText(const std::string& bytes) {
-  return FStream ? FStream->Send(bytes) : 0;
-}
-
-void TServerClientSocket::SetWriteLimit(std::size_t bytes) {
-  if (FStream) FStream->SetWriteLimit(bytes);
-}
-
-std::size_t TServerClientSocket::WriteLimit() const { return FStream ? FStream->WriteLimit() : 0; }
-
-std::string TServerClientSocket::TakeUnsent() { return FStream ? FStream->TakeUnsent() : std::string(); }
-
-std::string TServerClientSocket::TakeUnsentRest() {
-  return FStream ? FStream->TakeUnsentRest() : std::string();
-}
-
-void TServerClientSocket::Close() {
-  auto self = weak_from_this().lock();  // the disconnect handler may drop the last other reference
-  if (FStream) FStream->Close();
-}
-
-bool TServerClientSocket::Connected() const { return FStream && FStream->Connected(); }
-
-TServerSocket::TServerSocket(TComponent* owner) : TComponent(owner) {}
-
-TServerSocket::~TServerSocket() {
-  if (!FListener) return;
-  FListener->Server = nullptr;
-  for (const auto& client : FListener->Clients)
-    if (client->FStream) client->FStream->Detach();
-  FListener->Clients.clear();
-  FListener->StopListening();
-  FListener.reset();
-}
-
-void TServerSocket::Open() {
-  if (Active()) return;
-  auto listener = std::make_shared<TListener>();
-  listener->Server = this;
-  listener->Listen(FPort, FBindAddress);
-  FListener = std::move(listener);
-}
-
-void TServerSocket::Close() {
-  if (!FListener) return;
-  auto listener = FListener;
-  listener->StopAccepting();
-  // Every client is closed, each raising its disconnect, even when one of the
-  // handlers throws; the first exception goes on to the caller afterwards.
-  std::exception_ptr first;
-  while (!listener->Clients.empty()) {
-    auto client = listener->Clients.front();
-    try {
-      client->Close();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-    listener->Remove(client.get());
-  }
-  listener->StopListening();
-  listener->Server = nullptr;
-  if (FListener == listener) FListener.reset();
-  if (first) std::rethrow_exception(first);
-}
-
-bool TServerSocket::Active() const { return FListener && FListener->Listening(); }
-
-std::int32_t TServerSocket::LocalPort() const { return Active() ? FListener->Port() : 0; }
-
-std::vector<std::shared_ptr<TServerClientSocket>> TServerSocket::Connections() const {
-  return FListener ? FListener->Clients : std::vector<std::shared_ptr<TServerClientSocket>>();
 }
 
 }  // namespace platform

@@ -14,7 +14,6 @@
 #include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
-#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "socket_errors.h"
@@ -26,10 +25,6 @@ namespace {
 constexpr std::size_t ReadChunk = 65536;
 // Bytes taken per read event at most, so that a fast peer cannot hold the loop.
 constexpr std::size_t ReadLimit = 1u << 20;
-// A drained queue at least this large is handed back to the system at once.
-constexpr std::size_t LargeQueue = 1u << 20;
-// The sent front of the output queue is cut off once it is this large.
-constexpr std::size_t CompactAt = 1u << 20;
 
 constexpr char LookupOperation[] = "lookup";
 constexpr char ConnectOperation[] = "connect";
@@ -51,23 +46,6 @@ std::int32_t ClampCount(std::size_t count) {
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
-
-TSocketStream::TSocketStream(std::shared_ptr<TStreamSink> sink) : FSink(std::move(sink)) {}
-
-TSocketStream::~TSocketStream() {
-  FSink.reset();
-  if (Open()) {
-    FState = TState::Closed;
-    Release();
-  }
-}
-
-std::shared_ptr<TSocketStream> TSocketStream::Connect(const std::string& host, std::int32_t port,
-                                                      std::shared_ptr<TStreamSink> sink) {
-  auto stream = std::make_shared<TSocketStream>(std::move(sink));
-  stream->StartConnect(host, port);
-  return stream;
-}
 
 std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in& peer,
                                                        std::shared_ptr<TStreamSink> sink) {
@@ -133,27 +111,6 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
   FWatch = AddWatch(FFd, false, true, [weak](unsigned ready) {
     if (auto held = weak.lock()) held->Service(ready);
   });
-}
-
-void TSocketStream::FailLater(int code, const char* operation) {
-  std::weak_ptr<TSocketStream> weak = weak_from_this();
-  PostCall([weak, code, operation] {
-    auto held = weak.lock();
-    if (held && held->FState == TState::Connecting) held->FailConnect(code, operation);
-  });
-}
-
-void TSocketStream::FailConnect(int code, const char* operation) {
-  auto self = shared_from_this();
-  // Inactive before the handler runs: a failed attempt raises no disconnect.
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (!sink) return;
-  // A handler that throws has had its say in the error box already.
-  bool handled = true;
-  RunGuarded([&] { handled = sink->StreamError(code); });
-  if (!handled) throw ESocketError(code, SocketErrorText(code, operation));
 }
 
 void TSocketStream::Service(unsigned ready) {
@@ -226,11 +183,10 @@ std::size_t TSocketStream::ReadAvailable() {
 
 void TSocketStream::Flush() {
   StirPeerHere();
-  while (FError == 0 && FOutputStart < FOutput.size()) {
-    const ssize_t sent =
-        send(FFd, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart, MSG_NOSIGNAL);
+  while (FError == 0 && FQueue.Pending()) {
+    const ssize_t sent = send(FFd, FQueue.Front(), FQueue.Queued(), MSG_NOSIGNAL);
     if (sent > 0)
-      FOutputStart += static_cast<std::size_t>(sent);
+      FQueue.Sent(static_cast<std::size_t>(sent));
     else if (sent < 0 && errno == EINTR)
       continue;
     else if (sent < 0 && WouldBlock(errno))
@@ -238,19 +194,7 @@ void TSocketStream::Flush() {
     else
       SetError(sent < 0 ? errno : EPIPE, SendOperation);
   }
-  DropSentWrites();
-  if (FOutputStart == FOutput.size()) {
-    // A drained queue gives its memory back: a replay of the playback buffer
-    // may have filled it with megabytes once.
-    const bool large = FOutput.capacity() >= LargeQueue;
-    std::string().swap(FOutput);
-    if (large) ReturnFreeMemory();
-    FOutputStart = 0;
-  } else if (FOutputStart >= CompactAt) {
-    FOutput.erase(0, FOutputStart);
-    FOutputBase += FOutputStart;
-    FOutputStart = 0;
-  }
+  FQueue.Settle();
   UpdateWatch();
 }
 
@@ -263,45 +207,9 @@ void TSocketStream::Fail(int code, const char* operation) {
   if (FError != 0) return;
   FError = code;
   FErrorOperation = operation;
-  KeepUnsent();
+  FQueue.KeepUnsent();
   UpdateWatch();
 }
-
-void TSocketStream::DropSentWrites() {
-  const std::uint64_t sent = FOutputBase + FOutputStart;
-  while (!FWriteEnds.empty() && FWriteEnds.front() <= sent) {
-    FFrontStart = FWriteEnds.front();
-    FWriteEnds.pop_front();
-  }
-}
-
-// Nothing more goes out on a failed connection: the writes not yet begun are
-// kept for the owner, and apart from them the rest of the one under way.
-void TSocketStream::KeepUnsent() {
-  DropSentWrites();
-  if (!FWriteEnds.empty() && FFrontStart < FOutputBase + FOutputStart) {
-    const auto end = static_cast<std::size_t>(FWriteEnds.front() - FOutputBase);
-    FUnsentRest.assign(FOutput, FOutputStart, end - FOutputStart);
-    FFrontStart = FWriteEnds.front();
-    FWriteEnds.pop_front();
-  }
-  if (!FWriteEnds.empty()) {
-    // In place, not copied: the queue may hold as much as the write limit.
-    FOutput.erase(0, static_cast<std::size_t>(FFrontStart - FOutputBase));
-    if (FUnsent.empty()) {
-      FUnsent.swap(FOutput);
-    } else {
-      FUnsent.append(FOutput);
-    }
-  }
-  FWriteEnds.clear();
-  std::string().swap(FOutput);
-  FOutputStart = 0;
-}
-
-std::string TSocketStream::TakeUnsent() { return std::exchange(FUnsent, std::string()); }
-
-std::string TSocketStream::TakeUnsentRest() { return std::exchange(FUnsentRest, std::string()); }
 
 void TSocketStream::UpdateWatch() {
   if (FWatch == 0) return;
@@ -312,68 +220,20 @@ void TSocketStream::UpdateWatch() {
   const bool alive = FState == TState::Connected && FError == 0;
   // No read interest once the end is known: a socket at its end stays
   // readable, and a nested wait would spin on it.
-  SetWatch(FWatch, alive && !FPeerClosed, alive && FOutputStart < FOutput.size());
-}
-
-void TSocketStream::FinishIfEnded() {
-  if (FState != TState::Connected) return;
-  if (FError != 0) {
-    const int code = std::exchange(FError, 0);
-    auto sink = FSink;
-    bool handled = true;
-    if (sink) RunGuarded([&] { handled = sink->StreamError(code); });
-    // The connection is over whatever the handler did: close it unless it has.
-    if (FState == TState::Connected) CloseFromLoop();
-    if (!handled) throw ESocketError(code, SocketErrorText(code, FErrorOperation));
-  } else if (FPeerClosed) {
-    CloseFromLoop();
-  }
-}
-
-void TSocketStream::ScheduleFinish() {
-  if (FFinishPosted || FReadDepth > 0) return;  // a running read handler finishes it
-  FFinishPosted = true;
-  std::weak_ptr<TSocketStream> weak = weak_from_this();
-  PostCall([weak] {
-    auto held = weak.lock();
-    if (!held) return;
-    held->FFinishPosted = false;
-    if (held->FReadDepth == 0) held->FinishIfEnded();
-  });
-}
-
-std::string TSocketStream::Receive() {
-  // Bytes that the read event brought are what the handler takes; the socket
-  // is asked only when there are none.
-  if (FState == TState::Connected && FInput.empty()) {
-    ReadAvailable();
-    if (FPeerClosed || FError != 0) ScheduleFinish();
-  }
-  return std::exchange(FInput, std::string());
+  SetWatch(FWatch, alive && !FPeerClosed, alive && FQueue.Pending());
 }
 
 std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
-  const std::size_t queued = FOutput.size() - FOutputStart;
-  if (FWriteLimit > 0 && bytes.size() > FWriteLimit - std::min(queued, FWriteLimit)) {
+  if (FQueue.Refuses(bytes.size())) {
     // Refused whole: the owner still has it, and what was queued before it
     // is handed back once the failure is reported.
     Fail(wsa::NoBufferSpace, SendOperation);
     ScheduleFinish();
     return 0;
   }
-  const std::uint64_t start = FWritten;
-  FWritten += bytes.size();
-  if (queued > 0) {
-    // The sent front goes first when the queue would grow, so that the
-    // queue's memory follows the unsent bytes.
-    if (FOutputStart > 0 && FOutput.size() + bytes.size() > FOutput.capacity()) {
-      FOutput.erase(0, FOutputStart);
-      FOutputBase += FOutputStart;
-      FOutputStart = 0;
-    }
-    FOutput.append(bytes);  // behind what is queued, to keep the order
-    FWriteEnds.push_back(FWritten);
+  if (FQueue.Pending()) {
+    FQueue.Append(bytes);
     return ClampCount(bytes.size());
   }
   StirPeerHere();
@@ -392,39 +252,9 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
       return 0;
     }
   }
-  if (sent < bytes.size()) {
-    FOutput.assign(bytes, sent, std::string::npos);
-    FOutputStart = 0;
-    FOutputBase = start + sent;
-    FFrontStart = start;
-    FWriteEnds.assign(1, FWritten);
-    UpdateWatch();
-  }
+  FQueue.Begin(bytes, sent);
+  if (sent < bytes.size()) UpdateWatch();
   return ClampCount(bytes.size());
-}
-
-void TSocketStream::Close() {
-  if (!Open()) return;
-  auto self = shared_from_this();
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (sink) sink->StreamDisconnected();
-}
-
-void TSocketStream::CloseFromLoop() {
-  if (!Open()) return;
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (sink) RunGuarded([&] { sink->StreamDisconnected(); });
-}
-
-void TSocketStream::Detach() {
-  FSink.reset();
-  if (!Open()) return;
-  FState = TState::Closed;
-  Release();
 }
 
 void TSocketStream::Release() {
@@ -437,15 +267,13 @@ void TSocketStream::Release() {
     FWatch = 0;
   }
   if (FFd >= 0) {
-    if (FError == 0 && FOutputStart < FOutput.size())
-      LingerAndClose(FFd, FOutput.substr(FOutputStart));
+    if (FError == 0 && FQueue.Pending())
+      LingerAndClose(FFd, FQueue.Rest());
     else
       close(FFd);
     FFd = -1;
   }
-  FOutput.clear();
-  FOutputStart = 0;
-  FWriteEnds.clear();
+  FQueue.Clear();
 }
 
 void TSocketStream::HoldPort() {

@@ -35,8 +35,6 @@ void ControlWindowDestroyed(HWND window) {
   if (TWinControl* control = ControlOf(window)) control->DetachHandle();
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
-
 TWinControl::~TWinControl() {
   for (TControl* child : FControls) child->FParent = nullptr;
   FControls.clear();
@@ -64,23 +62,6 @@ HWND TWinControl::Handle() {
   FVisible = visible;
   ShowWindow(FHandle, FVisible ? SW_SHOW : SW_HIDE);
   return FHandle;
-}
-
-HWND TWinControl::ParentWindow() const { return FParentWindow; }
-
-void TWinControl::SetParentWindow(HWND parent) {
-  FParentWindow = parent;
-  if (FHandle != 0 && !FParent) platform::SetParent(FHandle, parent);
-}
-
-void TWinControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
-  TControl::SetBounds(left, top, width, height);
-  if (FHandle != 0) SetWindowPos(FHandle, 0, left, top, width, height, SWP_NOZORDER);
-}
-
-void TWinControl::SetVisible(bool visible) {
-  TControl::SetVisible(visible);
-  if (FHandle != 0) ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE);
 }
 
 }  // namespace platform

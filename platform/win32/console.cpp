@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "input_lines.h"
 #include "loop_internal.h"
 #include "platform/message_loop.h"
 
@@ -17,13 +18,10 @@ constexpr DWORD ReadChunk = 4096;
 // How long the console's close waits for the loop to end the program cleanly.
 constexpr DWORD CloseGraceMs = 5000;
 
-struct TInputWatch {
+struct TInputWatch : TInputLines {
   int Timer = 0;
   HANDLE Input = nullptr;
   DWORD Type = FILE_TYPE_UNKNOWN;
-  std::string Pending;  // bytes after the last line break
-  std::function<void(const std::string&)> OnLine;
-  std::function<void()> OnEnd;
 };
 
 std::shared_ptr<TInputWatch>& CurrentInput() {
@@ -41,28 +39,15 @@ bool IsConsole(HANDLE input) {
   return input != nullptr && GetConsoleMode(input, &mode) != 0;
 }
 
-// Each complete line in Pending, without its line break, while the watch
-// stands; at the end of input every one of them.
-void DeliverLines(const std::shared_ptr<TInputWatch>& input, bool ending) {
-  std::size_t lineEnd;
-  while ((ending || CurrentInput() == input) && (lineEnd = input->Pending.find('\n')) != std::string::npos) {
-    std::string line = input->Pending.substr(0, lineEnd);
-    input->Pending.erase(0, lineEnd + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (input->OnLine) RunGuarded([&] { input->OnLine(line); });
-  }
+void DeliverLines(const std::shared_ptr<TInputWatch>& input) {
+  input->Deliver([&] { return CurrentInput() == input; });
 }
 
 void EndInput(const std::shared_ptr<TInputWatch>& input) {
   if (CurrentInput() != input) return;
   RemoveLoopTimer(input->Timer);
   CurrentInput().reset();
-  // The end may be found by a read nested in a line's handler, while lines
-  // that came before it still wait: they go first, each on its own.
-  DeliverLines(input, true);
-  // Whatever came after the last line break is a line too: nothing is lost.
-  if (!input->Pending.empty() && input->OnLine) RunGuarded([&] { input->OnLine(input->Pending); });
-  if (input->OnEnd) RunGuarded(input->OnEnd);
+  input->Finish();
 }
 
 // How many bytes can be read now without blocking; false at the end of input.
@@ -101,7 +86,7 @@ void ReadInput(const std::shared_ptr<TInputWatch>& input) {
     return;
   }
   input->Pending.append(buffer, read);
-  DeliverLines(input, false);
+  DeliverLines(input);
 }
 
 // Written once by the loop's thread, read by the control handler's; the

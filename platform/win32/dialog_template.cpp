@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ascii_text.h"
+#include "dialog_templates.h"
 #include "loop_internal.h"
 #include "platform/window.h"
 #include "window_internal.h"
@@ -17,24 +17,6 @@ namespace {
 
 constexpr char DialogProcProperty[] = "PelmoDialogProc";
 constexpr UINT InitDialogMessage = 0x0110;
-
-struct TDialogTemplate {
-  const void* Module = nullptr;
-  std::string Name;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-};
-
-std::vector<TDialogTemplate>& Templates() {
-  static auto* templates = new std::vector<TDialogTemplate>;
-  return *templates;
-}
-
-const TDialogTemplate* FindTemplate(const void* module, const std::string& name) {
-  for (const TDialogTemplate& entry : Templates())
-    if (entry.Module == module && SameAsciiText(entry.Name, name)) return &entry;
-  return nullptr;
-}
 
 // What WM_INITDIALOG brings along: the procedure, the caller's parameter, and
 // the size in pixels of a registered template.
@@ -78,14 +60,7 @@ std::vector<WORD> MemoryTemplate(bool child) {
 }  // namespace
 
 void RegisterDialogTemplate(HMODULE module, const std::string& name, std::int32_t width, std::int32_t height) {
-  const void* base = ModuleBase(module);
-  for (TDialogTemplate& entry : Templates())
-    if (entry.Module == base && SameAsciiText(entry.Name, name)) {
-      entry.Width = width;
-      entry.Height = height;
-      return;
-    }
-  Templates().push_back(TDialogTemplate{base, name, width, height});
+  KeepDialogTemplate(ModuleBase(module), name, width, height);
 }
 
 HWND CreateDialogParam(HMODULE module, const char* templateName, HWND parent, DLGPROC dialogProc,
@@ -97,7 +72,7 @@ HWND CreateDialogParam(HMODULE module, const char* templateName, HWND parent, DL
   // The module's own resources first, then what was registered for it.
   if (FindResourceA(instance, templateName, reinterpret_cast<LPCSTR>(RT_DIALOG)) != nullptr) {
     window = CreateDialogParamA(instance, templateName, Native(parent), DialogThunk, reinterpret_cast<LPARAM>(&start));
-  } else if (const TDialogTemplate* found = FindTemplate(ModuleBase(module), templateName)) {
+  } else if (const TDialogTemplate* found = FindDialogTemplate(ModuleBase(module), templateName)) {
     start.Width = found->Width;
     start.Height = found->Height;
     const std::vector<WORD> memory = MemoryTemplate(parent != 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "loop_core.h"
 #include "windows_api.h"
 
 namespace platform {
@@ -27,23 +28,8 @@ void RemoveSocketWatch(int id);
 // true already are posted again by Windows Sockets.
 void SetSocketEvents(int id, long events);
 
-using TTickHandler = std::function<void()>;
-
-// A loop timer starts disarmed. Arming counts intervalMs from now; 0 disarms.
-int AddLoopTimer(TTickHandler tick);
-void ArmLoopTimer(int id, std::uint32_t intervalMs);
-void RemoveLoopTimer(int id);
-
-// The loop's clock in milliseconds, 64 bits wide so that deadlines never wrap;
-// its low 32 bits are the tick count. Follows the test clock while one is set.
-std::uint64_t LoopNow();
-void RebaseLoopTimers(std::uint64_t oldNow, std::uint64_t newNow);
-std::uint32_t TestClockGraceMs();
-
-// Runs a handler the way the loop runs one: an escaping exception ends it and
-// its text goes to the error box. Every window procedure of the backend runs
-// its work through it, as no C++ exception may cross Windows' own frames.
-void RunGuarded(const std::function<void()>& handler);
+// Every window procedure of the backend runs its work through RunGuarded, as
+// no C++ exception may cross Windows' own frames.
 
 // The module's message-only window that socket events, posted calls and the
 // loop's timer reach; made on first use.

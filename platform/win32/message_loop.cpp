@@ -17,7 +17,6 @@
 namespace platform {
 namespace {
 
-constexpr char UnknownExceptionText[] = "Unknown exception";
 constexpr UINT WakeMessage = WM_APP + 1;    // posted calls wait
 constexpr UINT MarkerMessage = WM_APP + 2;  // the end of one pass's posted messages
 constexpr UINT QuitMessage = WM_APP + 3;
@@ -34,31 +33,18 @@ struct TSocketWatch {
   TSocketHandler Handler;
 };
 
-struct TLoopTimer {
-  bool Armed = false;
-  std::uint32_t Interval = 0;
-  std::uint64_t Deadline = 0;
-  TTickHandler Tick;
-};
-
 struct TCallEntry {
   std::uint64_t Sequence = 0;
   TPostedCall Call;
 };
 
-struct TFlushHook {
-  int Id = 0;
-  TPostedCall Flush;
-};
-
 struct TLoop {
   ::HWND Window = nullptr;
-  std::vector<TFlushHook> FlushHooks;
-  bool Flushing = false;
+  TFlushHooks FlushHooks;
   std::map<UINT, TSocketWatch> Sockets;  // by message number
   std::map<int, UINT> SocketMessages;     // watch id -> message number
   UINT NextSocketMessage = FirstSocketMessage;
-  std::map<int, TLoopTimer> Timers;
+  TLoopTimers Timers;
   std::deque<TCallEntry> Posted;
   std::uint64_t NextSequence = 1;
   std::vector<std::uint64_t> PassStarts;  // of the passes on the stack, innermost last
@@ -92,21 +78,7 @@ bool MarkerReached(std::uint32_t marker) {
   return static_cast<std::int32_t>(Loop().LastMarkerSeen - marker) >= 0;
 }
 
-bool NextDeadline(std::uint64_t& deadline) {
-  bool found = false;
-  for (const auto& entry : Loop().Timers) {
-    const TLoopTimer& timer = entry.second;
-    if (!timer.Armed) continue;
-    if (!found || timer.Deadline < deadline) deadline = timer.Deadline;
-    found = true;
-  }
-  return found;
-}
-
-bool TimerDue() {
-  std::uint64_t deadline = 0;
-  return NextDeadline(deadline) && deadline <= LoopNow();
-}
+bool TimerDue() { return Loop().Timers.Due(LoopNow()); }
 
 // Keeps one Windows timer on the loop's window for the next deadline, so that
 // any message pump of the thread (the host's, a modal box's) runs our timers.
@@ -114,7 +86,7 @@ void UpdateWakeTimer() {
   TLoop& loop = Loop();
   if (loop.Window == nullptr) return;
   std::uint64_t next = 0;
-  if (TestClockActive() || !NextDeadline(next)) {
+  if (TestClockActive() || !loop.Timers.NextDeadline(next)) {
     KillTimer(loop.Window, WakeTimerId);
     return;
   }
@@ -124,17 +96,7 @@ void UpdateWakeTimer() {
            nullptr);
 }
 
-void RunFlushHooks() {
-  TLoop& loop = Loop();
-  if (loop.FlushHooks.empty() || loop.Flushing) return;
-  loop.Flushing = true;
-  // By index and id: a hook may remove itself or another one.
-  for (std::size_t i = 0; i < loop.FlushHooks.size(); ++i) {
-    const TPostedCall flush = loop.FlushHooks[i].Flush;
-    RunGuarded(flush);
-  }
-  loop.Flushing = false;
-}
+void RunFlushHooks() { Loop().FlushHooks.Run(); }
 
 // What the handler that is on the stack gathered goes out before another one runs.
 void RunHandler(const std::function<void()>& handler) {
@@ -162,19 +124,7 @@ void RunPostedCalls(std::uint64_t boundary) {
 }
 
 void DispatchDueTimers() {
-  TLoop& loop = Loop();
-  const std::uint64_t now = LoopNow();
-  std::vector<std::pair<std::uint64_t, int>> due;
-  for (const auto& [id, timer] : loop.Timers)
-    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, id);
-  std::sort(due.begin(), due.end());
-  for (const auto& entry : due) {
-    auto it = loop.Timers.find(entry.second);
-    if (it == loop.Timers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
-    it->second.Deadline = LoopNow() + it->second.Interval;
-    TTickHandler tick = it->second.Tick;  // the tick may free its own timer
-    RunHandler(tick);
-  }
+  Loop().Timers.DispatchDue(RunHandler);
   UpdateWakeTimer();
 }
 
@@ -250,7 +200,7 @@ void WaitReal(std::uint32_t timeoutMs) {
     if (!infinite && now >= deadline) return;
     DWORD wait = infinite ? 0xFFFFFFFFu : ClampWait(deadline - now);
     std::uint64_t next = 0;
-    if (NextDeadline(next)) wait = std::min<DWORD>(wait, ClampWait(next > now ? next - now : 0));
+    if (Loop().Timers.NextDeadline(next)) wait = std::min<DWORD>(wait, ClampWait(next > now ? next - now : 0));
     if (SleepForMessages(wait)) return;
   }
 }
@@ -260,7 +210,7 @@ void WaitVirtual(std::uint32_t timeoutMs) {
   if (!Loop().Sockets.empty() && SleepForMessages(TestClockGraceMs())) return;
   const std::uint64_t now = LoopNow();
   std::uint64_t next = 0;
-  const bool timer = NextDeadline(next);
+  const bool timer = Loop().Timers.NextDeadline(next);
   if (timeoutMs == INFINITE && !timer) {
     // Time alone can bring nothing: sleep until a message does.
     SleepForMessages(0xFFFFFFFFu);
@@ -375,41 +325,23 @@ void RemoveSocketWatch(int id) {
 
 int AddLoopTimer(TTickHandler tick) {
   const int id = NewId();
-  Loop().Timers[id].Tick = std::move(tick);
+  Loop().Timers.Add(id, std::move(tick));
   return id;
 }
 
 void ArmLoopTimer(int id, std::uint32_t intervalMs) {
-  auto it = Loop().Timers.find(id);
-  if (it == Loop().Timers.end()) return;
-  it->second.Armed = intervalMs != 0;
-  it->second.Interval = intervalMs;
-  it->second.Deadline = LoopNow() + intervalMs;
+  if (!Loop().Timers.Arm(id, intervalMs, LoopNow())) return;
   LoopWindow();
   UpdateWakeTimer();
 }
 
 void RemoveLoopTimer(int id) {
-  if (Loop().Timers.erase(id) != 0) UpdateWakeTimer();
+  if (Loop().Timers.Remove(id)) UpdateWakeTimer();
 }
 
 void RebaseLoopTimers(std::uint64_t oldNow, std::uint64_t newNow) {
-  for (auto& entry : Loop().Timers) {
-    TLoopTimer& timer = entry.second;
-    const std::uint64_t left = timer.Deadline > oldNow ? timer.Deadline - oldNow : 0;
-    timer.Deadline = newNow + left;
-  }
+  Loop().Timers.Rebase(oldNow, newNow);
   UpdateWakeTimer();
-}
-
-void RunGuarded(const std::function<void()>& handler) {
-  try {
-    if (handler) handler();
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox(UnknownExceptionText);
-  }
 }
 
 void PostCall(TPostedCall call) {
@@ -421,15 +353,11 @@ void PostCall(TPostedCall call) {
 
 int AddFlushHook(TPostedCall flush) {
   const int id = NewId();
-  if (flush) Loop().FlushHooks.push_back(TFlushHook{id, std::move(flush)});
+  Loop().FlushHooks.Add(id, std::move(flush));
   return id;
 }
 
-void RemoveFlushHook(int id) {
-  auto& hooks = Loop().FlushHooks;
-  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const TFlushHook& hook) { return hook.Id == id; }),
-              hooks.end());
-}
+void RemoveFlushHook(int id) { Loop().FlushHooks.Remove(id); }
 
 void ProcessMessages() {
   TLoop& loop = Loop();
@@ -459,29 +387,8 @@ void WaitForMessages(std::uint32_t timeoutMs) {
     WaitReal(timeoutMs);
 }
 
-void Run() {
-  TLoop& loop = Loop();
-  while (!loop.QuitFlag) {
-    ProcessMessages();
-    if (loop.QuitFlag) break;
-    WaitForMessages(INFINITE);
-  }
-}
-
 void Quit() { Loop().QuitFlag = true; }
 bool QuitRequested() { return Loop().QuitFlag; }
 void ClearQuit() { Loop().QuitFlag = false; }
-
-bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-  const std::uint64_t start = LoopNow();
-  for (;;) {
-    if (done()) return true;
-    ProcessMessages();
-    if (done()) return true;
-    const std::uint64_t elapsed = LoopNow() - start;
-    if (elapsed >= timeoutMs) return false;
-    WaitForMessages(static_cast<std::uint32_t>(timeoutMs - elapsed));
-  }
-}
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include "loop_internal.h"
 #include "platform/error_box.h"
-#include "platform/memory.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "socket_errors.h"
@@ -18,10 +17,6 @@ namespace {
 constexpr std::size_t ReadChunk = 65536;
 // Bytes taken per read event at most, so that a fast peer cannot hold the loop.
 constexpr std::size_t ReadLimit = 1u << 20;
-// A drained queue at least this large is handed back to the system at once.
-constexpr std::size_t LargeQueue = 1u << 20;
-// The sent front of the output queue is cut off once it is this large.
-constexpr std::size_t CompactAt = 1u << 20;
 // One send call's bytes at most (its length is an int).
 constexpr std::size_t SendChunk = 1u << 30;
 
@@ -50,23 +45,6 @@ int SendSome(SOCKET socket, const char* data, std::size_t size) {
 }
 
 }  // namespace
-
-TSocketStream::TSocketStream(std::shared_ptr<TStreamSink> sink) : FSink(std::move(sink)) {}
-
-TSocketStream::~TSocketStream() {
-  FSink.reset();
-  if (Open()) {
-    FState = TState::Closed;
-    Release();
-  }
-}
-
-std::shared_ptr<TSocketStream> TSocketStream::Connect(const std::string& host, std::int32_t port,
-                                                      std::shared_ptr<TStreamSink> sink) {
-  auto stream = std::make_shared<TSocketStream>(std::move(sink));
-  stream->StartConnect(host, port);
-  return stream;
-}
 
 std::shared_ptr<TSocketStream> TSocketStream::Accepted(SOCKET socket, const sockaddr_in& peer,
                                                        std::shared_ptr<TStreamSink> sink) {
@@ -138,27 +116,6 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
   }
 }
 
-void TSocketStream::FailLater(int code, const char* operation) {
-  std::weak_ptr<TSocketStream> weak = weak_from_this();
-  PostCall([weak, code, operation] {
-    auto held = weak.lock();
-    if (held && held->FState == TState::Connecting) held->FailConnect(code, operation);
-  });
-}
-
-void TSocketStream::FailConnect(int code, const char* operation) {
-  auto self = shared_from_this();
-  // Inactive before the handler runs: a failed attempt raises no disconnect.
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (!sink) return;
-  // A handler that throws has had its say in the error box already.
-  bool handled = true;
-  RunGuarded([&] { handled = sink->StreamError(code); });
-  if (!handled) throw ESocketError(code, SocketErrorText(code, operation));
-}
-
 void TSocketStream::Service(unsigned event, int error) {
   auto self = shared_from_this();
   if (FState == TState::Connecting) {
@@ -222,133 +179,37 @@ std::size_t TSocketStream::ReadAvailable() {
 }
 
 void TSocketStream::Flush() {
-  while (FError == 0 && FOutputStart < FOutput.size()) {
-    const int sent = SendSome(FSocket, FOutput.data() + FOutputStart, FOutput.size() - FOutputStart);
+  while (FError == 0 && FQueue.Pending()) {
+    const int sent = SendSome(FSocket, FQueue.Front(), FQueue.Queued());
     if (sent > 0) {
-      FOutputStart += static_cast<std::size_t>(sent);
+      FQueue.Sent(static_cast<std::size_t>(sent));
       continue;
     }
     const int code = sent == 0 ? WSAECONNABORTED : WSAGetLastError();
     if (code == WSAEWOULDBLOCK) break;  // FD_WRITE comes when there is room
     if (code != WSAEINTR) SetError(code, SendOperation);
   }
-  DropSentWrites();
-  if (FOutputStart == FOutput.size()) {
-    // A drained queue gives its memory back: a replay of the playback buffer
-    // may have filled it with megabytes once.
-    const bool large = FOutput.capacity() >= LargeQueue;
-    std::string().swap(FOutput);
-    if (large) ReturnFreeMemory();
-    FOutputStart = 0;
-  } else if (FOutputStart >= CompactAt) {
-    FOutput.erase(0, FOutputStart);
-    FOutputBase += FOutputStart;
-    FOutputStart = 0;
-  }
+  FQueue.Settle();
 }
 
 void TSocketStream::SetError(int code, const char* operation) {
   if (FError != 0) return;
   FError = code;
   FErrorOperation = operation;
-  KeepUnsent();
-}
-
-void TSocketStream::DropSentWrites() {
-  const std::uint64_t sent = FOutputBase + FOutputStart;
-  while (!FWriteEnds.empty() && FWriteEnds.front() <= sent) {
-    FFrontStart = FWriteEnds.front();
-    FWriteEnds.pop_front();
-  }
-}
-
-// Nothing more goes out on a failed connection: the writes not yet begun are
-// kept for the owner, and apart from them the rest of the one under way.
-void TSocketStream::KeepUnsent() {
-  DropSentWrites();
-  if (!FWriteEnds.empty() && FFrontStart < FOutputBase + FOutputStart) {
-    const auto end = static_cast<std::size_t>(FWriteEnds.front() - FOutputBase);
-    FUnsentRest.assign(FOutput, FOutputStart, end - FOutputStart);
-    FFrontStart = FWriteEnds.front();
-    FWriteEnds.pop_front();
-  }
-  if (!FWriteEnds.empty()) {
-    // In place, not copied: the queue may hold as much as the write limit.
-    FOutput.erase(0, static_cast<std::size_t>(FFrontStart - FOutputBase));
-    if (FUnsent.empty()) {
-      FUnsent.swap(FOutput);
-    } else {
-      FUnsent.append(FOutput);
-    }
-  }
-  FWriteEnds.clear();
-  std::string().swap(FOutput);
-  FOutputStart = 0;
-}
-
-std::string TSocketStream::TakeUnsent() { return std::exchange(FUnsent, std::string()); }
-
-std::string TSocketStream::TakeUnsentRest() { return std::exchange(FUnsentRest, std::string()); }
-
-void TSocketStream::FinishIfEnded() {
-  if (FState != TState::Connected) return;
-  if (FError != 0) {
-    const int code = std::exchange(FError, 0);
-    auto sink = FSink;
-    bool handled = true;
-    if (sink) RunGuarded([&] { handled = sink->StreamError(code); });
-    // The connection is over whatever the handler did: close it unless it has.
-    if (FState == TState::Connected) CloseFromLoop();
-    if (!handled) throw ESocketError(code, SocketErrorText(code, FErrorOperation));
-  } else if (FPeerClosed) {
-    CloseFromLoop();
-  }
-}
-
-void TSocketStream::ScheduleFinish() {
-  if (FFinishPosted || FReadDepth > 0) return;  // a running read handler finishes it
-  FFinishPosted = true;
-  std::weak_ptr<TSocketStream> weak = weak_from_this();
-  PostCall([weak] {
-    auto held = weak.lock();
-    if (!held) return;
-    held->FFinishPosted = false;
-    if (held->FReadDepth == 0) held->FinishIfEnded();
-  });
-}
-
-std::string TSocketStream::Receive() {
-  // Bytes that the read event brought are what the handler takes; the socket
-  // is asked only when there are none.
-  if (FState == TState::Connected && FInput.empty()) {
-    ReadAvailable();
-    if (FPeerClosed || FError != 0) ScheduleFinish();
-  }
-  return std::exchange(FInput, std::string());
+  FQueue.KeepUnsent();
 }
 
 std::int32_t TSocketStream::Send(const std::string& bytes) {
   if (FState != TState::Connected || FError != 0 || bytes.empty()) return 0;
-  const std::size_t queued = FOutput.size() - FOutputStart;
-  if (FWriteLimit > 0 && bytes.size() > FWriteLimit - std::min(queued, FWriteLimit)) {
+  if (FQueue.Refuses(bytes.size())) {
     // Refused whole: the owner still has it, and what was queued before it
     // is handed back once the failure is reported.
     SetError(wsa::NoBufferSpace, SendOperation);
     ScheduleFinish();
     return 0;
   }
-  const std::uint64_t start = FWritten;
-  FWritten += bytes.size();
-  if (queued > 0) {
-    // The sent front goes first when the queue would grow, so that the
-    // queue's memory follows the unsent bytes.
-    if (FOutputStart > 0 && FOutput.size() + bytes.size() > FOutput.capacity()) {
-      FOutput.erase(0, FOutputStart);
-      FOutputBase += FOutputStart;
-      FOutputStart = 0;
-    }
-    FOutput.append(bytes);  // behind what is queued, to keep the order
-    FWriteEnds.push_back(FWritten);
+  if (FQueue.Pending()) {
+    FQueue.Append(bytes);
     return ClampCount(bytes.size());
   }
   std::size_t sent = 0;
@@ -365,38 +226,8 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
     ScheduleFinish();
     return 0;
   }
-  if (sent < bytes.size()) {
-    FOutput.assign(bytes, sent, std::string::npos);
-    FOutputStart = 0;
-    FOutputBase = start + sent;
-    FFrontStart = start;
-    FWriteEnds.assign(1, FWritten);
-  }
+  FQueue.Begin(bytes, sent);
   return ClampCount(bytes.size());
-}
-
-void TSocketStream::Close() {
-  if (!Open()) return;
-  auto self = shared_from_this();
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (sink) sink->StreamDisconnected();
-}
-
-void TSocketStream::CloseFromLoop() {
-  if (!Open()) return;
-  FState = TState::Closed;
-  Release();
-  auto sink = FSink;
-  if (sink) RunGuarded([&] { sink->StreamDisconnected(); });
-}
-
-void TSocketStream::Detach() {
-  FSink.reset();
-  if (!Open()) return;
-  FState = TState::Closed;
-  Release();
 }
 
 void TSocketStream::Release() {
@@ -405,15 +236,13 @@ void TSocketStream::Release() {
     FWatch = 0;
   }
   if (FSocket != INVALID_SOCKET) {
-    if (FError == 0 && FOutputStart < FOutput.size())
-      LingerAndClose(FSocket, FOutput.substr(FOutputStart));
+    if (FError == 0 && FQueue.Pending())
+      LingerAndClose(FSocket, FQueue.Rest());
     else
       closesocket(FSocket);
     FSocket = INVALID_SOCKET;
   }
-  FOutput.clear();
-  FOutputStart = 0;
-  FWriteEnds.clear();
+  FQueue.Clear();
 }
 
 std::string TSocketStream::RemoteAddress() const {

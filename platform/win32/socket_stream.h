@@ -5,11 +5,11 @@
 // the backend.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "windows_api.h"
+#include "write_queue.h"
 
 namespace platform {
 
@@ -48,11 +48,11 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   std::string Receive();
   std::int32_t Send(const std::string& bytes);
   // 0: no bound on the bytes waiting to be sent.
-  void SetWriteLimit(std::size_t bytes) { FWriteLimit = bytes; }
-  std::size_t WriteLimit() const { return FWriteLimit; }
+  void SetWriteLimit(std::size_t bytes) { FQueue.SetLimit(bytes); }
+  std::size_t WriteLimit() const { return FQueue.Limit(); }
   // The writes that a failed connection had not begun to send.
-  std::string TakeUnsent();
-  std::string TakeUnsentRest();
+  std::string TakeUnsent() { return FQueue.TakeUnsent(); }
+  std::string TakeUnsentRest() { return FQueue.TakeUnsentRest(); }
   // Closes an open stream and raises the sink's disconnect before returning.
   void Close();
   // Forgets the sink, then closes without raising anything.
@@ -72,8 +72,6 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   std::size_t ReadAvailable();
   void Flush();
   void SetError(int code, const char* operation);
-  void DropSentWrites();
-  void KeepUnsent();
   void FinishIfEnded();
   void ScheduleFinish();
   void CloseFromLoop();
@@ -86,17 +84,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   sockaddr_in FPeer{};  // kept after the close, for the disconnect handler's report
   bool FPeerKnown = false;
   std::string FInput;
-  std::string FOutput;
-  std::size_t FOutputStart = 0;  // bytes at the front of FOutput already sent
-  // Positions count every byte accepted since the connect. Each queued write
-  // is known by its end, so that a failure can hand back whole writes.
-  std::uint64_t FOutputBase = 0;  // position of FOutput's first byte
-  std::uint64_t FWritten = 0;     // position after the last accepted write
-  std::uint64_t FFrontStart = 0;  // where the oldest queued write begins
-  std::deque<std::uint64_t> FWriteEnds;
-  std::size_t FWriteLimit = 0;
-  std::string FUnsent;
-  std::string FUnsentRest;
+  TWriteQueue FQueue;
   bool FPeerClosed = false;
   int FError = 0;  // an error found and not yet reported
   const char* FErrorOperation = "";

@@ -1,0 +1,98 @@
+#include "loop_core.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "platform/error_box.h"
+
+namespace platform {
+namespace {
+
+constexpr char UnknownExceptionText[] = "Unknown exception";
+
+}  // namespace
+
+void RunGuarded(const std::function<void()>& handler) {
+  try {
+    if (handler) handler();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  } catch (...) {
+    ShowErrorBox(UnknownExceptionText);
+  }
+}
+
+void TLoopTimers::Add(int id, TTickHandler tick) { FTimers[id].Tick = std::move(tick); }
+
+bool TLoopTimers::Arm(int id, std::uint32_t intervalMs, std::uint64_t now) {
+  auto it = FTimers.find(id);
+  if (it == FTimers.end()) return false;
+  it->second.Armed = intervalMs != 0;
+  it->second.Interval = intervalMs;
+  it->second.Deadline = now + intervalMs;
+  return true;
+}
+
+bool TLoopTimers::Remove(int id) { return FTimers.erase(id) != 0; }
+
+void TLoopTimers::Rebase(std::uint64_t oldNow, std::uint64_t newNow) {
+  for (auto& entry : FTimers) {
+    TTimer& timer = entry.second;
+    const std::uint64_t left = timer.Deadline > oldNow ? timer.Deadline - oldNow : 0;
+    timer.Deadline = newNow + left;
+  }
+}
+
+bool TLoopTimers::NextDeadline(std::uint64_t& deadline) const {
+  bool found = false;
+  for (const auto& entry : FTimers) {
+    const TTimer& timer = entry.second;
+    if (!timer.Armed) continue;
+    if (!found || timer.Deadline < deadline) deadline = timer.Deadline;
+    found = true;
+  }
+  return found;
+}
+
+bool TLoopTimers::Due(std::uint64_t now) const {
+  std::uint64_t deadline = 0;
+  return NextDeadline(deadline) && deadline <= now;
+}
+
+void TLoopTimers::DispatchDue(const std::function<void(const TTickHandler&)>& run) {
+  const std::uint64_t now = LoopNow();
+  std::vector<std::pair<std::uint64_t, int>> due;
+  for (const auto& [id, timer] : FTimers)
+    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, id);
+  std::sort(due.begin(), due.end());
+  for (const auto& entry : due) {
+    auto it = FTimers.find(entry.second);
+    if (it == FTimers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
+    it->second.Deadline = LoopNow() + it->second.Interval;
+    TTickHandler tick = it->second.Tick;  // the tick may free its own timer
+    run(tick);
+  }
+}
+
+void TFlushHooks::Add(int id, TPostedCall flush) {
+  if (flush) FHooks.push_back(THook{id, std::move(flush)});
+}
+
+void TFlushHooks::Remove(int id) {
+  FHooks.erase(std::remove_if(FHooks.begin(), FHooks.end(), [id](const THook& hook) { return hook.Id == id; }),
+               FHooks.end());
+}
+
+void TFlushHooks::Run() {
+  if (FHooks.empty() || FRunning) return;
+  FRunning = true;
+  // By index and id: a hook may remove itself or another one.
+  for (std::size_t i = 0; i < FHooks.size(); ++i) {
+    const TPostedCall flush = FHooks[i].Flush;
+    RunGuarded(flush);
+  }
+  FRunning = false;
+}
+
+}  // namespace platform
