@@ -2,11 +2,11 @@
 // real server answers them, and the room messages for tests to send.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "tests/support/scripted_toc_server.h"
+#include "tests/support/scripted_toc_words.h"
 
 namespace support {
 
@@ -24,27 +24,6 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 std::string After(const std::string& text, const char* prefix) {
   return text.substr(std::char_traits<char>::length(prefix));
-}
-
-std::string Normal(const std::string& name) {
-  std::string normal;
-  for (const char c : name) {
-    if (c != ' ') normal += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return normal;
-}
-
-// The words of a command, blanks between them.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t blank = text.find(' ', start);
-    if (blank == std::string::npos) blank = text.size();
-    if (blank > start) words.push_back(text.substr(start, blank - start));
-    start = blank + 1;
-  }
-  return words;
 }
 
 }  // namespace
@@ -77,7 +56,7 @@ void TScriptedTocServer::EnterChatRoom(TChatRoom& room) {
 
 void TScriptedTocServer::ChatCommand(const std::string& command) {
   if (StartsWith(command, SignonCommand)) {
-    const std::vector<std::string> words = Words(command);
+    const std::vector<std::string> words = CommandWords(command);
     if (words.size() > 3) FSignonName = words[3];
     return;
   }
@@ -88,7 +67,7 @@ void TScriptedTocServer::ChatCommand(const std::string& command) {
     const std::size_t blank = rest.find(' ');
     const std::string name = blank == std::string::npos ? std::string() : Unquote(rest.substr(blank + 1));
     const auto room = std::find_if(FChatRooms.begin(), FChatRooms.end(),
-                                   [&](const TChatRoom& r) { return Normal(r.Name) == Normal(name); });
+                                   [&](const TChatRoom& r) { return ServerNormalName(r.Name) == ServerNormalName(name); });
     if (room == FChatRooms.end()) {
       SendError("950", name);
     } else {

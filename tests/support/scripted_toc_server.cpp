@@ -1,4 +1,5 @@
 #include "tests/support/scripted_toc_server.h"
+#include "tests/support/scripted_toc_words.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,28 +26,6 @@ constexpr char AddBuddyCommand[] = "toc_add_buddy";
 constexpr char RemoveBuddyCommand[] = "toc_remove_buddy";
 constexpr char PermitCommand[] = "toc_add_permit";
 constexpr char DenyCommand[] = "toc_add_deny";
-
-// The server's own normal form of a name: blanks out, ASCII lowered.
-std::string Normal(const std::string& name) {
-  std::string normal;
-  for (const char c : name) {
-    if (c == ' ') continue;
-    normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return normal;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t blank = text.find(' ', start);
-    if (blank == std::string::npos) blank = text.size();
-    if (blank > start) words.push_back(text.substr(start, blank - start));
-    start = blank + 1;
-  }
-  return words;
-}
 
 std::uint8_t ByteAt(const std::string& bytes, std::size_t index) {
   return static_cast<std::uint8_t>(bytes[index]);
@@ -194,9 +173,9 @@ void TScriptedTocServer::Command(const std::string& command) {
   Privacy(command);
   BuddyList(command);
   if (command.compare(0, sizeof AddBuddyCommand - 1, AddBuddyCommand) == 0) {
-    for (const std::string& name : Words(command.substr(sizeof AddBuddyCommand - 1))) {
+    for (const std::string& name : CommandWords(command.substr(sizeof AddBuddyCommand - 1))) {
       for (const auto& buddy : FOnlineBuddies) {
-        if (Normal(buddy[0]) == Normal(name)) SendUpdateBuddy(buddy[0], true, buddy[1], buddy[2]);
+        if (ServerNormalName(buddy[0]) == ServerNormalName(name)) SendUpdateBuddy(buddy[0], true, buddy[1], buddy[2]);
       }
     }
   }
@@ -238,7 +217,7 @@ void TScriptedTocServer::Privacy(const std::string& command) {
   const bool permit = command.compare(0, sizeof PermitCommand - 1, PermitCommand) == 0;
   const bool deny = command.compare(0, sizeof DenyCommand - 1, DenyCommand) == 0;
   if (!permit && !deny) return;
-  const std::vector<std::string> names = Words(command.substr(permit ? sizeof PermitCommand - 1 : sizeof DenyCommand - 1));
+  const std::vector<std::string> names = CommandWords(command.substr(permit ? sizeof PermitCommand - 1 : sizeof DenyCommand - 1));
   // Adding to the other mode's list switches to this mode first, with an empty list.
   if (permit && !FPermitMode) {
     FPermitMode = true;
@@ -247,7 +226,7 @@ void TScriptedTocServer::Privacy(const std::string& command) {
     FPermitMode = false;
     FDenyList.clear();
   }
-  for (const std::string& name : names) (permit ? FPermitList : FDenyList).push_back(Normal(name));
+  for (const std::string& name : names) (permit ? FPermitList : FDenyList).push_back(ServerNormalName(name));
 }
 
 void TScriptedTocServer::BuddyList(const std::string& command) {
@@ -255,20 +234,20 @@ void TScriptedTocServer::BuddyList(const std::string& command) {
   const bool remove = command.compare(0, sizeof RemoveBuddyCommand - 1, RemoveBuddyCommand) == 0;
   if (!add && !remove) return;
   const std::size_t wordLength = add ? sizeof AddBuddyCommand - 1 : sizeof RemoveBuddyCommand - 1;
-  for (const std::string& name : Words(command.substr(wordLength))) {
-    const auto at = std::find(FBuddies.begin(), FBuddies.end(), Normal(name));
-    if (add && at == FBuddies.end()) FBuddies.push_back(Normal(name));
+  for (const std::string& name : CommandWords(command.substr(wordLength))) {
+    const auto at = std::find(FBuddies.begin(), FBuddies.end(), ServerNormalName(name));
+    if (add && at == FBuddies.end()) FBuddies.push_back(ServerNormalName(name));
     if (remove && at != FBuddies.end()) FBuddies.erase(at);
   }
 }
 
 bool TScriptedTocServer::HasBuddy(const std::string& name) const {
-  return std::find(FBuddies.begin(), FBuddies.end(), Normal(name)) != FBuddies.end();
+  return std::find(FBuddies.begin(), FBuddies.end(), ServerNormalName(name)) != FBuddies.end();
 }
 
 bool TScriptedTocServer::Allows(const std::string& name) const {
   const std::vector<std::string>& list = FPermitMode ? FPermitList : FDenyList;
-  const bool listed = std::find(list.begin(), list.end(), Normal(name)) != list.end();
+  const bool listed = std::find(list.begin(), list.end(), ServerNormalName(name)) != list.end();
   return FPermitMode ? listed : !listed;
 }
 
