@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "bridge/bridge.h"
 #include "state/screen_name.h"
@@ -44,13 +47,19 @@ std::string TBridge::OnRemoveBuddies(const std::string& names) {
   const std::vector<std::string> sent = Toc.RemoveBuddies(state::SplitNames(TocText(names)));
   // Channel and table agree: an online buddy parts, and every removed one
   // leaves the table, so a re-add is told as a JOIN again.
+  // The entries are found through the table's index and leave it in one
+  // pass at the end, so the cost follows the names, not the table's size.
+  std::vector<std::int32_t> removed;
+  std::unordered_set<std::string> done;
   for (const std::string& name : sent) {
-    for (std::int32_t index = Buddies.FindBuddy(name); index >= 0; index = Buddies.FindBuddy(name)) {
+    if (!done.insert(state::NormalizeScreenName(name)).second) continue;
+    for (const std::int32_t index : Buddies.FindBuddies(name)) {
       const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
       if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
-      Buddies.DeleteBuddy(index);
+      removed.push_back(index);
     }
   }
+  Buddies.DeleteBuddies(std::move(removed));
   return ClientText(state::JoinNames(sent));
 }
 

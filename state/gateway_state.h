@@ -4,19 +4,24 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
+
+#include "state/hash_slots.h"
+#include "state/short_text.h"
 
 namespace state {
 
+// Texts as the server sent them, each in 16 bytes while it is short (and
+// these almost always are): a buddy table of 100,000 stays small.
 struct buddy_rec {
-  std::string BuddyName;     // as the server sent it; the key of FindBuddy
-  std::string OnlineFlag;    // never filled
-  std::string WarningLevel;
-  std::string SignonTime;    // "0" means offline
-  std::string IdleTime;      // minutes
-  std::string UserClass;
-  bool AwayFlag = false;     // the channel was last told this buddy is away
+  TShortText BuddyName;     // as the server sent it; the key of FindBuddy
+  TShortText OnlineFlag;    // never filled
+  TShortText WarningLevel;
+  TShortText SignonTime;    // "0" means offline
+  TShortText IdleTime;      // minutes
+  TShortText UserClass;
+  bool AwayFlag = false;    // the channel was last told this buddy is away
 };
 
 // The TOC protocol's password roasting string.
@@ -35,8 +40,13 @@ class TBuddyList {
   // Index of the first entry that is the same user as name (SameScreenName:
   // blanks and ASCII case aside), or -1.
   std::int32_t FindBuddy(const std::string& name) const;
+  // The indexes of every entry that is the same user as name, in the table's order.
+  std::vector<std::int32_t> FindBuddies(const std::string& name) const;
   // Removes the entry at index; the later ones move down. An index outside 0..BuddyLast does nothing.
   void DeleteBuddy(std::int32_t index);
+  // Removes the entries at indexes (in any order, repeats and indexes outside
+  // the table ignored) in one pass; the others keep their order.
+  void DeleteBuddies(std::vector<std::int32_t> indexes);
   // Empties the table as repeated DeleteBuddy(0) would, in linear time.
   void DeleteAllBuddies();
   // Appends an entry (OnlineFlag empty) and returns its index, the new BuddyLast.
@@ -49,16 +59,21 @@ class TBuddyList {
  private:
   // The entries that really exist, even should BuddyLast and the array ever disagree.
   std::int32_t LastIndex() const;
+  // The index is rebuilt when the table was resized behind its back.
+  void KeepIndexed();
   void RebuildIndex();
+  void IndexEntry(std::int32_t index);
+  void UnindexEntry(std::int32_t index);
 
-  // The normal name of each entry, in the table's order, and the first index of each normal name.
-  std::vector<std::string> Keys;
-  std::unordered_map<std::string, std::int32_t> FirstIndex;
+  // Every entry under the hash of its normal name; the names themselves are
+  // the table's. Indexed holds how many entries, from the first, it covers.
+  THashSlots NameIndex;
+  std::size_t Indexed = 0;
 };
 
 // A buddy is online exactly when its sign-on time is not the text "0".
 bool IsOnline(const buddy_rec& buddy);
 // A user class means away when it has three characters and the third is not a blank.
-bool IsAwayClass(const std::string& userClass);
+bool IsAwayClass(std::string_view userClass);
 
 }  // namespace state
