@@ -1,6 +1,7 @@
 // The buddy table as the TOC side reports it, and what the channel is told of
 // each change: JOIN, PART, away and back, each under the buddy's IRC nick.
 
+#include <optional>
 #include <string>
 
 #include "bridge/bridge.h"
@@ -93,8 +94,8 @@ void TBridge::OnSignedOff() {
 std::string TBridge::NickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, false)); }
 
 std::string TBridge::ScreenNameFor(const std::string& nick) const {
-  const std::string* screenName = UserOfNick(nick);
-  return screenName != nullptr ? *screenName : TocText(nick);
+  const std::optional<std::string> screenName = UserOfNick(nick);
+  return screenName ? *screenName : TocText(nick);
 }
 
 }  // namespace bridge

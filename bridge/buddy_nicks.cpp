@@ -13,59 +13,94 @@ constexpr char SuffixMark[] = "_";
 // NextNumber only spares tries: forgetting it changes no nick.
 constexpr std::size_t NextNumberLimit = 65536;
 
+std::string Suffix(std::uint32_t number) { return number == 0 ? std::string() : SuffixMark + std::to_string(number); }
+
 }  // namespace
 
+std::string TBuddyNicks::NickOf(const TEntry& entry) const {
+  return state::IrcNickFromScreenName(entry.ScreenName) + Suffix(entry.Number);
+}
+
+std::uint32_t TBuddyNicks::FindByName(const std::string& normal) const {
+  return ByName.Find(state::THashSlots::HashOf(normal), [&](std::uint32_t entry) {
+    return state::IsNormalFormOf(normal, Entries[entry].ScreenName);
+  });
+}
+
+std::uint32_t TBuddyNicks::FindByNick(const std::string& key) const {
+  return ByNick.Find(state::THashSlots::HashOf(key),
+                     [&](std::uint32_t entry) { return state::IrcNickKey(NickOf(Entries[entry])) == key; });
+}
+
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
-  std::string name = state::NormalizeScreenName(screenName);
+  const std::string name = state::NormalizeScreenName(screenName);
   std::string base = state::IrcNickFromScreenName(screenName);
-  if (const auto known = ByName.find(name); known != ByName.end()) {
-    known->second.Buddy = known->second.Buddy || buddy;
-    base += known->second.Suffix;
+  if (const std::uint32_t known = FindByName(name); known != state::THashSlots::None) {
+    TEntry& entry = Entries[known];
+    entry.Buddy = entry.Buddy || buddy;
+    base += Suffix(entry.Number);
     return base;
   }
 
   // One user's spellings share a key, so only another user can hold this one.
-  std::string suffix;
+  std::uint32_t number = 0;
   const std::string baseKey = state::IrcNickKey(base);
-  if (ByNick.count(baseKey) != 0) {
+  std::string key = baseKey;
+  if (FindByNick(baseKey) != state::THashSlots::None) {
     // Numbers already given for this nick are not tried again, so many users
     // of one nick cost no more each than the first.
     if (NextNumber.size() > NextNumberLimit) NextNumber.clear();
     std::uint32_t& next = NextNumber.try_emplace(baseKey, 2).first->second;
     do {
-      suffix = SuffixMark + std::to_string(next++);
-    } while (ByNick.count(state::IrcNickKey(base + suffix)) != 0);
+      number = next++;
+      key = state::IrcNickKey(base + Suffix(number));
+    } while (FindByNick(key) != state::THashSlots::None);
   }
-  base += suffix;
-  if (!buddy) Correspondents.push_back(name);
-  ByNick.emplace(state::IrcNickKey(base), name);
-  ByName.emplace(std::move(name), TEntry{screenName, std::move(suffix), buddy});
-  if (!buddy) ForgetOldCorrespondents();
+  base += Suffix(number);
+
+  std::uint32_t id;
+  if (!FreeEntries.empty()) {
+    id = FreeEntries.back();
+    FreeEntries.pop_back();
+  } else {
+    id = static_cast<std::uint32_t>(Entries.size());
+    Entries.emplace_back();
+  }
+  Entries[id] = TEntry{screenName, number, buddy, true};
+  ByName.Insert(state::THashSlots::HashOf(name), id);
+  ByNick.Insert(state::THashSlots::HashOf(key), id);
+  if (!buddy) {
+    Correspondents.push_back(id);
+    ForgetOldCorrespondents();
+  }
   return base;
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {
   while (Correspondents.size() > CorrespondentLimit) {
-    const auto entry = ByName.find(Correspondents.front());
-    // One who has become a buddy meanwhile stays.
-    if (entry != ByName.end() && !entry->second.Buddy) {
-      ByNick.erase(state::IrcNickKey(state::IrcNickFromScreenName(entry->second.ScreenName) + entry->second.Suffix));
-      ByName.erase(entry);
-    }
+    const std::uint32_t id = Correspondents.front();
     Correspondents.pop_front();
+    TEntry& entry = Entries[id];
+    // One who has become a buddy meanwhile stays.
+    if (!entry.Used || entry.Buddy) continue;
+    ByName.Erase(state::THashSlots::HashOf(state::NormalizeScreenName(entry.ScreenName)), id);
+    ByNick.Erase(state::THashSlots::HashOf(state::IrcNickKey(NickOf(entry))), id);
+    entry = TEntry{};
+    FreeEntries.push_back(id);
   }
 }
 
-const std::string* TBuddyNicks::ScreenNameOf(const std::string& nick) const {
-  const auto holder = ByNick.find(state::IrcNickKey(nick));
-  if (holder == ByNick.end()) return nullptr;
-  const auto entry = ByName.find(holder->second);
-  return entry == ByName.end() ? nullptr : &entry->second.ScreenName;
+std::optional<std::string> TBuddyNicks::ScreenNameOf(const std::string& nick) const {
+  const std::uint32_t holder = FindByNick(state::IrcNickKey(nick));
+  if (holder == state::THashSlots::None) return std::nullopt;
+  return std::string(Entries[holder].ScreenName);
 }
 
 void TBuddyNicks::Clear() {
-  ByName.clear();
-  ByNick.clear();
+  std::vector<TEntry>().swap(Entries);
+  std::vector<std::uint32_t>().swap(FreeEntries);
+  ByName.Clear();
+  ByNick.Clear();
   Correspondents.clear();
   NextNumber.clear();
 }

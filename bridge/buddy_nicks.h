@@ -10,8 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "state/hash_slots.h"
+#include "state/short_text.h"
 
 namespace bridge {
 
@@ -22,21 +27,29 @@ class TBuddyNicks {
   // The nick (without "-AIM") of the user screenName names, taking one for a
   // user not yet known; a buddy is kept until Clear.
   std::string NickFor(const std::string& screenName, bool buddy);
-  // The screen name, as first given, of the user that holds nick; nullptr when none does.
-  const std::string* ScreenNameOf(const std::string& nick) const;
+  // The screen name, as first given, of the user that holds nick; none when none does.
+  std::optional<std::string> ScreenNameOf(const std::string& nick) const;
   void Clear();
 
  private:
+  // One user. Its nick is worked out again from ScreenName and Number when
+  // asked for: a 100,000 buddies' nicks are not kept twice over.
   struct TEntry {
-    std::string ScreenName;  // as first given
-    std::string Suffix;      // empty, or what sets the nick apart from an earlier one's
+    state::TShortText ScreenName;  // as first given
+    std::uint32_t Number = 0;      // what sets the nick apart from an earlier one's ("_2"), or 0
     bool Buddy = false;
+    bool Used = false;
   };
+  std::uint32_t FindByName(const std::string& normal) const;
+  std::uint32_t FindByNick(const std::string& key) const;
+  std::string NickOf(const TEntry& entry) const;
   void ForgetOldCorrespondents();
 
-  std::unordered_map<std::string, TEntry> ByName;       // by normal screen name
-  std::unordered_map<std::string, std::string> ByNick;  // nick key to normal screen name
-  std::deque<std::string> Correspondents;               // normal names taken as non-buddies, oldest first
+  std::vector<TEntry> Entries;
+  std::vector<std::uint32_t> FreeEntries;
+  state::THashSlots ByName;  // entries under the hash of the normal screen name
+  state::THashSlots ByNick;  // entries under the hash of the nick's key
+  std::deque<std::uint32_t> Correspondents;  // entries taken as non-buddies, oldest first
   std::unordered_map<std::string, std::uint32_t> NextNumber;  // by the key of a nick that is taken
 };
 

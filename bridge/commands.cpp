@@ -74,8 +74,8 @@ std::string TBridge::OnDeny(const std::string& names) {
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
   // name is the nick the client wrote to; a nick the gateway never gave is
   // taken as a screen name, in the client's charset.
-  const std::string* screenName = UserOfNick(name);
-  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
+  const std::optional<std::string> screenName = UserOfNick(name);
+  Toc.SendIm(screenName ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
 }
 
 void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }
@@ -84,8 +84,8 @@ bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
 
 std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
   // name is a nick: every buddy of the table holds one.
-  const std::string* screenName = UserOfNick(name);
-  if (screenName == nullptr) return std::nullopt;
+  const std::optional<std::string> screenName = UserOfNick(name);
+  if (!screenName) return std::nullopt;
   const std::int32_t index = Buddies.FindBuddy(*screenName);
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
   const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
