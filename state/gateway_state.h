@@ -7,22 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "state/buddy_table.h"
 #include "state/hash_slots.h"
-#include "state/short_text.h"
 
 namespace state {
-
-// Texts as the server sent them, each in 16 bytes while it is short (and
-// these almost always are): a buddy table of 100,000 stays small.
-struct buddy_rec {
-  TShortText BuddyName;     // as the server sent it; the key of FindBuddy
-  TShortText OnlineFlag;    // never filled
-  TShortText WarningLevel;
-  TShortText SignonTime;    // "0" means offline
-  TShortText IdleTime;      // minutes
-  TShortText UserClass;
-  bool AwayFlag = false;    // the channel was last told this buddy is away
-};
 
 // The TOC protocol's password roasting string.
 inline constexpr char RoastingString[] = "Tic/Toc";
@@ -33,8 +21,8 @@ inline constexpr char RoastingString[] = "Tic/Toc";
 // below, which keep the index right; their other fields may be written freely.
 class TBuddyList {
  public:
-  // Its length is always BuddyLast + 1.
-  std::vector<buddy_rec> BuddyTable;
+  // Its size is always BuddyLast + 1.
+  TBuddyTable BuddyTable;
   std::int32_t BuddyLast = -1;
 
   // Index of the first entry that is the same user as name (SameScreenName:
@@ -45,7 +33,8 @@ class TBuddyList {
   // Removes the entry at index; the later ones move down. An index outside 0..BuddyLast does nothing.
   void DeleteBuddy(std::int32_t index);
   // Removes the entries at indexes (in any order, repeats and indexes outside
-  // the table ignored) in one pass; the others keep their order.
+  // the table ignored); the others keep their order. The cost follows the
+  // entries removed, not the table's size.
   void DeleteBuddies(std::vector<std::int32_t> indexes);
   // Empties the table as repeated DeleteBuddy(0) would, in linear time.
   void DeleteAllBuddies();
@@ -57,18 +46,12 @@ class TBuddyList {
   void SetBuddyName(std::int32_t index, const std::string& name);
 
  private:
-  // The entries that really exist, even should BuddyLast and the array ever disagree.
-  std::int32_t LastIndex() const;
-  // The index is rebuilt when the table was resized behind its back.
-  void KeepIndexed();
-  void RebuildIndex();
-  void IndexEntry(std::int32_t index);
-  void UnindexEntry(std::int32_t index);
+  void IndexEntry(std::uint32_t id);
+  void UnindexEntry(std::uint32_t id);
 
-  // Every entry under the hash of its normal name; the names themselves are
-  // the table's. Indexed holds how many entries, from the first, it covers.
+  // The entries' ids under the hash of their normal names; the names
+  // themselves are the table's.
   THashSlots NameIndex;
-  std::size_t Indexed = 0;
 };
 
 // A buddy is online exactly when its sign-on time is not the text "0".
