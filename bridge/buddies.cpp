@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bridge/bridge.h"
 
@@ -79,11 +82,10 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
 }
 
 void TBridge::OnSignedOff() {
-  for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
-       ++i) {
-    const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];
-    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
-  }
+  std::vector<std::string_view> online;
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable)
+    if (state::IsOnline(buddy)) online.push_back(buddy.BuddyName.View());
+  Nicks.BuddyNicks(online, [this](std::size_t, std::string&& nick) { Irc.AnnounceBuddyPart(ClientText(std::move(nick))); });
   Buddies.DeleteAllBuddies();
   BuddyLimitTold = false;
   PartChatChannels();

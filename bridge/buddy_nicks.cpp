@@ -21,9 +21,15 @@ std::string TBuddyNicks::NickOf(const TEntry& entry) const {
   return state::IrcNickFromScreenName(entry.ScreenName) + Suffix(entry.Number);
 }
 
-std::uint32_t TBuddyNicks::FindByName(const std::string& normal) const {
-  return ByName.Find(state::THashSlots::HashOf(normal), [&](std::uint32_t entry) {
-    return state::IsNormalFormOf(normal, Entries[entry].ScreenName);
+TBuddyNicks::TUserKey TBuddyNicks::KeyOf(std::string_view screenName) {
+  TUserKey user{state::NormalizeScreenName(screenName)};
+  user.Hash = state::THashSlots::HashOf(user.Normal);
+  return user;
+}
+
+std::uint32_t TBuddyNicks::FindByName(const TUserKey& user) const {
+  return ByName.Find(user.Hash, [&](std::uint32_t entry) {
+    return state::IsNormalFormOf(user.Normal, Entries[entry].ScreenName);
   });
 }
 
@@ -33,9 +39,12 @@ std::uint32_t TBuddyNicks::FindByNick(const std::string& key) const {
 }
 
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
-  const std::string name = state::NormalizeScreenName(screenName);
+  return NickFor(screenName, buddy, KeyOf(screenName));
+}
+
+std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const TUserKey& user) {
   std::string base = state::IrcNickFromScreenName(screenName);
-  if (const std::uint32_t known = FindByName(name); known != state::THashSlots::None) {
+  if (const std::uint32_t known = FindByName(user); known != state::THashSlots::None) {
     TEntry& entry = Entries[known];
     entry.Buddy = entry.Buddy || buddy;
     base += Suffix(entry.Number);
@@ -67,7 +76,7 @@ std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
     Entries.emplace_back();
   }
   Entries[id] = TEntry{screenName, number, buddy, true};
-  ByName.Insert(state::THashSlots::HashOf(name), id);
+  ByName.Insert(user.Hash, id);
   ByNick.Insert(state::THashSlots::HashOf(key), id);
   if (!buddy) {
     Correspondents.push_back(id);
