@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t SyscallBurst = 10000;
 constexpr std::size_t StoredLines = 20000;
+// Half the playback buffer's bound of lines: a burst leaves up to a megabyte of
+// its reads' buffers to the next return of free memory, which the figure
+// should hold as little of as it can.
+constexpr std::size_t SizedLines = 50000;
 constexpr int IdleMs = 2000;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -79,26 +83,39 @@ struct TStoredCost {
 
 // With no client connected, StoredLines IMs of text (a number appended when
 // numbered) are stored; the next registration replays them.
-TStoredCost StoreAndReplay(TGatewaySession& gateway, const std::string& text, bool numbered) {
+// With warmUp, as many lines are stored first, unmeasured: what the first
+// lines cost once (the first block, the buffers of a burst) stays out of the
+// figure, which is then what one more stored line costs.
+TStoredCost StoreAndReplay(TGatewaySession& gateway, const std::string& text, bool numbered, bool warmUp,
+                           std::size_t lines) {
   gateway.CloseIrc();
   SleepMs(100);
+  const auto storeBurst = [&] {
+    std::string ims;
+    for (std::size_t i = 0; i < lines; ++i)
+      ims += gateway.TocFrame("IM_IN:bob:F:" + text + (numbered ? std::to_string(i) : std::string()));
+    ims += gateway.TocFrame(TGatewaySession::MarkerMessage());
+    RunBurst(gateway, gateway.Toc().Fd(), ims, " PRIVMSG ", 0, true);
+    // The marker's answer goes out while its frame is handled, before the read
+    // loop ends and gives back what the burst's reads left.
+    SleepMs(100);
+  };
+  if (warmUp) storeBurst();
   const long before = ResidentBytes(gateway.Pid());
-  std::string ims;
-  for (std::size_t i = 0; i < StoredLines; ++i)
-    ims += gateway.TocFrame("IM_IN:bob:F:" + text + (numbered ? std::to_string(i) : std::string()));
-  ims += gateway.TocFrame(TGatewaySession::MarkerMessage());
-  RunBurst(gateway, gateway.Toc().Fd(), ims, " PRIVMSG ", 0, true);
+  storeBurst();
   const long stored = ResidentBytes(gateway.Pid());
   std::size_t lineBytes = 0;
   gateway.ConnectIrc(" PRIVMSG bench :" + text.substr(0, 16), &lineBytes);
+  if (warmUp) lineBytes /= 2;
   SleepMs(100);
   const long after = ResidentBytes(gateway.Pid());
   const long peak = PeakResidentBytes(gateway.Pid());
   TStoredCost cost;
-  cost.Line = static_cast<double>(lineBytes) / StoredLines;
-  cost.PerLine = static_cast<double>(stored - before) / StoredLines;
-  cost.PeakPerLine = static_cast<double>(peak - before) / StoredLines;
-  cost.LeftPerLine = static_cast<double>(after - before) / StoredLines;
+  const auto count = static_cast<double>(lines);
+  cost.Line = static_cast<double>(lineBytes) / count;
+  cost.PerLine = static_cast<double>(stored - before) / count;
+  cost.PeakPerLine = static_cast<double>(peak - before) / count;
+  cost.LeftPerLine = static_cast<double>(after - before) / count;
   return cost;
 }
 
@@ -136,7 +153,7 @@ std::vector<TRow> MemoryRows(const TSettings& settings) {
   gateway.SignOn();
   // About a hundred bytes a line once stamped, as a typical message gives.
   const std::string usual = "a message of the usual length, kept while away, number ";
-  const TStoredCost cost = StoreAndReplay(gateway, usual, true);
+  const TStoredCost cost = StoreAndReplay(gateway, usual, true, false, StoredLines);
   TRow storedRow{"memory per stored playback line (20,000 lines, resident size)",
                  Fixed(cost.PerLine, 0) + " B per line",
                  "the line: " + Fixed(cost.Line, 0) + " B",
@@ -153,11 +170,11 @@ std::vector<TRow> MemoryRows(const TSettings& settings) {
   // Lines from the shortest an IM gives (a text of one letter) to 255 bytes.
   const double overhead = cost.Line - static_cast<double>(usual.size()) - 4.5;  // the numbers' mean length
   TRow lengthRow;
-  lengthRow.What = "memory per stored playback line by its length (20,000 IM lines each, resident size)";
+  lengthRow.What = "memory per stored playback line by its length (50,000 IM lines each, after 50,000 alike; resident size)";
   double worst = 0;
   for (const double target : {0.0, 96.0, 128.0, 160.0, 192.0, 224.0, 255.0}) {
     const auto letters = static_cast<std::size_t>(std::max(1.0, target - overhead));
-    const TStoredCost sized = StoreAndReplay(gateway, std::string(letters, 'm'), false);
+    const TStoredCost sized = StoreAndReplay(gateway, std::string(letters, 'm'), false, true, SizedLines);
     const double ratio = sized.PerLine / sized.Line;
     worst = std::max(worst, ratio);
     lengthRow.Measured +=
