@@ -505,6 +505,40 @@ TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
+TEST_F(BridgeTest, ACorrespondentWhoBecomesABuddyKeepsTheNickAfterAnyNumberOfOthers) {
+  constexpr std::size_t Limit = bridge::TBuddyNicks::CorrespondentLimit;
+  const struct {
+    const char* Name;
+    bool BecomesBuddy;
+    std::size_t Others;  // correspondents who write after him
+    const char* Im;      // what a message to his nick becomes
+  } cases[] = {
+      {"buddy, many after", true, 2 * Limit, "toc im a:b m"},
+      {"correspondent, the last kept", false, Limit - 1, "toc im a:b m"},
+      {"correspondent, one too many", false, Limit, "toc im a_b_2 m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bridge::TBridge bridge{Toc, Channel};
+    bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+    bridge.OnImIn("a:b", "first", false);
+    if (c.BecomesBuddy) bridge.OnBuddyUpdate(Update("a:b", "T", "1700000000", " O"));
+    for (std::size_t i = 0; i < c.Others; ++i) bridge.OnImIn("someone" + std::to_string(i), "x", false);
+    const TLog log = Take();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "message a_b_2 first\r\n");
+    if (c.BecomesBuddy) {
+      EXPECT_EQ(log[2], "join a_b_2");
+    }
+    bridge.OnMessageToBuddy("a_b_2", "m");
+    EXPECT_EQ(Take(), TLog{c.Im});
+    if (c.BecomesBuddy) {
+      bridge.OnBuddyUpdate(Update("a:b", "F", "0", " O"));
+      EXPECT_EQ(Take(), TLog{"part a_b_2"});
+    }
+  }
+}
+
 TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
   Bridge.OnConnectFailed();
   EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
