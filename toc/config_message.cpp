@@ -67,7 +67,10 @@ void TTocConnection::HandleConfig(const std::string& message) {
   BuddyListLoaded = true;
   SendBuddyList(state::SplitNames(list));
   // Before toc_init_done, as the server expects of a client.
-  if (firstConfig) ApplyStoredPrivacy(message);
+  if (firstConfig) {
+    StoredConfig = ParseStoredConfig(std::string_view(message).substr(std::string_view(ConfigPrefix).size()));
+    ApplyStoredPrivacy(message);
+  }
 }
 
 void TTocConnection::ApplyStoredPrivacy(const std::string& message) {
