@@ -68,7 +68,10 @@ void TTocConnection::HandleConfig(const std::string& message) {
   SendBuddyList(state::SplitNames(list));
   // Before toc_init_done, as the server expects of a client.
   if (firstConfig) {
-    StoredConfig = ParseStoredConfig(std::string_view(message).substr(std::string_view(ConfigPrefix).size()));
+    // The stored list in full (names with blanks too), with what the user added before it came.
+    TStoredConfig stored = ParseStoredConfig(std::string_view(message).substr(std::string_view(ConfigPrefix).size()));
+    for (const TConfigGroup& group : StoredConfig.Groups) AddConfigBuddies(stored, group.Buddies);
+    StoredConfig = std::move(stored);
     ApplyStoredPrivacy(message);
   }
 }

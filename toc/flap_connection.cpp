@@ -142,6 +142,7 @@ void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
   StoredConfig = {};
+  ConfigBytesNotKept = 0;
   ForgetKeptPrivacy();
   TocPaused = false;
   if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "state/screen_name.h"
 #include "toc/command_text.h"
 #include "toc/commands.h"
 #include "toc/toc_connection.h"
@@ -26,7 +25,7 @@ TSaveResult TTocConnection::SaveConfig() {
   TSaveResult result;
   // Before CONFIG the list is not the stored one yet: saving it would lose the rest.
   result.Ready = SignedOn && BuddyListLoaded;
-  TStoredConfig config = WithBuddies(StoredConfig, state::SplitNames(ServerBuddyList));
+  TStoredConfig config = StoredConfig;
   // The list of the mode in force is the one this session left; the other stays as stored.
   if (PrivacyGiven && PermitMode) {
     config.Mode = PrivacyNames.empty() ? DenyAllMode : PermitSomeMode;
@@ -38,13 +37,32 @@ TSaveResult TTocConnection::SaveConfig() {
     config.Mode = PermitAllMode;
   }
   const std::string command = SetConfigCommand + TocQuote(StoredConfigText(config));
-  result.CommandSize = command.size() + 1;
+  // Names the list could not keep count too: they would not be stored.
+  result.CommandSize = command.size() + 1 + ConfigBytesNotKept;
   result.Config = std::move(config);
   if (!result.Ready || result.CommandSize > TocCommandLimit) return result;
   SendTocCommand(command);
   StoredConfig = result.Config;
   result.Stored = true;
   return result;
+}
+
+void TTocConnection::KeepConfigBuddies(const std::vector<std::string>& names, bool added) {
+  if (!added) {
+    RemoveConfigBuddies(StoredConfig, names);
+    return;
+  }
+  std::vector<std::string> kept;
+  std::size_t size = StoredConfigSize(StoredConfig);
+  for (const std::string& name : names) {
+    if (size + name.size() + 3 > KeptListLimit) {
+      ConfigBytesNotKept += name.size() + 3;
+      continue;
+    }
+    size += name.size() + 3;
+    kept.push_back(name);
+  }
+  AddConfigBuddies(StoredConfig, kept);
 }
 
 }  // namespace toc

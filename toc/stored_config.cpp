@@ -3,7 +3,6 @@
 #include "toc/stored_config.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "state/screen_name.h"
@@ -48,36 +47,41 @@ std::string StoredConfigText(const TStoredConfig& config) {
   return text;
 }
 
-TStoredConfig WithBuddies(const TStoredConfig& config, const std::vector<std::string>& buddies) {
-  TStoredConfig result = config;
-  // Where each stored buddy was: the first group that held it.
-  std::unordered_map<std::string, std::size_t> groupOf;
-  for (std::size_t g = 0; g < config.Groups.size(); ++g) {
-    for (const std::string& buddy : config.Groups[g].Buddies) groupOf.emplace(state::NormalizeScreenName(buddy), g);
+void AddConfigBuddies(TStoredConfig& config, const std::vector<std::string>& names) {
+  std::unordered_set<std::string> known;
+  for (const TConfigGroup& group : config.Groups) {
+    for (const std::string& buddy : group.Buddies) known.insert(state::NormalizeScreenName(buddy));
   }
-  for (TConfigGroup& group : result.Groups) group.Buddies.clear();
-  std::vector<std::string> added;
-  std::unordered_set<std::string> seen;
-  for (const std::string& buddy : buddies) {
-    const std::string normal = state::NormalizeScreenName(buddy);
-    if (normal.empty() || !seen.insert(normal).second) continue;
-    const auto at = groupOf.find(normal);
-    if (at != groupOf.end()) {
-      result.Groups[at->second].Buddies.push_back(buddy);
-    } else {
-      added.push_back(buddy);
+  TConfigGroup* added = nullptr;
+  for (const std::string& name : names) {
+    if (name.empty() || !known.insert(name).second) continue;
+    if (added == nullptr) {
+      const auto own = std::find_if(config.Groups.begin(), config.Groups.end(),
+                                    [](const TConfigGroup& group) { return group.Name == AddedGroupName; });
+      added = own != config.Groups.end() ? &*own : &config.Groups.emplace_back(TConfigGroup{AddedGroupName, {}});
     }
+    added->Buddies.push_back(name);
   }
-  if (!added.empty()) {
-    const auto own = std::find_if(result.Groups.begin(), result.Groups.end(),
-                                  [](const TConfigGroup& group) { return group.Name == AddedGroupName; });
-    if (own != result.Groups.end()) {
-      own->Buddies.insert(own->Buddies.end(), added.begin(), added.end());
-    } else {
-      result.Groups.push_back({AddedGroupName, added});
-    }
+}
+
+void RemoveConfigBuddies(TStoredConfig& config, const std::vector<std::string>& names) {
+  const std::unordered_set<std::string> removed(names.begin(), names.end());
+  for (TConfigGroup& group : config.Groups) {
+    std::erase_if(group.Buddies,
+                  [&removed](const std::string& buddy) { return removed.count(state::NormalizeScreenName(buddy)) != 0; });
   }
-  return result;
+}
+
+std::size_t StoredConfigSize(const TStoredConfig& config) {
+  std::size_t size = config.Mode.empty() ? 0 : config.Mode.size() + 3;
+  for (const TConfigGroup& group : config.Groups) {
+    if (group.Buddies.empty()) continue;
+    size += group.Name.size() + 3;
+    for (const std::string& buddy : group.Buddies) size += buddy.size() + 3;
+  }
+  for (const std::string& name : config.Permitted) size += name.size() + 3;
+  for (const std::string& name : config.Denied) size += name.size() + 3;
+  return size;
 }
 
 }  // namespace toc

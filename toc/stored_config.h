@@ -34,10 +34,12 @@ TStoredConfig ParseStoredConfig(std::string_view text);
 // The configuration as its lines, each ending in a line break; groups
 // without buddies are left out.
 std::string StoredConfigText(const TStoredConfig& config);
-// config with its buddy list replaced by buddies (in their order): each
-// stays in the first group that held it, a buddy of no group goes into
-// AddedGroupName, and a buddy no longer on the list leaves its group.
-// Names are matched in their normal form and kept as given.
-TStoredConfig WithBuddies(const TStoredConfig& config, const std::vector<std::string>& buddies);
+// The buddies the user adds go into AddedGroupName (made at the end when
+// missing) unless a group holds them already; removed ones leave every
+// group. Names come normalized and are matched in their normal form.
+void AddConfigBuddies(TStoredConfig& config, const std::vector<std::string>& names);
+void RemoveConfigBuddies(TStoredConfig& config, const std::vector<std::string>& names);
+// The bytes of StoredConfigText(config), without making it.
+std::size_t StoredConfigSize(const TStoredConfig& config);
 
 }  // namespace toc

@@ -41,12 +41,14 @@ void TTocConnection::SendBuddyList(const std::vector<std::string>& names) { Send
 std::vector<std::string> TTocConnection::AddBuddies(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(AddBuddyCommand, names);
   KeepAddedBuddies(clean);
+  KeepConfigBuddies(clean, true);
   return clean;
 }
 
 std::vector<std::string> TTocConnection::RemoveBuddies(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(RemoveBuddyCommand, names);
   KeepRemovedBuddies(clean);
+  KeepConfigBuddies(clean, false);
   return clean;
 }
 

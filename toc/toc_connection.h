@@ -247,8 +247,12 @@ class TTocConnection : public TTocCommands {
   bool IdleTold = false;
   std::unique_ptr<platform::TTimer> IdleTimer;
 
-  // The configuration CONFIG brought, or the last one saved.
+  // The configuration CONFIG brought (or the last one saved), with the
+  // buddies the user added and removed since; within KeptListLimit bytes,
+  // past which the names' bytes are counted instead.
   TStoredConfig StoredConfig;
+  std::size_t ConfigBytesNotKept = 0;
+  void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
 };
 
 }  // namespace toc
