@@ -159,6 +159,18 @@ TEST(Reconnect, NotAfterDisconnectAWrongPasswordOrTheServersSignOff) {
   }
 }
 
+TEST(Reconnect, AfterTheServerSaysTooFrequentTheWaitIsTenMinutes) {
+  TTocSession session;
+  auto& server = session.Server();
+  auto& client = session.Client();
+  ASSERT_TRUE(session.Connect());
+  server.SendError("983");
+  ASSERT_TRUE(client.WaitForLine(Notice("Signing on to AIM again in 10 minutes (attempt 1).")));
+  const std::uint32_t toldAt = platform::GetTickCount();
+  ASSERT_TRUE(server.WaitFor([&] { return server.Accepted() == 2; }, LongWait));
+  EXPECT_GE(platform::GetTickCount() - toldAt, 600000u);
+}
+
 TEST(Reconnect, ACommandDuringTheWaitTakesOverAndOnlyOneConnectionIsMade) {
   TTocSession session;
   auto& server = session.Server();
