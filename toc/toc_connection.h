@@ -205,10 +205,12 @@ class TTocConnection : public TTocCommands {
   void ProfileFetched(bool ok, const std::string& body);
   void FinishProfile(bool ok, const std::string& text);
   void FailAllProfiles(const std::string& reason);
-  // The user's profile and idle state, given at every sign-on (idle.cpp).
+  // The user's profile and idle state, given at every sign-on (user_state.cpp).
   void GiveProfile();
   void IdleTimerTick();
   void TellIdle();
+  // The user's additions and removals, in the list SAVE stores (save_config.cpp).
+  void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
   void StartSignOnWatch();
   void StopSignOnWatch();
   bool SocketOpen() const;
@@ -252,7 +254,6 @@ class TTocConnection : public TTocCommands {
   // past which the names' bytes are counted instead.
   TStoredConfig StoredConfig;
   std::size_t ConfigBytesNotKept = 0;
-  void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
 };
 
 }  // namespace toc
