@@ -15,6 +15,7 @@ namespace {
 
 constexpr char ConnectingText[] = "Connecting to ";
 constexpr char OnPortText[] = " on port ";
+constexpr char NotSentText[] = ": Not sent: ";
 constexpr char NotOnlineText[] = " is offline.";
 constexpr char HexMarks[] = "$xX";  // what sets a hexadecimal number apart from a decimal one
 
@@ -76,16 +77,17 @@ void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text)
   // taken as a screen name, in the client's charset.
   const std::string* screenName = UserOfNick(name);
   const std::string target = screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name);
-  if (Toc.IsSignedOn()) {
-    const std::int32_t index = Buddies.FindBuddy(target);
-    if (index >= 0 && SignOnComplete && !state::IsOnline(Buddies.BuddyTable[static_cast<std::size_t>(index)])) {
-      // The server would drop it without a word.
-      Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(": Not sent: ") +
-                                     ClientText(Buddies.BuddyTable[static_cast<std::size_t>(index)].BuddyName) +
-                                     NotOnlineText);
-      return;
-    }
-    if (index < 0) AskStatus(state::NormalizeScreenName(target), true);
+  const std::int32_t index = Toc.IsSignedOn() ? Buddies.FindBuddy(target) : -1;
+  const state::buddy_rec* buddy = index >= 0 ? &Buddies.BuddyTable[static_cast<std::size_t>(index)] : nullptr;
+  if (buddy != nullptr && SignOnComplete && !state::IsOnline(*buddy)) {
+    // Known offline: the server would drop it without a word.
+    Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(NotSentText) + ClientText(buddy->BuddyName) +
+                                   NotOnlineText);
+    return;
+  }
+  // Not in the table, or not yet told online while the sign-on completes: the server knows.
+  if (Toc.IsSignedOn() && (buddy == nullptr || !state::IsOnline(*buddy))) {
+    AskStatus(state::NormalizeScreenName(target), true);
   }
   Toc.SendIm(target, TocText(text));
 }

@@ -68,6 +68,19 @@ TEST(UndeliverableMessages, ForAUserNotInTheTableTheServerIsAskedAndANoIsTold) {
   EXPECT_EQ(support::Buddies().FindBuddy("erin"), -1);
 }
 
+TEST(UndeliverableMessages, BeforeTheSignOnIsCompleteABuddyNotOnlineIsAskedAbout) {
+  TTocSession session;
+  auto& server = session.Server();
+  auto& client = session.Client();
+  server.AnswerStatus(true);
+  ASSERT_TRUE(session.SignOn());  // carol is on the list, not yet told online
+  client.SendLine("PRIVMSG carol-AIM :early");
+  ASSERT_TRUE(client.WaitForLine(BuddyMessage(
+      "carol", "PelmoTOC: carol is not available (offline, or no such user): the message was not delivered.")));
+  EXPECT_EQ(server.CommandsStartingWith("toc_get_status"), std::vector<std::string>{"toc_get_status carol"});
+  EXPECT_FALSE(client.HasLine(Topic("Connected to AIM as joeuser")));
+}
+
 TEST(Idle, NoClientForTheSettingsMinutesTellsTheServerAndAClientsLineEndsIt) {
   support::TGatewayOptions options;
   options.IdleMinutes = "3";
