@@ -60,6 +60,7 @@ void TBridge::OnServerBuddy(const std::string& name) {
 }
 
 void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
+  if (!AnswerUpdate(update)) return;
   const std::int32_t index = Buddies.FindBuddy(update.Name);
   if (index < 0) {
     if (!RoomForBuddy()) return;
@@ -82,6 +83,16 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
 }
 
 void TBridge::OnSignedOff() {
+  // The rooms of a session that ends, in case it is signed on again by itself.
+  if (!Chats.Rooms.empty()) {
+    RoomsAtLoss.clear();
+    for (const TChatRoom& room : Chats.Rooms) {
+      if (!room.Leaving) RoomsAtLoss.push_back(room.Channel);
+    }
+  }
+  SignOnComplete = false;
+  StatusQuestions.clear();
+  WarnedNames.clear();
   std::vector<std::string_view> online;
   for (const state::buddy_rec& buddy : Buddies.BuddyTable)
     if (state::IsOnline(buddy)) online.push_back(buddy.BuddyName.View());
