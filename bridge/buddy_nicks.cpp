@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "state/free_ids.h"
 #include "state/irc_nick.h"
 #include "state/screen_name.h"
 
@@ -67,14 +68,7 @@ std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const 
   }
   base += Suffix(number);
 
-  std::uint32_t id;
-  if (!FreeEntries.empty()) {
-    id = FreeEntries.back();
-    FreeEntries.pop_back();
-  } else {
-    id = static_cast<std::uint32_t>(Entries.size());
-    Entries.emplace_back();
-  }
+  const std::uint32_t id = state::TakeId(FreeEntries, Entries);
   Entries[id] = TEntry{screenName, number, buddy, true};
   ByName.Insert(user.Hash, id);
   ByNick.Insert(state::THashSlots::HashOf(key), id);

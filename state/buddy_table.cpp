@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "state/free_ids.h"
+
 namespace state {
 
 std::size_t TBuddyTable::ChunkOf(std::size_t index) const {
@@ -55,14 +57,7 @@ std::uint32_t TBuddyTable::Append() {
     chunk->Start = Count;
     Chunks.push_back(std::move(chunk));
   }
-  std::uint32_t id;
-  if (!FreeIds.empty()) {
-    id = FreeIds.back();
-    FreeIds.pop_back();
-  } else {
-    id = static_cast<std::uint32_t>(Places.size());
-    Places.emplace_back();
-  }
+  const std::uint32_t id = TakeId(FreeIds, Places);
   TChunk& chunk = *Chunks.back();
   Places[id] = TPlace{&chunk, static_cast<std::uint32_t>(chunk.Entries.size())};
   chunk.Entries.emplace_back();
