@@ -4,11 +4,13 @@
 
 #include "platform/console.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "input_lines.h"
 #include "loop_internal.h"
 #include "platform/message_loop.h"
+#include "system_text.h"
 
 namespace platform {
 namespace {
@@ -102,6 +104,20 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
   return TRUE;
 }
 
+void WriteStandard(FILE* stream, DWORD which, const std::string& text) {
+  std::fflush(stream);
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+    const std::wstring wide = WideFromSystemText(text);
+    DWORD written = 0;
+    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0) return;
+  }
+  // A file or pipe gets the bytes, in the code page of everything else the program writes.
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
 }  // namespace
 
 TInputKind StandardInputKind() {
@@ -153,5 +169,14 @@ void QuitOnSignals() {
   StoppedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
+
+void QuitFromConsole() {
+  LoopWindow();
+  PostQuitFromAnyThread();
+}
+
+void WriteStandardOutput(const std::string& text) { WriteStandard(stdout, STD_OUTPUT_HANDLE, text); }
+
+void WriteStandardError(const std::string& text) { WriteStandard(stderr, STD_ERROR_HANDLE, text); }
 
 }  // namespace platform
