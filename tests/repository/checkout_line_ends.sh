@@ -17,11 +17,19 @@ git -c core.autocrlf=true clone -q --no-hardlinks "$source" "$clone/tree"
 # The new checkout keeps the setting, as on Windows.
 git -C "$clone/tree" config core.autocrlf true
 
-# Every file that git takes for text is LF in the work tree (binary files show -text).
-crlf=$(git -C "$clone/tree" ls-files --eol | awk '$2 != "w/lf" && $2 != "w/-text" && $2 != "w/none" && $2 != "w/" {print}')
+# Every file that git takes for text is LF in the work tree; binary ones
+# (-text) are as committed, CR and all.
+crlf=$(git -C "$clone/tree" ls-files --eol | awk '$3 !~ /-text/ && $2 != "w/lf" && $2 != "w/none" && $2 != "w/" {print}')
 if [ -n "$crlf" ]; then
   echo "Checked out with CR in them:"
   echo "$crlf"
+  exit 1
+fi
+
+changed=$(git -C "$clone/tree" status --porcelain)
+if [ -n "$changed" ]; then
+  echo "A fresh checkout differs from what is committed:"
+  echo "$changed"
   exit 1
 fi
 
