@@ -17,7 +17,7 @@ class TConsoleProgram {
 
   // False when the program or its console could not be made.
   bool Start(const std::string& commandLine);
-  // The keys of an ASCII line, then Enter, as typed at the console.
+  // The keys of a line (in the ANSI code page), then Enter, as typed at the console.
   void Type(const std::string& line);
   void PressCtrlC();
   void PressCtrlBreak();

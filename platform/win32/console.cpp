@@ -4,8 +4,10 @@
 
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "input_lines.h"
 #include "loop_internal.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr std::uint32_t ReadPollMs = 20;
 constexpr DWORD ReadChunk = 4096;
+// Records looked at for a line's Enter: more than a line of ReadChunk keys takes.
+constexpr DWORD MaxPeekedRecords = 4 * ReadChunk;
 // How long the console's close waits for the loop to end the program cleanly.
 constexpr DWORD CloseGraceMs = 5000;
 
@@ -60,13 +64,17 @@ bool Available(const TInputWatch& input, DWORD& count) {
     return true;
   }
   if (input.Type == FILE_TYPE_CHAR) {
-    // A console line is ready once its Enter key is in the buffer.
-    INPUT_RECORD records[64];
+    // A console line is ready once its Enter key is in the buffer, behind
+    // every key of the line (a press and a release each, and the Shift keys).
+    DWORD pending = 0;
+    if (!GetNumberOfConsoleInputEvents(input.Input, &pending)) return false;
+    std::vector<INPUT_RECORD> records(std::min<DWORD>(pending, MaxPeekedRecords));
     DWORD read = 0;
-    if (!PeekConsoleInputA(input.Input, records, 64, &read)) return false;
+    if (!records.empty() && !PeekConsoleInputW(input.Input, records.data(), static_cast<DWORD>(records.size()), &read))
+      return false;
     for (DWORD i = 0; i < read; ++i)
       if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown &&
-          records[i].Event.KeyEvent.uChar.AsciiChar == '\r')
+          records[i].Event.KeyEvent.uChar.UnicodeChar == L'\r')
         count = ReadChunk;
     return true;
   }
@@ -81,6 +89,21 @@ void ReadInput(const std::shared_ptr<TInputWatch>& input) {
     return;
   }
   if (count == 0) return;
+  if (input->Type == FILE_TYPE_CHAR) {
+    // A console's bytes would be in its own (OEM) code page: its characters,
+    // in the ANSI one of everything else (a stand-in for what that lacks).
+    wchar_t typed[ReadChunk];
+    DWORD read = 0;
+    if (!ReadConsoleW(input->Input, typed, ReadChunk, &read, nullptr) || read == 0) {
+      EndInput(input);
+      return;
+    }
+    std::string text;
+    SystemTextFromWide(std::wstring(typed, read), text);
+    input->Pending += text;
+    DeliverLines(input);
+    return;
+  }
   char buffer[ReadChunk];
   DWORD read = 0;
   if (!ReadFile(input->Input, buffer, count < ReadChunk ? count : ReadChunk, &read, nullptr) || read == 0) {

@@ -132,6 +132,12 @@ TEST(MessengerProgram, ADataDirectoryWithALetterOutsideAsciiIsReadSavedAndShownA
                             "\" --no-notify"));
   EXPECT_TRUE(program.WaitForScreen("Type help for the commands.", 20000)) << program.Screen();
   EXPECT_NE(program.Screen().find("J\xFCrgen"), std::string::npos) << program.Screen();
+  // And what is typed there reaches the plugin in the same code page.
+  program.Type("show 4 5");
+  program.Type("type TocHostEdit toc.j\xFCrgen.example");
+  program.Type("controls");
+  EXPECT_TRUE(program.WaitForScreen("edit TocHostEdit [toc.j\xFCrgen.example]", 20000))
+      << program.Screen().substr(program.Screen().size() > 2000 ? program.Screen().size() - 2000 : 0);
   program.Type("quit");
   unsigned long exitCode = 1;
   EXPECT_TRUE(program.WaitForExit(20000, exitCode));

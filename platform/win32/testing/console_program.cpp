@@ -98,9 +98,14 @@ bool TConsoleProgram::Start(const std::string& commandLine) {
 }
 
 void TConsoleProgram::Type(const std::string& line) {
-  for (const char c : line) {
-    const SHORT key = VkKeyScanA(c);
-    PressKey(static_cast<WORD>(key & 0xFF), static_cast<unsigned char>(c), (key & 0x100) != 0 ? SHIFT_PRESSED : 0);
+  std::wstring wide(line.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+                                         static_cast<int>(wide.size()));
+  for (int i = 0; i < length; ++i) {
+    // A letter that the keyboard has no key for comes as the character alone.
+    const SHORT key = VkKeyScanW(wide[i]);
+    const bool shifted = key != -1 && (key & 0x100) != 0;
+    PressKey(key == -1 ? VK_PACKET : static_cast<WORD>(key & 0xFF), wide[i], shifted ? SHIFT_PRESSED : 0);
   }
   PressKey(VK_RETURN, L'\r', 0);
 }
