@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -34,6 +35,8 @@ void TGatewaySession::Start() {
   WriteFile(FDirectory + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(FTocPort) +
                                               "\nEdit3=" + std::to_string(FIrcPort) +
                                               "\nCheckbox1=1\nCheckbox2=0\n");
+  // A log of an earlier start must not speak for this one.
+  std::remove((FDirectory + "/messenger.log").c_str());
   FMessenger = TChild({FBinDir + "/pelmo-messenger", "--data-dir", FDirectory + "/", "--no-notify"},
                       FDirectory + "/messenger.log");
 }
@@ -51,15 +54,20 @@ std::string TGatewaySession::WhyNotListening() const {
          (tail.empty() ? std::string("(empty)") : tail);
 }
 
+bool TGatewaySession::PortTaken() const {
+  return ReadFile(FDirectory + "/messenger.log").find("address already in use") != std::string::npos;
+}
+
 int TGatewaySession::ConnectToGateway() {
   // A port that was free when chosen may be taken before the host binds it:
   // then it starts again on another. Anything else is told as it is.
   for (int attempt = 1;; ++attempt) {
     try {
-      return ConnectLoopback(FIrcPort, ListenWaitMs, [this] { return FMessenger.Running(); });
+      // Waiting ends as soon as the host has ended or has said its port is taken.
+      return ConnectLoopback(FIrcPort, ListenWaitMs, [this] { return FMessenger.Running() && !PortTaken(); });
     } catch (const EWireError& error) {
       const std::string why = WhyNotListening();
-      if (attempt < StartAttempts && FMessenger.Running() && why.find("in use") != std::string::npos) {
+      if (attempt < StartAttempts && FMessenger.Running() && PortTaken()) {
         FMessenger.Stop();
         Start();
         continue;

@@ -51,6 +51,8 @@ class TGatewaySession {
   void Start();
   // The IRC connection to the host's listener, once it listens.
   int ConnectToGateway();
+  // Whether the host's log says its IRC port was taken.
+  bool PortTaken() const;
   // Why the listener is not there: the host's state and the end of its log.
   std::string WhyNotListening() const;
 
