@@ -28,8 +28,7 @@ void TBridge::ShowTopic(const std::string& text) {
   if (OnStatus) OnStatus(text);
 }
 
-void TBridge::CompleteSignOn() {
-  Toc.InitDone();
+void TBridge::OnSignOnCompleted() {
   Irc.GatewayNotice(WelcomeNotice);
   ShowTopic(ConnectedTopic + Toc.ConnectedName());
 }

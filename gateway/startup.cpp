@@ -27,21 +27,9 @@ constexpr char PageSecondTextEnd[] = "]";
 
 TGateway* Instance = nullptr;
 
-platform::TTimer* TGateway::CreateDisabledTimer(void (TGateway::*onTimer)(), std::uint32_t interval) {
-  auto* timer = new platform::TTimer(SettingsForm);
-  timer->SetEnabled(false);
-  timer->OnTimer = [this, onTimer] { (this->*onTimer)(); };
-  timer->SetInterval(interval);
-  return timer;
-}
-
 // The two sides on the sockets, and the bridge that each reports to.
 void TGateway::CreateSides() {
   Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
-  Toc->InitDoneTimer = InitDoneTimer;
-  Toc->AutoReplyTimer = AutoReplyTimer;
-  Toc->SignOnTimer = SignOnTimer;
-  Toc->ImQueueTimer = ImQueueTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
   Irc->VersionText = VersionText;
   Irc->ServerText = IrcServerText;
@@ -77,12 +65,7 @@ void TGateway::Build(platform::HMODULE module) {
   SettingsForm->BorderStyle = platform::TBorderStyle::None;
   SettingsForm->SetBounds(0, 0, SettingsFormWidth, SettingsFormHeight);
 
-  // 6-8
-  InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
-  AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
-  SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
-  // Its interval is the queue's to set, for the first waiting message's turn.
-  ImQueueTimer = CreateDisabledTimer(&TGateway::ImQueueTimerTick, ImQueueFirstInterval);
+  // The page's controls; the two sides make their timers themselves.
   CreatePageControls(module);
 
   // 9-10: closed until LoadSettings and the gateway's commands open them.

@@ -138,7 +138,14 @@ class TIrcSession : public TIrcChannel {
   bool IsClient(const platform::TServerClientSocket& socket) const;
   void ClearReceiveBuffer();
   void CompactReceiveBuffer();
+  void ShrinkReceiveBuffer();
   void AppendReceived(const std::string& bytes);
+  void HandleReceivedLines();
+  // The 250 ms between the confirmed PART of the channel and its rejoin.
+  bool RejoinPending() const;
+  void StartRejoin();
+  void RejoinTick();
+  static bool IsContactListPart(const std::string& line);
   std::size_t NextLineEnd();
   TTaken TakeLine(std::string& line);
   void TellLineTooLong();
@@ -182,6 +189,7 @@ class TIrcSession : public TIrcChannel {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
   std::vector<TRefusal> Refusals;
   std::unique_ptr<platform::TTimer> RefusalTimer;
+  std::unique_ptr<platform::TTimer> RejoinTimer;
 };
 
 }  // namespace irc

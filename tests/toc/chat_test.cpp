@@ -28,6 +28,8 @@ class TChatEvents : public toc::TTocEvents {
   void OnConnected(const std::string&) override {}
   void OnSignOn() override {}
   void OnReaddingBuddies(const std::string&) override {}
+  void OnSignOnCompleted() override {}
+  void OnStreamBroken() override {}
   void OnPaused() override {}
   void OnServerBuddy(const std::string&) override {}
   void OnAddingServerBuddies(const std::string&) override {}

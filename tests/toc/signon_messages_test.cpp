@@ -152,7 +152,7 @@ TEST(Pause, DisconnectDuringAReaddWaitEndsTheSignOn) {
     ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << disconnectAfterMs;
     session.Gateway().RunUntil([] { return false; }, 8000);
     EXPECT_FALSE(support::Toc().SignedOn) << disconnectAfterMs;
-    EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled()) << disconnectAfterMs;
+    EXPECT_FALSE(support::Toc().InitDonePending()) << disconnectAfterMs;
     EXPECT_EQ(client.CountLines(Notice(ReaddingNotice + support::Toc().ServerBuddyList)), disconnectAfterMs < 1000 ? 0u : 1u);
     EXPECT_EQ(client.CountContaining("Connected to AIM as"), 0u) << disconnectAfterMs;
   }
