@@ -43,7 +43,7 @@ void TGateway::Build(platform::HMODULE module) {
   // Stands in for the bitmap that a Windows library carries among its resources.
   RegisterPageBitmap(module);
 
-  // 1-2: the plugin object with its unscrambled identity.
+  // The plugin object with its unscrambled identity.
   std::string infoText1 = PluginInfoText1();
   std::string versionText = PluginVersionText();
   std::string infoText2 = PluginInfoText2();
@@ -52,10 +52,10 @@ void TGateway::Build(platform::HMODULE module) {
                                      PluginVersionNumber);
   host::PluginObject = plugin;
 
-  // 3: the preference item, the plugin object's only after step 13.
+  // The preference item, which the plugin object takes over only once the page is in it.
   auto preference = std::make_unique<host::TPref>(PreferencePageFlag, plugin);
 
-  // 4-5
+  // The application's window and the settings form.
   ApplicationHandle = platform::GetDesktopWindow();
   // The gateway holds the form until the page takes it over: a start-up that
   // fails before then frees the form, and all the form owns, with the gateway.
@@ -68,15 +68,15 @@ void TGateway::Build(platform::HMODULE module) {
   // The page's controls; the two sides make their timers themselves.
   CreatePageControls(module);
 
-  // 9-10: closed until LoadSettings and the gateway's commands open them.
+  // The two sockets, closed until LoadSettings and the gateway's commands open them.
   TocSocket = new platform::TClientSocket(SettingsForm);
   IrcServer = new platform::TServerSocket(SettingsForm);
   CreateSides();
 
-  // 11: the page starts in its disclaimer state.
+  // The page starts in its disclaimer state.
   SwitchDisclaimer();
 
-  // 12-13: the page owns SettingsForm, the item owns the page, the plugin object the item.
+  // The page owns SettingsForm, the item owns the page, the plugin object the item.
   std::string pageName = PageNameText();
   std::string pageFirstText = PageFirstText();
   std::string pageSecondText =
@@ -86,14 +86,14 @@ void TGateway::Build(platform::HMODULE module) {
   preference->Pages.Add(page);
   plugin->Items.Add(preference.release());
 
-  // 14-15
+  // LoadTimer, whose first tick reads the settings once the host's loop runs again.
   LoadTimer = new platform::TTimer(SettingsForm);
   LoadTimer->OnTimer = [this] { LoadTimerTick(); };
   LoadTimer->SetInterval(LoadInterval);
   LoadTimer->SetEnabled(true);
   StartingUp = false;
 
-  // 16: the unscrambled texts live on only in the objects' own copies.
+  // The unscrambled texts live on only in the objects' own copies.
   for (std::string* text : {&infoText1, &versionText, &infoText2, &infoText3, &pageName, &pageFirstText,
                             &pageSecondText}) {
     text->assign(text->size(), '\0');
