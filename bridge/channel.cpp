@@ -41,7 +41,6 @@ void TBridge::OnChannelJoined() {
     Irc.GatewayNotice(ConnectHint);
   }
   Irc.GatewayNotice(HelpHint);
-  // Nothing here dispatches messages, so the table stays as it is meanwhile.
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
     const std::string nick = BuddyNickFor(buddy.BuddyName);

@@ -62,7 +62,7 @@ class TIrcSession : public TIrcChannel {
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
-  // before it waits, dispatches or returns (FlushClientOutput).
+  // when it returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
   void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);

@@ -168,7 +168,7 @@ std::size_t TSocketStream::ReadAvailable() {
   std::size_t added = 0;
   char buffer[ReadChunk];
   while (!FPeerClosed && FError == 0 && added < ReadLimit) {
-    const int count = recv(FSocket, buffer, sizeof buffer, 0);
+    const int count = recv(FSocket, buffer, static_cast<int>(std::min(sizeof buffer, ReadLimit - added)), 0);
     if (count > 0) {
       FInput.append(buffer, static_cast<std::size_t>(count));
       added += static_cast<std::size_t>(count);

@@ -118,7 +118,7 @@ TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
   auto& client = session.Client();
   server.SendPause();
   ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
-  // Comes in while SIGN_ON waits its second second, inside the running read loop.
+  // Comes in while SIGN_ON waits its second second, and waits behind it.
   server.ReplyTo("toc_add_buddy", {"IM_IN:bob:F:during the wait"});
   client.ClearLines();
   server.SendSignOn();
