@@ -223,6 +223,8 @@ void TIrcSession::RejoinTick() {
   RejoinTimer->SetEnabled(false);
   const auto client = ConnectedClient();
   if (client == nullptr) return;
+  // What the socket held back for the session, then what came after it.
+  AppendReceived(client->ReceiveText());
   AppendReceived(client->ReceiveText());
   std::string line;
   TTaken taken = TakeLine(line);

@@ -7,6 +7,7 @@
 
 #include "gateway/settings_page.h"
 #include "platform/message_loop.h"
+#include "platform/timer.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/commands.h"
@@ -47,6 +48,22 @@ TEST_F(ContactListTest, PartsSentBeforeTheRejoinShareItAndNoHandlerRunsInsideAno
   EXPECT_EQ(Client->CountLines(UserPart), 1u);
   EXPECT_EQ(Client->CountLines(UserJoin), 1u);
   EXPECT_EQ(Client->Lines().back(), Notice("Type \"HELP\" for a listing of commands."));
+
+  // PARTs typed one by one while the rejoin waits share it as well.
+  Client->ClearLines();
+  int typed = 0;
+  platform::TTimer typist(nullptr);
+  typist.SetInterval(20);
+  typist.OnTimer = [&] {
+    Client->SendRaw("PART #CONTACT_LIST\r\n");
+    if (++typed == 10) typist.SetEnabled(false);
+  };
+  Client->SendRaw("PART #CONTACT_LIST\r\n");
+  ASSERT_TRUE(Gateway->RunUntil([&] { return typed == 10; }));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
 
   // A PART after the rejoin is a PART of its own.
   Client->ClearLines();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/message_loop.h"
 #include "gateway/shell.h"
 #include "platform/timer.h"
 #include "tests/support/gateway_objects.h"
@@ -121,12 +122,15 @@ TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
   // Comes in while SIGN_ON waits its second second, and waits behind it.
   server.ReplyTo("toc_add_buddy", {"IM_IN:bob:F:during the wait"});
   client.ClearLines();
+  platform::ResetDeepestHandlerNesting();
   server.SendSignOn();
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "during the wait")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(client.CountLines(BuddyMessage("bob", "during the wait")), 1u);
   const std::uint32_t readd = TickOf(client, Notice(ReaddingNotice + support::Toc().ServerBuddyList));
   EXPECT_GT(TickOf(client, BuddyMessage("bob", "during the wait")) - readd, 1000u);
+  // The waits are timers: no handler ran inside another meanwhile.
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
 }
 
 TEST(Pause, DisconnectDuringAReaddWaitEndsTheSignOn) {
