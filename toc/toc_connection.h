@@ -35,12 +35,10 @@ class TTocConnection : public TTocCommands {
   static constexpr std::uint32_t AutoReplyPause = 5000;  // no further automatic reply meanwhile
   static constexpr std::uint32_t ReaddWait = 1000 + 1;   // each of the two waits of a SIGN_ON after a PAUSE: over 1 s
   // Whether each is running: toc_init_done still to go, automatic replies
-  // held back, a sign-on under its time limit, a SIGN_ON after a PAUSE that
-  // waits (and the frames behind it with it).
+  // held back, a sign-on under its time limit.
   bool InitDonePending() const;
   bool AutoReplyHeld() const;
   bool SignOnWatchRunning() const;
-  bool ReaddPending() const { return Readd != TReaddStep::None; }
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
@@ -178,6 +176,8 @@ class TTocConnection : public TTocCommands {
   void ImQueueTick();
   void ReaddTick();
   void CompleteSignOnMessage();
+  // A SIGN_ON after a PAUSE waits, and the frames behind it with it.
+  bool ReaddPending() const { return Readd != TReaddStep::None; }
   void ReadReceived();
   void StreamBroken();
   void StartSignOnWatch();

@@ -78,10 +78,13 @@ TEST_F(Nesting, UntakenBytesHoldFurtherReadsUntilTheOwnerTakesThem) {
   const std::string burst(1 << 20, 'b');
   client.SendText(burst);
 
-  // Not taken: one event, and no further one however long the loop runs.
+  // Not taken: one event, and no further one however long the loop runs,
+  // which sleeps meanwhile rather than spin on the waiting bytes.
   ASSERT_TRUE(Until([&] { return events == 1; }));
-  Until([] { return false; }, 200);
+  const double cpuStart = systemtest::ProcessCpuMs();
+  Until([] { return false; }, 300);
   EXPECT_EQ(events, 1);
+  EXPECT_LT(systemtest::ProcessCpuMs() - cpuStart, 150.0);
 
   // Taken later: what the event brought, then the rest, a slice per event.
   received = accepted->ReceiveText();
