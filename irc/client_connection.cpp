@@ -204,6 +204,10 @@ void TIrcSession::HandleReceivedLines() {
       TellLineTooLong();
       continue;
     }
+    if (!PresenceTold && Events != nullptr) {
+      PresenceTold = true;
+      Events->OnClientPresent(true);
+    }
     HandleClientLine(line);
   }
   ShrinkReceiveBuffer();

@@ -59,6 +59,7 @@ class TIrcSession : public TIrcChannel {
   void SendChatInvite(const std::string& nick, const std::string& channel) override;
   void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
+  void EndWhois(const std::string& nick, const std::vector<std::string>& lines) override;
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
@@ -114,6 +115,8 @@ class TIrcSession : public TIrcChannel {
   void HandleRemoveBuddy(const std::string& line);
   void HandlePermit(const std::string& line);
   void HandleDeny(const std::string& line);
+  void HandleWarn(const std::string& line);
+  void HandleSave(const std::string& line);
 
   // Whether the current client asked for capabilities before its first NICK;
   // such a client is welcomed with 001 at registration.
@@ -179,6 +182,8 @@ class TIrcSession : public TIrcChannel {
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
   bool Negotiated = false;
+  // Whether the owner has been told that the client is there (its first line).
+  bool PresenceTold = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;

@@ -2,6 +2,8 @@
 // cuts frames out of FlapBuffer, and the sign-off.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,23 +29,35 @@ constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
 constexpr std::uint32_t ImQueueFirstWait = 1000;
 constexpr char FrameMarker = '*';
 
-}  // namespace
-
-std::unique_ptr<platform::TTimer> TTocConnection::MakeTimer(std::uint32_t interval, void (TTocConnection::*tick)()) {
+// A timer of this object's own, stopped until its owner starts it.
+std::unique_ptr<platform::TTimer> StoppedTimer(std::function<void()> tick) {
   auto timer = std::make_unique<platform::TTimer>(nullptr);
   timer->SetEnabled(false);
-  timer->SetInterval(interval);
-  timer->OnTimer = [this, tick] { (this->*tick)(); };
+  timer->OnTimer = std::move(tick);
   return timer;
 }
 
+}  // namespace
+
 TTocConnection::TTocConnection(platform::TClientSocket& socket)
     : Socket(socket),
-      InitDoneTimer(MakeTimer(InitDoneWait, &TTocConnection::InitDoneTick)),
-      AutoReplyTimer(MakeTimer(AutoReplyPause, &TTocConnection::AutoReplyTick)),
-      SignOnTimer(MakeTimer(SignOnTimeout, &TTocConnection::SignOnWatchTick)),
-      ImQueueTimer(MakeTimer(ImQueueFirstWait, &TTocConnection::ImQueueTick)),
-      ReaddTimer(MakeTimer(ReaddWait, &TTocConnection::ReaddTick)) {
+      InitDoneTimer(StoppedTimer([this] { InitDoneTick(); })),
+      AutoReplyTimer(StoppedTimer([this] { AutoReplyTick(); })),
+      SignOnTimer(StoppedTimer([this] { SignOnWatchTick(); })),
+      ImQueueTimer(StoppedTimer([this] { ImQueueTick(); })),
+      ReaddTimer(StoppedTimer([this] { ReaddTick(); })),
+      ReconnectTimer(StoppedTimer([this] { ReconnectTimerTick(); })),
+      ProfileTimer(StoppedTimer([this] { ProfileTimerTick(); })),
+      ProfileFetch(std::make_unique<THttpFetch>()),
+      IdleTimer(StoppedTimer([this] { IdleTimerTick(); })) {
+  InitDoneTimer->SetInterval(InitDoneWait);
+  AutoReplyTimer->SetInterval(AutoReplyPause);
+  SignOnTimer->SetInterval(SignOnTimeout);
+  ImQueueTimer->SetInterval(ImQueueFirstWait);
+  ReaddTimer->SetInterval(ReaddWait);
+  ProfileTimer->SetInterval(ProfileTimeout);
+  // No IRC client is there yet: the user counts as away from the gateway from the start.
+  SetUserPresent(false);
   Socket.OnRead = [this] { TocDataArrived(); };
   Socket.OnConnect = [this] { TocConnected(); };
   Socket.OnDisconnect = [this] { TocDisconnected(); };
@@ -56,6 +70,8 @@ TTocConnection::~TTocConnection() {
   Socket.OnConnect = nullptr;
   Socket.OnDisconnect = nullptr;
   Socket.OnError = nullptr;
+  WipeSecret(HeldPassword);
+  WipeSecret(RoastedPassword);
 }
 
 bool TTocConnection::InitDonePending() const { return InitDoneTimer->Enabled(); }
@@ -129,6 +145,12 @@ void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& d
 }
 
 void TTocConnection::SignOff() {
+  // The user's sign-off: nothing signs on again by itself after it.
+  StopReconnecting();
+  EndSession();
+}
+
+void TTocConnection::EndSession() {
   SignedOn = false;
   ClearFlapBuffer();
   StopSignOnWatch();
@@ -139,6 +161,7 @@ void TTocConnection::SignOff() {
   ReaddTimer->SetEnabled(false);
   // What waits for a session that has ended is not sent to the next one.
   DiscardIms();
+  FailAllProfiles("the connection to AIM has closed");
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
   if (Events != nullptr) Events->OnSignedOff();
@@ -147,6 +170,8 @@ void TTocConnection::SignOff() {
 void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
+  StoredConfig = {};
+  ConfigBytesNotKept = 0;
   ForgetKeptPrivacy();
   TocPaused = false;
   if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
@@ -185,6 +210,12 @@ void TTocConnection::ReadFrames() {
     const TFlapHeader header = ReadFlapHeader(unread);
 
     if (header.Type == FlapSignoff) {
+      // The server put this session off on purpose (a sign-on elsewhere, for
+      // one): signing on again would only put the other one off in turn.
+      if (ReconnectArmed) {
+        StopReconnecting();
+        if (Events != nullptr) Events->OnReconnectStopped(TReconnectStop::EndedByServer);
+      }
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
       ClearFlapBuffer();
@@ -210,8 +241,9 @@ void TTocConnection::StreamBroken() {
 }
 
 void TTocConnection::TocDisconnected() {
-  SignOff();
+  EndSession();
   if (Events != nullptr) Events->OnConnectionClosed(PeerHostName());
+  ScheduleReconnect();
 }
 
 void TTocConnection::TocSocketError(int errorCode, bool& handled) {
@@ -225,6 +257,7 @@ void TTocConnection::TocSocketError(int errorCode, bool& handled) {
   if (SignOnStep == TSignOnStep::Connecting && !SocketOpen()) {
     StopSignOnWatch();
     if (Events != nullptr) Events->OnConnectFailed();
+    ScheduleReconnect();
   }
 }
 

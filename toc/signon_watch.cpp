@@ -25,8 +25,11 @@ void TTocConnection::SignOnTimedOut() {
   if (Events != nullptr) Events->OnSignOnTimedOut(step);
   // A socket that is no longer open raises no disconnect to say so.
   const bool open = SocketOpen();
-  SignOff();
-  if (!open && Events != nullptr) Events->OnConnectFailed();
+  EndSession();
+  if (!open) {
+    if (Events != nullptr) Events->OnConnectFailed();
+    ScheduleReconnect();
+  }
 }
 
 }  // namespace toc

@@ -15,9 +15,6 @@
 namespace toctest {
 namespace {
 
-
-
-
 struct TMessageCase {
   std::string Message;
   TLog Events;
