@@ -160,7 +160,8 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
-  Negotiated = false;
+  Negotiating = false;
+  PendingNick.clear();
 }
 
 void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {

@@ -141,9 +141,9 @@ TEST_F(ChatRoomTest, TheRoomAnswersNamesWhoAndTopicFromItsMembers) {
                 Numeric("332", "#retro_lounge :Retro Lounge"),
                 Numeric("482", "#retro_lounge :The topic of a room is its name"),
             }));
-  // "#CONTACT_LIST" keeps its old answers: none.
+  // A JOIN of "#CONTACT_LIST", where the client always is, changes nothing.
   Client->ClearLines();
-  Say({"NAMES #CONTACT_LIST", "WHO #CONTACT_LIST", "TOPIC #CONTACT_LIST", "JOIN #CONTACT_LIST"});
+  Say({"JOIN #CONTACT_LIST", "JOIN #contact_list"});
   EXPECT_TRUE(Client->Lines().empty());
 }
 
