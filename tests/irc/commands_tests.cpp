@@ -160,6 +160,13 @@ TEST_F(CommandsTest, TheContactListAnswersTheQueriesOfAChannel) {
     Say({row.Line});
     EXPECT_EQ(Client->Lines(), row.Reply) << row.Line;
   }
+
+  // One WHOIS answers eight nicks; the ninth is refused.
+  Client->ClearLines();
+  Say({"WHOIS n1,n2,n3,n4,n5,n6,n7,n8,n9,n10"});
+  ASSERT_EQ(Client->Lines().size(), 17u);
+  EXPECT_EQ(Client->Lines()[15], Numeric("318", "n8 :End"));
+  EXPECT_EQ(Client->Lines()[16], Numeric("407", "n9 :Too many targets"));
 }
 
 TEST_F(CommandsTest, ATopicNotYetSetIsAnsweredAsNone) {
