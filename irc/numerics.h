@@ -45,7 +45,6 @@ inline constexpr char ErrUnknownCommand[] = "421";
 inline constexpr char ErrNoNicknameGiven[] = "431";
 inline constexpr char ErrNotOnChannel[] = "442";
 inline constexpr char ErrNeedMoreParams[] = "461";
-inline constexpr char ErrUnknownMode[] = "472";
 inline constexpr char ErrChanOpPrivsNeeded[] = "482";
 inline constexpr char ErrUsersDontMatch[] = "502";
 
