@@ -111,8 +111,8 @@ class TIrcSession : public TIrcChannel {
   void HandleList(const TIrcMessage& message);
 
   // A PRIVMSG's text to "#CONTACT_LIST": a gateway command when its first word
-  // is one, in any case; each command takes the text after that word and the
-  // one character that follows it.
+  // is one, whole and in any case; each command takes the text after that
+  // word and its blank, as typed.
   void HandleGatewayCommand(const std::string& text);
   void ShowHelp(const std::string& argument);
   void HandleConnect(const std::string& argument);
