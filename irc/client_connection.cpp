@@ -162,6 +162,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   ClearReceiveBuffer();
   Negotiating = false;
   PendingNick.clear();
+  PendingWhois.clear();
 }
 
 void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
@@ -180,6 +181,10 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
     if (taken == TTaken::TooLong) {
       TellLineTooLong();
       continue;
+    }
+    if (!PresenceTold && Events != nullptr) {
+      PresenceTold = true;
+      Events->OnClientPresent(true);
     }
     HandleClientLine(line);
   }

@@ -24,6 +24,8 @@ constexpr const char* HelpLines[] = {
     "    REMOVEBUDDY <buddy1> ... <buddyN> - remove a buddy",
     "    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode",
     "    DENY <buddy1> ... <buddyN> - add buddy to deny mode",
+    "    WARN <buddy> [anon] - warn a user (anon: without your name)",
+    "    SAVE - store the buddy list, permit and deny lists on the server",
     "    DISCONNECT - Disconnect from AIM",
     "    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it to leave",
 };
@@ -41,6 +43,8 @@ constexpr TGatewayCommand GatewayCommands[] = {
     {"REMOVEBUDDY", &TIrcSession::HandleRemoveBuddy},
     {"PERMIT", &TIrcSession::HandlePermit},
     {"DENY", &TIrcSession::HandleDeny},
+    {"WARN", &TIrcSession::HandleWarn},
+    {"SAVE", &TIrcSession::HandleSave},
 };
 
 }  // namespace
@@ -91,6 +95,14 @@ void TIrcSession::HandlePermit(const std::string& names) {
 
 void TIrcSession::HandleDeny(const std::string& names) {
   GatewayNotice(DenyingText + (Events != nullptr ? Events->OnDeny(names) : names));
+}
+
+void TIrcSession::HandleWarn(const std::string& argument) {
+  if (Events != nullptr) Events->OnWarnCommand(argument);
+}
+
+void TIrcSession::HandleSave(const std::string&) {
+  if (Events != nullptr) Events->OnSaveCommand();
 }
 
 }  // namespace irc

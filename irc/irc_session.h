@@ -61,6 +61,7 @@ class TIrcSession : public TIrcChannel {
   void SendChatInvite(const std::string& nick, const std::string& channel) override;
   void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
+  void EndWhois(const std::string& nick, const std::vector<std::string>& lines) override;
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
@@ -121,6 +122,8 @@ class TIrcSession : public TIrcChannel {
   void HandleRemoveBuddy(const std::string& argument);
   void HandlePermit(const std::string& argument);
   void HandleDeny(const std::string& argument);
+  void HandleWarn(const std::string& argument);
+  void HandleSave(const std::string& argument);
   // A PRIVMSG to a buddy's nick: handed on at once; the TOC side queues it
   // under the server's rate limit, so nothing waits here.
   void HandleBuddyPrivmsg(const std::string& nick, const std::string& text);
@@ -175,8 +178,9 @@ class TIrcSession : public TIrcChannel {
   // The welcome numerics and the join, once the nick is known and no
   // capability negotiation is open.
   void CompleteRegistration();
-  // The replies about one nick of a WHOIS, its end not included.
-  void SendWhoisReplies(const std::string& nick);
+  // The replies about one nick of a WHOIS, its end not included; true when
+  // the end comes later, with the buddy's profile (EndWhois).
+  bool SendWhoisReplies(const std::string& nick);
   // The lines of a query about the channel (#CONTACT_LIST or a room's);
   // each ends with its end numeric.
   void SendChannelModes(const std::string& channel, const TIrcMessage& message);
@@ -209,8 +213,14 @@ class TIrcSession : public TIrcChannel {
   std::string PendingNick;
   // The text the contact list's topic shows, for TOPIC and LIST.
   std::string ContactListTopic;
+  // The WHOIS that wait for a buddy's profile: the name the owner was asked
+  // about, and the nick as the client asked, which their end names.
+  static constexpr std::size_t PendingWhoisLimit = 16;
+  std::vector<std::pair<std::string, std::string>> PendingWhois;
   // When this server started: the channels' creation time (329).
   std::int64_t StartTime = static_cast<std::int64_t>(std::time(nullptr));
+  // Whether the owner has been told that the client is there (its first line).
+  bool PresenceTold = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;

@@ -19,6 +19,7 @@ inline constexpr char RplWhoWasUser[] = "314";
 inline constexpr char RplEndOfWho[] = "315";
 inline constexpr char RplWhoisIdle[] = "317";
 inline constexpr char RplEndOfWhois[] = "318";
+inline constexpr char RplWhoisSpecial[] = "320";
 inline constexpr char RplListStart[] = "321";
 inline constexpr char RplList[] = "322";
 inline constexpr char RplListEnd[] = "323";

@@ -1,6 +1,7 @@
 // The IRC queries answered from what the owner knows of buddies: WHOIS,
 // WHOWAS, ISON, USERHOST; PING and AWAY; and QUIT.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,35 +58,53 @@ void TIrcSession::HandleWhois(const TIrcMessage& message) {
       SendNumeric(ErrTooManyTargets, nicks[i] + TooManyTargetsText);
       break;
     }
-    SendWhoisReplies(nicks[i]);
-    SendNumeric(RplEndOfWhois, nicks[i] + EndText);
+    if (!SendWhoisReplies(nicks[i])) SendNumeric(RplEndOfWhois, nicks[i] + EndText);
   }
 }
 
-void TIrcSession::SendWhoisReplies(const std::string& nick) {
+bool TIrcSession::SendWhoisReplies(const std::string& nick) {
   // Every line names the nick as asked, so that the client shows them together.
   if (IsOwnNick(nick)) {
     SendNumeric(RplWhoisUser, nick + UserText + ClientNick);
     SendNumeric(RplWhoisServer, nick + " " + GatewayNick + GatewayServerText);
-    return;
+    return false;
   }
   if (SameNick(nick, GatewayNick)) {
     SendNumeric(RplWhoisUser, nick + GatewayUserText);
     SendNumeric(RplWhoisServer, nick + " " + GatewayNick + GatewayServerText);
-    return;
+    return false;
   }
   const std::string name = BuddyName(nick);
   const std::optional<TBuddyPresence> buddy = Events != nullptr ? Events->OnlineBuddy(name) : std::nullopt;
   if (!buddy) {
     SendNumeric(ErrNoSuchNick, nick + NoSuchNickText);
-    return;
+    return false;
   }
   const std::string network = buddy->InternetUser ? InternetNetwork : AolNetwork;
   const std::string presence = buddy->Away ? AwayState : HereState;
   SendNumeric(RplWhoisUser, nick + " " + name + " " + PseudoHost + AimBuddyText);
   SendNumeric(RplWhoisServer, nick + " " + GatewayNick + ConnectedViaText + network + CurrentlyText + presence);
   SendNumeric(RplWhoisIdle, nick + " " + buddy->IdleSeconds + " " + buddy->SignonTime + IdleText);
-  // Further lines about the buddy go here, before the end.
+  // The profile, when asked for, comes later with the end (EndWhois).
+  if (!Events->OnWhoisProfile(name)) return false;
+  if (PendingWhois.size() >= PendingWhoisLimit) {
+    // The oldest ends now, without its profile, rather than never.
+    SendNumeric(RplEndOfWhois, PendingWhois.front().second + EndText);
+    PendingWhois.erase(PendingWhois.begin());
+  }
+  PendingWhois.emplace_back(name, nick);
+  return true;
+}
+
+void TIrcSession::EndWhois(const std::string& name, const std::vector<std::string>& lines) {
+  // Only the end of a WHOIS this client asked: any other would stand alone.
+  const auto pending = std::find_if(PendingWhois.begin(), PendingWhois.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+  if (pending == PendingWhois.end()) return;
+  const std::string nick = pending->second;
+  PendingWhois.erase(pending);
+  for (const std::string& line : lines) SendNumeric(RplWhoisSpecial, nick + " :" + line);
+  SendNumeric(RplEndOfWhois, nick + EndText);
 }
 
 void TIrcSession::HandleWhowas(const TIrcMessage& message) {

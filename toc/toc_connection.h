@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "toc/flap.h"
+#include "toc/http_fetch.h"
 #include "toc/im_rate.h"
+#include "toc/stored_config.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
 
@@ -53,6 +56,13 @@ class TTocConnection : public TTocCommands {
   void InviteToChat(const std::string& id, const std::string& name) override;
   void AcceptChat(const std::string& id) override;
   void LeaveChat(const std::string& id) override;
+  void SetProfile(const std::string& html) override;
+  bool GetInfo(const std::string& name) override;
+  void GetStatus(const std::string& name) override;
+  void Warn(const std::string& name, bool anonymous) override;
+  void SetUserPresent(bool present) override;
+  void SetIdleMinutes(std::uint32_t minutes) override;
+  TSaveResult SaveConfig() override;
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override;
   std::string Host() const override;
@@ -123,6 +133,18 @@ class TTocConnection : public TTocCommands {
   void HandleChatInvite(const std::string& message);
   void HandleChatLeft(const std::string& message);
   void HandleEviled(const std::string& message);
+  void HandleGotoUrl(const std::string& message);
+
+  // How long one profile may take, from toc_get_info to the page's last
+  // byte, and how many may wait.
+  static constexpr std::uint32_t ProfileTimeout = 15000;
+  static constexpr std::size_t ProfileQueueLimit = 8;
+  // The waits between attempts to sign on again: the first, and the longest.
+  static constexpr std::uint32_t FirstReconnectWait = 5;     // seconds
+  static constexpr std::uint32_t LongestReconnectWait = 300;
+  // After ERROR 983 the server wants this long between sign-ons.
+  static constexpr std::uint32_t TooFrequentWait = 600;
+  static constexpr std::uint32_t DefaultIdleMinutes = 10;
 
   // An instant message waiting for its turn under the server's rate limit.
   struct TQueuedIm {
@@ -170,6 +192,25 @@ class TTocConnection : public TTocCommands {
   void ForgetKeptPrivacy();
   void ReaddPrivacy();
   bool WaitWhileConnected(std::uint32_t ms);
+  // The sign-off of the session, whoever ends it; SignOff is the user's.
+  void EndSession();
+  // Signing on again by itself (reconnect.cpp): armed by CONNECT, disarmed
+  // by DISCONNECT, a wrong password or the server's sign-off frame.
+  void ScheduleReconnect();
+  void ReconnectTimerTick();
+  void StopReconnecting();
+  // Profiles (profiles.cpp): one asked at a time, in order.
+  void AskNextProfile();
+  void ProfileTimerTick();
+  void ProfileFetched(bool ok, const std::string& body);
+  void FinishProfile(bool ok, const std::string& text);
+  void FailAllProfiles(const std::string& reason);
+  // The user's profile and idle state, given at every sign-on (user_state.cpp).
+  void GiveProfile();
+  void IdleTimerTick();
+  void TellIdle();
+  // The user's additions and removals, in the list SAVE stores (save_config.cpp).
+  void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
   void StartSignOnWatch();
   void StopSignOnWatch();
   bool SocketOpen() const;
@@ -182,6 +223,37 @@ class TTocConnection : public TTocCommands {
   // bytes, so that every frame is handled once and in order.
   bool ReadLoopRunning = false;
   std::uint32_t CloseCount = 0;
+
+  std::unique_ptr<platform::TTimer> ReconnectTimer;
+  bool ReconnectArmed = false;
+  std::uint32_t ReconnectAttempt = 0;
+  std::uint32_t ReconnectFloor = 0;  // seconds the next wait is at least
+  // The roasted password (as good as the password to the server), held only
+  // while signing on again is armed, and wiped when it is disarmed.
+  std::string HeldPassword;
+
+  struct TProfileRequest {
+    std::string Name;  // normalized
+    bool Fetching = false;
+  };
+  std::deque<TProfileRequest> ProfileRequests;
+  // GOTO_URLs still owed for requests that ran out of time: skipped when they come.
+  std::uint32_t LateProfileAnswers = 0;
+  std::unique_ptr<platform::TTimer> ProfileTimer;
+  std::unique_ptr<THttpFetch> ProfileFetch;
+
+  std::string Profile;  // quoted; empty: none
+  std::uint32_t IdleMinutes = DefaultIdleMinutes;
+  bool UserPresent = false;
+  std::uint32_t AbsentSince = 0;  // tick count
+  bool IdleTold = false;
+  std::unique_ptr<platform::TTimer> IdleTimer;
+
+  // The configuration CONFIG brought (or the last one saved), with the
+  // buddies the user added and removed since; within KeptListLimit bytes,
+  // past which the names' bytes are counted instead.
+  TStoredConfig StoredConfig;
+  std::size_t ConfigBytesNotKept = 0;
 };
 
 }  // namespace toc

@@ -48,6 +48,21 @@ class TFakeToc : public toc::TTocCommands {
   }
   void AcceptChat(const std::string& id) override { Log.push_back("toc chat accept " + id); }
   void LeaveChat(const std::string& id) override { Log.push_back("toc chat leave " + id); }
+  void SetProfile(const std::string& html) override { Log.push_back("toc profile " + html); }
+  bool GetInfo(const std::string& name) override {
+    Log.push_back("toc get info " + name);
+    return SignedOn;
+  }
+  void GetStatus(const std::string& name) override { Log.push_back("toc get status " + name); }
+  void Warn(const std::string& name, bool anonymous) override {
+    Log.push_back("toc warn " + name + (anonymous ? " anon" : " norm"));
+  }
+  void SetUserPresent(bool present) override { Log.push_back(present ? "toc present" : "toc absent"); }
+  void SetIdleMinutes(std::uint32_t minutes) override { Log.push_back("toc idle " + std::to_string(minutes)); }
+  toc::TSaveResult SaveConfig() override {
+    Log.push_back("toc save");
+    return Saved;
+  }
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override { return Name; }
   std::string Host() const override { return "toc.example"; }
@@ -55,6 +70,7 @@ class TFakeToc : public toc::TTocCommands {
 
   bool SignedOn = false;
   std::string Name = "Joe";
+  toc::TSaveResult Saved;
 
  private:
   // The names as given, comma-separated, and sent back upper-cased so that
@@ -110,6 +126,9 @@ class TFakeChannel : public irc::TIrcChannel {
     Log.push_back("join failed " + channel + " " + reason);
   }
   void ReplayPlayback() override { Log.push_back("replay"); }
+  void EndWhois(const std::string& nick, const std::vector<std::string>& lines) override {
+    Log.push_back("end whois " + nick + Joined(lines));
+  }
 
  private:
   TLog& Log;
@@ -256,7 +275,7 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   Bridge.OnAway("");
   Bridge.OnDisconnectCommand();
   EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
-                          "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
+                          "toc get status bob", "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
   Bridge.CompleteSignOn();
   EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
@@ -543,7 +562,8 @@ TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
   EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "o_neil_x"}));
   // A member's nick is the user's everywhere: a private message to it reaches the member.
   Bridge.OnMessageToBuddy("o_neil_x", "hey");
-  EXPECT_EQ(Take(), (TLog{"toc im o'neil.x hey"}));
+  // Not a buddy: the server is asked whether the message can arrive.
+  EXPECT_EQ(Take(), (TLog{"toc get status o'neil.x", "toc im o'neil.x hey"}));
 
   // A new client of the channel sees the room again, with its members.
   Bridge.OnChannelJoined();

@@ -1,6 +1,7 @@
 // How a client's line is taken apart and which command it is; and the
 // queries clients send by themselves about "#CONTACT_LIST" and the user.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,6 @@ TEST_F(CommandsTest, ALineIsTakenApartAndItsCommandWordMatchedWholeInAnyCase) {
   SignOn();
   BuddyOnline("bob");
   Client->ClearLines();
-  const std::vector<std::string> whoisBob = {
-      Numeric("311", "bob-AIM bob aim.toc.gateway * :AIM Buddy"),
-      Numeric("312", "bob-AIM PelmoTOC :Connected via: INTERNET, and is currently here"),
-      Numeric("317", "bob-AIM 0 1700000000 :seconds idle, signon time"),
-      Numeric("318", "bob-AIM :End"),
-  };
   const TLineCase cases[] = {
       // A longer word is another command, and one the gateway does not know.
       {"PARTY #CONTACT_LIST", {Numeric("421", "PARTY :Unknown command")}},
@@ -39,9 +34,7 @@ TEST_F(CommandsTest, ALineIsTakenApartAndItsCommandWordMatchedWholeInAnyCase) {
       {"FOO bar :baz", {Numeric("421", "FOO :Unknown command")}},
       {"frob", {Numeric("421", "FROB :Unknown command")}},
       {"X" + std::string(100, 'Y'), {Numeric("421", "X" + std::string(31, 'Y') + " :Unknown command")}},
-      {"wHoIs bob-AIM", whoisBob},
-      // A prefix and message tags are skipped.
-      {":alice!user@localhost WHOIS bob-AIM", whoisBob},
+      // Message tags and a prefix are skipped.
       {"@time=2026-01-01T00:00:00.000Z;msgid=1 :alice PING :tok", {":PelmoTOC PONG PelmoTOC :tok"}},
       {"@label=x PING tok", {":PelmoTOC PONG PelmoTOC :tok"}},
       {"  PING   :two words", {":PelmoTOC PONG PelmoTOC :two words"}},
@@ -75,7 +68,21 @@ TEST_F(CommandsTest, ALineIsTakenApartAndItsCommandWordMatchedWholeInAnyCase) {
     EXPECT_EQ(Client->Lines(), row.Reply) << row.Line;
   }
   EXPECT_TRUE(Toc->Commands().empty());
-  EXPECT_TRUE(support::Toc().SignedOn);
+
+  // The WHOIS of an online buddy ends once its profile is there.
+  const std::vector<std::string> whoisBob = {
+      Numeric("311", "bob-AIM bob aim.toc.gateway * :AIM Buddy"),
+      Numeric("312", "bob-AIM PelmoTOC :Connected via: INTERNET, and is currently here"),
+      Numeric("317", "bob-AIM 0 1700000000 :seconds idle, signon time"),
+      Numeric("320", "bob-AIM :Username : bob"),
+      Numeric("318", "bob-AIM :End"),
+  };
+  for (const std::string line : {"wHoIs bob-AIM", ":alice!user@localhost WHOIS bob-AIM"}) {
+    Client->ClearLines();
+    Say({line});
+    ASSERT_TRUE(Client->WaitForLine(whoisBob.back())) << line;
+    EXPECT_EQ(Client->Lines(), whoisBob) << line;
+  }
 }
 
 TEST_F(CommandsTest, MessagesWithAndWithoutTheirColonReachTheBuddy) {
@@ -167,6 +174,29 @@ TEST_F(CommandsTest, TheContactListAnswersTheQueriesOfAChannel) {
   ASSERT_EQ(Client->Lines().size(), 17u);
   EXPECT_EQ(Client->Lines()[15], Numeric("318", "n8 :End"));
   EXPECT_EQ(Client->Lines()[16], Numeric("407", "n9 :Too many targets"));
+}
+
+TEST_F(CommandsTest, AWhoisThatWaitsForAProfileEndsUnderTheNickAsAskedAndOnlyForItsClient) {
+  ConnectClient();
+  SignOn();
+  BuddyOnline("bob");
+  Client->ClearLines();
+  Say({"WHOIS BOB-aim"});
+  ASSERT_TRUE(Client->WaitForLine(Numeric("318", "BOB-aim :End")));
+  EXPECT_EQ(Client->Lines().front(), Numeric("311", "BOB-aim BOB aim.toc.gateway * :AIM Buddy"));
+  EXPECT_EQ(Client->CountContaining(" 320 alice BOB-aim :"), 1u);
+
+  // The client leaves while the profile is on its way: the next one is told nothing of it.
+  Toc->SetHttpSilent(true);
+  Say({"WHOIS bob-AIM"});
+  ASSERT_TRUE(Toc->WaitFor([this] { return Toc->HttpRequests().size() == 2; }));
+  Client->Close();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  Client = std::make_unique<support::TIrcTestClient>();
+  ConnectClient();
+  // The fetch gives up after 15 s.
+  EXPECT_FALSE(Client->WaitForLineContaining(" 318 ", 20000));
+  EXPECT_EQ(Client->CountContaining(" 320 "), 0u);
 }
 
 TEST_F(CommandsTest, ATopicNotYetSetIsAnsweredAsNone) {

@@ -62,6 +62,8 @@ TEST_F(ContactListTest, HelpShowsTheCommands) {
                                  Notice("    REMOVEBUDDY <buddy1> ... <buddyN> - remove a buddy"),
                                  Notice("    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode"),
                                  Notice("    DENY <buddy1> ... <buddyN> - add buddy to deny mode"),
+                                 Notice("    WARN <buddy> [anon] - warn a user (anon: without your name)"),
+                                 Notice("    SAVE - store the buddy list, permit and deny lists on the server"),
                                  Notice("    DISCONNECT - Disconnect from AIM"),
                                  Notice("    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it "
                                         "to leave"),

@@ -104,8 +104,11 @@ TEST_F(QueriesTest, BuddiesWithBlanksAndOddNamesAreShownAndAnsweredUnderTheirNic
 
   Client->ClearLines();
   Say({"WHOIS JohnDoe-AIM", "ISON johndoe-AIM xJOIN_evil__x-AIM John-AIM"});
+  // Signed on, the WHOIS ends with the buddy's profile, which comes after the ISON's answer.
+  ASSERT_TRUE(Client->WaitForLineContaining(" 318 "));
   std::vector<std::string> expected = WhoisReply("JohnDoe", "INTERNET", "here", "0");
-  expected.push_back(":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  expected.insert(expected.end() - 1, ":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  expected.insert(expected.end() - 1, ":PelmoTOC 320 alice JohnDoe-AIM :Username : johndoe");
   EXPECT_EQ(Client->Lines(), expected);
 
   Say({"PRIVMSG JohnDoe-AIM :hi", "PRIVMSG xJOIN_evil__x-AIM :yo"});
@@ -173,8 +176,8 @@ TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
   SignOn();
   Say({"PRIVMSG bob-AIM :hello {there} \"you\"", "PRIVMSG bob-AIM :\001ACTION waves hi\001",
        "PRIVMSG Carol-AIM :a:b", "PRIVMSG #contact_list :hello", "PRIVMSG #CONTACT_LIST :not a command"});
-  ASSERT_TRUE(Toc->WaitForCommandCount(3));
-  EXPECT_EQ(Toc->Commands(), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
+  ASSERT_TRUE(Toc->WaitFor([this] { return Toc->CommandsStartingWith("toc_send_im").size() >= 3; }));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
                                                         "toc_send_im bob \"/me waves hi\"",
                                                         "toc_send_im carol \"a:b\""}));
   EXPECT_TRUE(Client->Lines().empty());
@@ -185,9 +188,9 @@ TEST_F(QueriesTest, AMessageToANickWithoutTheBuddySuffixReachesNobody) {
   SignOn();
   // Cutting the suffix off "carol" would have sent the message to "c".
   Say({"PRIVMSG carol :for carol", "PRIVMSG -AIM :empty", "PRIVMSG Dave-aim :hi"});
-  ASSERT_TRUE(Toc->WaitForCommandCount(1));
+  ASSERT_TRUE(Toc->WaitForCommand("toc_send_im"));
   ASSERT_TRUE(Client->Sync());
-  EXPECT_EQ(Toc->Commands(), std::vector<std::string>{"toc_send_im dave \"hi\""});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"), std::vector<std::string>{"toc_send_im dave \"hi\""});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401 alice carol :No such nick/channel",
                                                        ":PelmoTOC 401 alice -AIM :No such nick/channel"}));
 }
@@ -204,7 +207,7 @@ TEST_F(QueriesTest, MessagesInOneReadGoAt1000And500MsSpacingAndHoldUpNothingElse
   Say({"PRIVMSG a-AIM :1", "PRIVMSG b-AIM :2", "PRIVMSG c-AIM :3"});
   EXPECT_LT(platform::GetTickCount() - start, 500u);
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_TRUE(Toc->WaitForCommandCount(3));
+  ASSERT_TRUE(Toc->WaitFor([&sent] { return sent.size() >= 3; }));
   ASSERT_EQ(sent.size(), 3u);
   const std::uint32_t gaps[] = {sent[1] - sent[0], sent[2] - sent[1]};
   const std::uint32_t expected[] = {1000, 500};

@@ -65,6 +65,12 @@ class TChatEvents : public toc::TTocEvents {
   void OnSocketError(int) override {}
   void OnConnectFailed() override {}
   void OnSignOnTimedOut(toc::TSignOnStep) override {}
+  void OnReconnectScheduled(std::uint32_t, std::uint32_t) override {}
+  void OnReconnecting(std::uint32_t) override {}
+  void OnReconnectStopped(toc::TReconnectStop) override {}
+  void OnProfile(const std::string&, const std::string&) override {}
+  void OnProfileFailed(const std::string&, const std::string&) override {}
+  void OnProfileCut(std::size_t) override {}
 
   TLog Log;
 };

@@ -195,8 +195,11 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: ")));
   ASSERT_TRUE(server.WaitForDisconnect());
   client.Sync();
-  const std::vector<std::string> expected = {BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"),
-                                             Notice("Disconnected: " + host)};
+  // The server put the session off on purpose: no sign-on again by itself.
+  const std::vector<std::string> expected = {
+      Notice("Not signing on again by itself: the server ended the session (signed on elsewhere?). Type CONNECT "
+             "to sign on."),
+      BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"), Notice("Disconnected: " + host)};
   EXPECT_EQ(client.Lines(), expected);
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_FALSE(support::Toc().SignedOn);
@@ -279,8 +282,10 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     if (reset) expected.push_back(Notice("Winsock Error: 10054"));
     expected.push_back(Topic("Not connected to AIM"));
     const std::vector<std::string>& lines = session.Client().Lines();
-    ASSERT_EQ(lines.size(), expected.size() + 1) << reset;
+    ASSERT_EQ(lines.size(), expected.size() + 3) << reset;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin())) << reset;
+    EXPECT_EQ(lines[lines.size() - 2], Notice("Signing on to AIM again in 5 seconds (attempt 1).")) << reset;
+    EXPECT_EQ(lines.back(), Topic("Not connected to AIM; signing on again in 5 seconds")) << reset;
     EXPECT_FALSE(support::Toc().SignedOn);
     EXPECT_FALSE(support::Shell().TocSocket->Active());
   }
@@ -300,14 +305,18 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     ASSERT_TRUE(session.Client().WaitForLine(Topic("Not connected to AIM"))) << c.Name;
     ASSERT_TRUE(session.Client().Sync());
     const std::vector<std::string> lines = session.Client().Lines();
-    ASSERT_EQ(lines.size(), 3u) << c.Name;
+    ASSERT_EQ(lines.size(), 5u) << c.Name;
     EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u) << c.Name;
     EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code))) << c.Name;
     EXPECT_EQ(lines[2], Topic("Not connected to AIM")) << c.Name;
-    EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM") << c.Name;
+    // The next attempt comes by itself, and the page and the tray say so.
+    EXPECT_EQ(lines[3], Notice("Signing on to AIM again in 5 seconds (attempt 1).")) << c.Name;
+    const std::string waiting = "Not connected to AIM; signing on again in 5 seconds";
+    EXPECT_EQ(lines[4], Topic(waiting)) << c.Name;
+    EXPECT_EQ(support::Shell().StatusLabel->Caption(), waiting) << c.Name;
     const auto alerts = session.Gateway().RequestsNamed("systraySetAlert");
     ASSERT_FALSE(alerts.empty()) << c.Name;
-    EXPECT_EQ(alerts.back().Text, "Pelmo-TOC - Not connected to AIM") << c.Name;
+    EXPECT_EQ(alerts.back().Text, "Pelmo-TOC - " + waiting) << c.Name;
     EXPECT_FALSE(support::Shell().SignOnTimer->Enabled()) << c.Name;
   }
 
