@@ -178,7 +178,9 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
   RejoinTimer->SetEnabled(false);
-  Negotiated = false;
+  Negotiating = false;
+  PendingNick.clear();
+  PendingWhois.clear();
 }
 
 // One read's bytes (at most one slice of the socket's) and the lines they
