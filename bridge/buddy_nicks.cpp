@@ -93,6 +93,12 @@ void TBuddyNicks::ForgetOldCorrespondents() {
   }
 }
 
+std::string TBuddyNicks::KnownNick(const std::string& screenName) const {
+  const std::uint32_t known = FindByName(KeyOf(screenName));
+  if (known == state::THashSlots::None) return std::string();
+  return state::IrcNickFromScreenName(screenName) + Suffix(Entries[known].Number);
+}
+
 std::optional<std::string> TBuddyNicks::ScreenNameOf(const std::string& nick) const {
   const std::uint32_t holder = FindByNick(state::IrcNickKey(nick));
   if (holder == state::THashSlots::None) return std::nullopt;

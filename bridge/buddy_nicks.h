@@ -46,6 +46,8 @@ class TBuddyNicks {
       for (std::size_t i = first; i < end; ++i) use(i, NickFor(names[i], true, keys[i - first]));
     }
   }
+  // The nick of a user already known, taking none; empty when there is none.
+  std::string KnownNick(const std::string& screenName) const;
   // The screen name, as first given, of the user that holds nick; none when none does.
   std::optional<std::string> ScreenNameOf(const std::string& nick) const;
   void Clear();

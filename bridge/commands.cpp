@@ -122,4 +122,18 @@ std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name)
   return presence;
 }
 
+std::vector<irc::TChannelMember> TBridge::OnlineBuddies() const {
+  std::vector<irc::TChannelMember> members;
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
+    if (!state::IsOnline(buddy)) continue;
+    members.push_back({ClientText(Nicks.KnownNick(buddy.BuddyName)), state::IsAwayClass(buddy.UserClass)});
+  }
+  return members;
+}
+
+bool TBridge::KnownBuddy(const std::string& name) const {
+  const std::optional<std::string> screenName = UserOfNick(name);
+  return screenName && Buddies.FindBuddy(*screenName) >= 0;
+}
+
 }  // namespace bridge
