@@ -14,13 +14,20 @@ constexpr char SuffixMark[] = "_";
 // NextNumber only spares tries: forgetting it changes no nick.
 constexpr std::size_t NextNumberLimit = 65536;
 
-std::string Suffix(std::uint32_t number) { return number == 0 ? std::string() : SuffixMark + std::to_string(number); }
+// A nick from its base (the screen name's) and the number that sets it apart
+// (0: none): every nick the table gives or finds again is made here.
+std::string WithNumber(std::string base, std::uint32_t number) {
+  if (number != 0) base += SuffixMark + std::to_string(number);
+  return base;
+}
+
+std::string SpeltNick(std::string_view screenName, std::uint32_t number) {
+  return WithNumber(state::IrcNickFromScreenName(screenName), number);
+}
 
 }  // namespace
 
-std::string TBuddyNicks::NickOf(const TEntry& entry) const {
-  return state::IrcNickFromScreenName(entry.ScreenName) + Suffix(entry.Number);
-}
+std::string TBuddyNicks::NickOf(const TEntry& entry) const { return SpeltNick(entry.ScreenName, entry.Number); }
 
 TBuddyNicks::TUserKey TBuddyNicks::KeyOf(std::string_view screenName) {
   TUserKey user{state::NormalizeScreenName(screenName)};
@@ -44,13 +51,12 @@ std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
 }
 
 std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const TUserKey& user) {
-  std::string base = state::IrcNickFromScreenName(screenName);
   if (const std::uint32_t known = FindByName(user); known != state::THashSlots::None) {
     TEntry& entry = Entries[known];
     entry.Buddy = entry.Buddy || buddy;
-    base += Suffix(entry.Number);
-    return base;
+    return SpeltNick(screenName, entry.Number);
   }
+  const std::string base = state::IrcNickFromScreenName(screenName);
 
   // One user's spellings share a key, so only another user can hold this one.
   std::uint32_t number = 0;
@@ -63,11 +69,9 @@ std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const 
     std::uint32_t& next = NextNumber.try_emplace(baseKey, 2).first->second;
     do {
       number = next++;
-      key = state::IrcNickKey(base + Suffix(number));
+      key = state::IrcNickKey(WithNumber(base, number));
     } while (FindByNick(key) != state::THashSlots::None);
   }
-  base += Suffix(number);
-
   const std::uint32_t id = state::TakeId(FreeEntries, Entries);
   Entries[id] = TEntry{screenName, number, buddy, true};
   ByName.Insert(user.Hash, id);
@@ -76,7 +80,7 @@ std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const 
     Correspondents.push_back(id);
     ForgetOldCorrespondents();
   }
-  return base;
+  return WithNumber(base, number);
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {
@@ -96,7 +100,7 @@ void TBuddyNicks::ForgetOldCorrespondents() {
 std::string TBuddyNicks::KnownNick(const std::string& screenName) const {
   const std::uint32_t known = FindByName(KeyOf(screenName));
   if (known == state::THashSlots::None) return std::string();
-  return state::IrcNickFromScreenName(screenName) + Suffix(Entries[known].Number);
+  return SpeltNick(screenName, Entries[known].Number);
 }
 
 std::optional<std::string> TBuddyNicks::ScreenNameOf(const std::string& nick) const {
