@@ -33,6 +33,7 @@ struct TRequest {
   bool Reverse = false;
   std::string Host;
   std::uint32_t Address = 0;
+  std::uint32_t DelayMs = 0;  // a test's slow resolver
 };
 
 struct TReply {
@@ -46,7 +47,6 @@ struct THandOver {
   std::condition_variable Asked;
   std::deque<TRequest> Requests;
   std::deque<TReply> Replies;
-  std::uint32_t DelayMs = 0;  // a test's slow resolver
 };
 
 struct TLookups {
@@ -58,7 +58,10 @@ struct TLookups {
   int AnswerWatch = 0;
   int DeadlineWatch = 0;
   bool WorkerStarted = false;
-  std::uint32_t LimitMs = 0;  // a test's time bound; 0: the lookup's own
+  // A test's slow resolver and time bound (0: the lookup's own).
+  std::uint32_t AddressDelayMs = 0;
+  std::uint32_t NameDelayMs = 0;
+  std::uint32_t LimitMs = 0;
 };
 
 // Never destroyed: the worker may be inside the resolver while the process
@@ -109,15 +112,13 @@ TLookupResult NameOf(std::uint32_t address) {
 void Work(THandOver* handOver, int answerFd) {
   for (;;) {
     TRequest request;
-    std::uint32_t delayMs = 0;
     {
       std::unique_lock<std::mutex> lock(handOver->Lock);
       handOver->Asked.wait(lock, [&] { return !handOver->Requests.empty(); });
       request = std::move(handOver->Requests.front());
       handOver->Requests.pop_front();
-      delayMs = handOver->DelayMs;
     }
-    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (request.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(request.DelayMs));
     TReply reply{request.Id, request.Reverse ? NameOf(request.Address) : AddressOf(request.Host)};
     {
       std::lock_guard<std::mutex> lock(handOver->Lock);
@@ -209,6 +210,7 @@ std::uint64_t Ask(TRequest request, TLookupAnswer answer, std::uint32_t limitMs,
     lookups.DeadlineWatch = AddWatch(lookups.DeadlineFd, false, false, [](unsigned) { TakeDeadline(); });
   }
   request.Id = id;
+  request.DelayMs = request.Reverse ? lookups.NameDelayMs : lookups.AddressDelayMs;
   {
     std::lock_guard<std::mutex> lock(lookups.HandOver.Lock);
     lookups.HandOver.Requests.push_back(std::move(request));
@@ -221,6 +223,17 @@ std::uint64_t Ask(TRequest request, TLookupAnswer answer, std::uint32_t limitMs,
 }  // namespace
 
 std::uint64_t LookUpAddress(const std::string& host, TLookupAnswer answer) {
+  // A dotted address needs no resolver: it is not kept waiting behind a lookup
+  // that hangs. Still answered through the loop.
+  in_addr dotted{};
+  if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) {
+    TLookups& lookups = Lookups();
+    const std::uint64_t id = lookups.Table.Add(std::move(answer), AddressLookupLimitMs, TLookupResult{});
+    TLookupResult found;
+    found.Address = dotted.s_addr;
+    PostCall([id, found] { Lookups().Table.Answer(id, found); });
+    return id;
+  }
   TRequest request;
   request.Host = host;
   TLookupResult failed;
@@ -253,10 +266,9 @@ bool LookupsUnderWay() { return !Lookups().Table.Empty(); }
 
 namespace systemtest {
 
-void SetLookupDelay(std::uint32_t ms) {
-  platform::THandOver& handOver = platform::Lookups().HandOver;
-  std::lock_guard<std::mutex> lock(handOver.Lock);
-  handOver.DelayMs = ms;
+void SetLookupDelay(std::uint32_t addressMs, std::uint32_t nameMs) {
+  platform::Lookups().AddressDelayMs = addressMs;
+  platform::Lookups().NameDelayMs = nameMs;
 }
 
 void SetLookupTimeLimit(std::uint32_t ms) { platform::Lookups().LimitMs = ms; }

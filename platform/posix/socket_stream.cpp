@@ -159,14 +159,18 @@ void TSocketStream::FinishConnect() {
   std::weak_ptr<TSocketStream> weak = weak_from_this();
   FLookup = LookUpName(FPeer.sin_addr.s_addr, [weak](const TLookupResult& found) {
     auto held = weak.lock();
-    if (!held || held->FState != TState::Naming) return;
-    held->FLookup = 0;
-    held->FPeerName = found.Name;
-    held->FState = TState::Connected;
-    held->UpdateWatch();
-    auto sink = held->FSink;
-    if (sink) RunGuarded([&] { sink->StreamConnected(); });
+    if (held && held->FState == TState::Naming) held->Named(found.Name);
   });
+}
+
+void TSocketStream::Named(const std::string& name) {
+  auto self = shared_from_this();
+  FLookup = 0;
+  FPeerName = name;
+  FState = TState::Connected;
+  UpdateWatch();
+  auto sink = FSink;
+  if (sink) RunGuarded([&] { sink->StreamConnected(); });
 }
 
 std::size_t TSocketStream::ReadAvailable() {

@@ -72,6 +72,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
  private:
   void StartConnect(const std::string& host, std::int32_t port);
   void ConnectTo(const TLookupResult& found, std::int32_t port);
+  void Named(const std::string& name);
   void FailLater(int code, const char* operation);
   void FailConnect(int code, const char* operation);
   void Service(unsigned ready);

@@ -72,6 +72,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
  private:
   void StartConnect(const std::string& host, std::int32_t port);
   void ConnectTo(const TLookupResult& found, std::int32_t port);
+  void Named(const std::string& name);
   void FailLater(int code, const char* operation);
   void FailConnect(int code, const char* operation);
   void Service(unsigned event, int error);
@@ -92,6 +93,8 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   bool FPeerKnown = false;
   std::string FPeerName;
   std::uint64_t FLookup = 0;  // the name lookup under way, if any
+  unsigned FNamingEvents = 0;  // socket events that came while Naming
+  int FNamingError = 0;
   std::string FInput;
   TWriteQueue FQueue;
   bool FPeerClosed = false;
