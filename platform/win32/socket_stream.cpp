@@ -179,10 +179,14 @@ void TSocketStream::Named(const std::string& name) {
   FState = TState::Connected;
   auto sink = FSink;
   if (sink) RunGuarded([&] { sink->StreamConnected(); });
-  // What came meanwhile, in the order it would have been handled.
+  // What came meanwhile follows as events of their own, as Windows posted them.
   const unsigned events = std::exchange(FNamingEvents, 0u);
   const int error = std::exchange(FNamingError, 0);
-  if (FState == TState::Connected && (events != 0 || error != 0)) Service(events, error);
+  if (FState != TState::Connected || (events == 0 && error == 0)) return;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak, events, error] {
+    if (auto held = weak.lock()) held->Service(events, error);
+  });
 }
 
 std::size_t TSocketStream::ReadAvailable() {
