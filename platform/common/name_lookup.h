@@ -59,6 +59,7 @@ class TLookupTable {
   // When Run next has something to do; false when nothing waits.
   bool NextWake(TClock::time_point& when) const;
   bool Empty() const { return FEntries.empty(); }
+  bool Has(std::uint64_t id) const { return FEntries.count(id) != 0; }
 
  private:
   struct TEntry {

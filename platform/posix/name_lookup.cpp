@@ -190,6 +190,12 @@ void TakeDeadline() {
   while (read(lookups.DeadlineFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
   }
   lookups.Table.Run();
+  {
+    // Those out of time that the worker has not begun are not asked at all.
+    std::lock_guard<std::mutex> lock(lookups.HandOver.Lock);
+    std::erase_if(lookups.HandOver.Requests,
+                  [&lookups](const TRequest& request) { return !lookups.Table.Has(request.Id); });
+  }
   Settle();
 }
 

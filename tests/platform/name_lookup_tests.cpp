@@ -166,4 +166,37 @@ TEST_F(NameLookup, ALookupPastItsTimeEndsAsAFailedOneDoes) {
   }
 }
 
+// A hanging name server holds the one worker; lookups that ran out of time
+// behind it are not asked afterwards, so the next one waits for the hanging
+// one alone.
+TEST_F(NameLookup, LookupsOutOfTimeBehindAHangingOneAreNotAskedAfterwards) {
+  TTestServer server;
+  const Clock::time_point start = Clock::now();
+  std::vector<std::unique_ptr<platform::TClientSocket>> gaveUp;
+  std::vector<std::unique_ptr<TClientLog>> logs;
+  {
+    support::TSlowResolver slow(1000, 0, 150);
+    for (int i = 0; i < 3; ++i) {
+      gaveUp.push_back(std::make_unique<platform::TClientSocket>(nullptr));
+      logs.push_back(std::make_unique<TClientLog>(*gaveUp.back()));
+      gaveUp.back()->SetHost("localhost");
+      gaveUp.back()->SetPort(server.Port());
+      gaveUp.back()->Open();
+    }
+    ASSERT_TRUE(Until([&] {
+      return std::all_of(logs.begin(), logs.end(), [](const auto& log) { return !log->Events.empty(); });
+    }));
+    for (const auto& log : logs) EXPECT_EQ(log->Events, (Events{"error 11001 inactive"}));
+  }
+  platform::TClientSocket next(nullptr);
+  TClientLog log(next);
+  next.SetHost("localhost");
+  next.SetPort(server.Port());
+  next.Open();
+  ASSERT_TRUE(Until([&] { return !log.Events.empty(); }));
+  EXPECT_EQ(log.Events, (Events{"connect"}));
+  // The first hanging lookup's second, not three of them.
+  EXPECT_LT(MsSince(start), 1800);
+}
+
 }  // namespace
