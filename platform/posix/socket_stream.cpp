@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "local_ports.h"
-#include "name_lookup.h"
 #include "loop_internal.h"
+#include "name_lookup.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
