@@ -131,9 +131,9 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   EXPECT_TRUE(client.WaitForClose());
 }
 
-// The module goes while the peer of its TOC connect is being named: the
-// answer that comes later reaches nothing of it, and nothing of it is left
-// running (a crash here, or a report of the sanitizer build).
+// The module goes while its TOC connect is being looked up: the answer that
+// comes later reaches nothing of it, and nothing of it is left running (a
+// crash here, or a report of the sanitizer build).
 TEST(Module, UnloadedInTheMiddleOfALookupItLeavesNothingBehind) {
   support::TTempDirectory temp("pelmo-module");
   ASSERT_FALSE(temp.Path().empty());
@@ -155,16 +155,18 @@ TEST(Module, UnloadedInTheMiddleOfALookupItLeavesNothingBehind) {
 
   {
     // Where the module has a platform of its own (Windows), its lookups are
-    // not slowed: the unload then may come after the answer instead.
-    support::TSlowResolver slow(0, 500);
+    // not slowed, and the unload comes as soon after the asking as it can.
+    support::TSlowResolver slow(500, 500);
     client.Send("PRIVMSG #CONTACT_LIST :CONNECT joe pw\r\n");
-    ASSERT_TRUE(toc.WaitFor([&toc] { return toc.Accepted() == 1; }));
+    ASSERT_TRUE(platform::RunUntil(
+        [&client] { return client.Received().find("TOPIC #CONTACT_LIST :Connecting to ") != std::string::npos; },
+        5000));
     host.UnloadModule();
     platform::RunUntil([] { return false; }, 800);
   }
   EXPECT_TRUE(client.WaitForClose());
-  EXPECT_TRUE(toc.WaitForDisconnect());
   EXPECT_EQ(host.PluginVersion(), 0);
+  EXPECT_FALSE(toc.OpeningReceived());
 }
 
 }  // namespace
