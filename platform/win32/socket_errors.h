@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// A failed lookup's code (getaddrinfo's, or an asynchronous lookup's) as the gateway reports it.
+// An asynchronous lookup's error code as the gateway reports it.
 int SocketErrorFromLookup(int lookupCode);
 // "Socket error 10061 (connection refused) on connect"
 std::string SocketErrorText(int code, const char* operation);
