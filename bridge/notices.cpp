@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "platform/socket_error_meaning.h"
 #include "state/screen_name.h"
 #include "toc/messages.h"
 
@@ -134,6 +135,10 @@ void TBridge::OnAwayMessageCut(std::size_t size) {
   Irc.GatewayNotice(AwayCutText + std::to_string(size) + " bytes.");
 }
 
-void TBridge::OnSocketError(int errorCode) { Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode)); }
+// The number as it always was, and what it means for a user who does not know it by heart.
+void TBridge::OnSocketError(int errorCode) {
+  const std::string meaning = platform::SocketErrorMeaning(errorCode);
+  Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode) + (meaning.empty() ? "" : " (" + meaning + ")"));
+}
 
 }  // namespace bridge

@@ -4,6 +4,7 @@
 
 #include "messenger/page_drawing.h"
 #include "messenger/page_picture.h"
+#include "platform/console.h"
 #include "platform/message_loop.h"
 #include "state/strings.h"
 
@@ -192,7 +193,7 @@ void TConsole::Dismiss(const std::vector<std::string>& words) {
   if (!id || !FHost.DismissAlert(*id)) FOutput("dismiss: no alert shown with that id");
 }
 
-void TConsole::Quit(const std::vector<std::string>&) { platform::Quit(); }
+void TConsole::Quit(const std::vector<std::string>&) { platform::QuitFromConsole(); }
 
 platform::TWinControl* TConsole::ShownPage() {
   FShownWindow = 0;

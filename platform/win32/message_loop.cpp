@@ -152,7 +152,10 @@ LRESULT CALLBACK LoopWindowProc(::HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
   }
   if (message == QuitMessage) {
+    // A modal loop of the thread (an error box) ends on WM_QUIT and posts it
+    // again, so the stop does not wait for someone to press the box's OK.
     Quit();
+    PostQuitMessage(0);
     return 0;
   }
   if (message == WM_TIMER && wParam == WakeTimerId) {

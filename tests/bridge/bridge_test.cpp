@@ -309,10 +309,36 @@ TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
                         "notice Recieved unknown frame: SEQ: 7 Type: 2 Size: 5 Data:\"HI<1><0>!\"",
                         "notice Message too long for TOC (65536 bytes), not sent.",
                         "notice Sign-on name too long for TOC (65530 bytes), not sent.",
-                        "notice Winsock Error: 10053",
+                        "notice Winsock Error: 10053 (software caused connection abort)",
                         "message bob hello\r\n",
                         "message bob [auto response]: gone\r\n",
                     }));
+}
+
+TEST_F(BridgeTest, WinsockErrorsSayWhatTheNumberMeans) {
+  const std::pair<int, const char*> cases[] = {
+      {11001, "Winsock Error: 11001 (host not found)"},
+      {11002, "Winsock Error: 11002 (nonauthoritative host not found)"},
+      {11004, "Winsock Error: 11004 (no address for that name)"},
+      {10054, "Winsock Error: 10054 (connection reset by peer)"},
+      {10061, "Winsock Error: 10061 (connection refused)"},
+      {10060, "Winsock Error: 10060 (connection timed out)"},
+      {10065, "Winsock Error: 10065 (no route to host)"},
+      {10051, "Winsock Error: 10051 (network is unreachable)"},
+      {10050, "Winsock Error: 10050 (network is down)"},
+      {10053, "Winsock Error: 10053 (software caused connection abort)"},
+      {10048, "Winsock Error: 10048 (address already in use)"},
+      {10013, "Winsock Error: 10013 (permission denied)"},
+      {10055, "Winsock Error: 10055 (no buffer space available)"},
+      {10107, "Winsock Error: 10107 (system call failure)"},
+      // A number it does not know keeps the notice as it was.
+      {12345, "Winsock Error: 12345"},
+      {0, "Winsock Error: 0"},
+  };
+  for (const auto& [code, notice] : cases) {
+    Bridge.OnSocketError(code);
+    EXPECT_EQ(Take(), (TLog{std::string("notice ") + notice})) << code;
+  }
 }
 
 // Everything that crosses between the sides, once each way: names and text

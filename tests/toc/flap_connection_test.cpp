@@ -281,7 +281,7 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     ASSERT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: "))) << reset;
     ASSERT_TRUE(session.Client().Sync());
     std::vector<std::string> expected;
-    if (reset) expected.push_back(Notice("Winsock Error: 10054"));
+    if (reset) expected.push_back(Notice("Winsock Error: 10054 (connection reset by peer)"));
     expected.push_back(Topic("Not connected to AIM"));
     const std::vector<std::string>& lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), expected.size() + 3) << reset;
@@ -298,10 +298,11 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     const char* Name;
     std::string Host;  // empty: the session's own host, where nothing listens
     int Code;
+    const char* Says;
     bool OutOfTime;  // the lookup outlasts its time bound
-  } cases[] = {{"refused", "", 10061, false},
-               {"host not found", std::string("no\0such", 7), 11001, false},
-               {"lookup out of time", "localhost", 11001, true}};
+  } cases[] = {{"refused", "", 10061, " (connection refused)", false},
+               {"host not found", std::string("no\0such", 7), 11001, " (host not found)", false},
+               {"lookup out of time", "localhost", 11001, " (host not found)", true}};
   for (const auto& c : cases) {
     TTocSession session(true, support::FreePort());
     std::optional<support::TSlowResolver> slow;
@@ -314,7 +315,7 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     const std::vector<std::string> lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), 5u) << c.Name;
     EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u) << c.Name;
-    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code))) << c.Name;
+    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code) + c.Says)) << c.Name;
     EXPECT_EQ(lines[2], Topic("Not connected to AIM")) << c.Name;
     // The next attempt comes by itself, and the page and the tray say so.
     EXPECT_EQ(lines[3], Notice("Signing on to AIM again in 5 seconds (attempt 1).")) << c.Name;
@@ -396,7 +397,8 @@ TEST(FlapConnection, OnlyAbortedAndResetConnectionsAreClosedOnAnError) {
     support::Toc().TocSocketError(c.Code, handled);
     EXPECT_TRUE(handled) << c.Code;
     ASSERT_TRUE(session.Client().Sync());
-    EXPECT_EQ(session.Client().Lines().front(), Notice("Winsock Error: " + std::to_string(c.Code)));
+    EXPECT_EQ(session.Client().Lines().front().rfind(Notice("Winsock Error: " + std::to_string(c.Code) + " (")), 0u)
+        << session.Client().Lines().front();
     EXPECT_EQ(support::Shell().TocSocket->Active(), !c.Closes) << c.Code;
     EXPECT_EQ(session.Client().HasLine(Topic("Not connected to AIM")), c.Closes) << c.Code;
   }
