@@ -17,12 +17,11 @@ constexpr std::size_t NextNumberLimit = 65536;
 
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
   std::string name = state::NormalizeScreenName(screenName);
-  std::string base = state::IrcNickFromScreenName(screenName);
   if (const auto known = ByName.find(name); known != ByName.end()) {
     known->second.Buddy = known->second.Buddy || buddy;
-    base += known->second.Suffix;
-    return base;
+    return NickOf(screenName, known->second);
   }
+  std::string base = state::IrcNickFromScreenName(screenName);
 
   // One user's spellings share a key, so only another user can hold this one.
   std::string suffix;
@@ -42,6 +41,15 @@ std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
   ByName.emplace(std::move(name), TEntry{screenName, std::move(suffix), buddy});
   if (!buddy) ForgetOldCorrespondents();
   return base;
+}
+
+std::string TBuddyNicks::NickOf(const std::string& screenName, const TEntry& entry) {
+  return state::IrcNickFromScreenName(screenName) + entry.Suffix;
+}
+
+std::string TBuddyNicks::KnownNick(const std::string& screenName) const {
+  const auto known = ByName.find(state::NormalizeScreenName(screenName));
+  return known == ByName.end() ? std::string() : NickOf(screenName, known->second);
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {

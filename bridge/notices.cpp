@@ -20,6 +20,8 @@ constexpr char AddingText[] = "Adding server buddies: ";
 constexpr char ErrorNoticeText[] = "TOC Error: [";
 constexpr std::size_t ErrorNameLength = 6;  // "ERROR:", shown with a blank after it
 constexpr char UnknownFrameText[] = "Recieved unknown frame: SEQ: ";
+constexpr char StreamBrokenText[] =
+    "NOTE: The TOC server's stream was broken (a frame did not begin with \"*\"); closing the connection.";
 constexpr char TooLongText[] = "Message too long for TOC (";
 constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
 constexpr char NotSentEnd[] = " bytes), not sent.";
@@ -82,6 +84,8 @@ void TBridge::OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::u
   Irc.GatewayNotice(UnknownFrameText + std::to_string(sequence) + " Type: " + std::to_string(type) +
                     " Size: " + std::to_string(length) + " Data:\"" + toc::PrintableText(data) + "\"");
 }
+
+void TBridge::OnStreamBroken() { Irc.GatewayNotice(StreamBrokenText); }
 
 void TBridge::OnCommandTooLong(std::size_t size) {
   Irc.GatewayNotice(TooLongText + std::to_string(size) + NotSentEnd);

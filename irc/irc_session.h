@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "irc/irc_message.h"
 #include "irc/playback_store.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
@@ -63,7 +65,7 @@ class TIrcSession : public TIrcChannel {
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
-  // before it waits, dispatches or returns (FlushClientOutput).
+  // when it returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
   void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);
@@ -84,43 +86,54 @@ class TIrcSession : public TIrcChannel {
   void IrcClientDisconnected(platform::TServerClientSocket& client);
   void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
-  // The meaning of one complete line.
+  // The meaning of one complete line: taken apart once, then handed to the
+  // handler of its command word.
   void HandleClientLine(const std::string& line);
 
-  // The handlers of HandleClientLine's table, one per command. Each gets the
-  // whole line as the client sent it, CR and LF removed.
-  void HandleWhois(const std::string& line);
-  void HandleIson(const std::string& line);
-  void HandlePing(const std::string& line);
-  void HandleNick(const std::string& line);
-  void HandleQuit(const std::string& line);
-  void HandleAway(const std::string& line);
-  void HandleCap(const std::string& line);
-  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
-  // queues it under the server's rate limit, so nothing waits here.
-  void HandleBuddyPrivmsg(const std::string& line);
-  void HandlePart(const std::string& line);
-  void HandleJoin(const std::string& line);
-  void HandleChatPart(const std::string& line);
-  void HandleInvite(const std::string& line);
-  void HandleNames(const std::string& line);
-  void HandleWho(const std::string& line);
-  void HandleTopic(const std::string& line);
+  // The handlers of HandleClientLine's table, one per command; each gets the
+  // line taken apart, with at least the parameters its row asks for.
+  void HandleWhois(const TIrcMessage& message);
+  void HandleWhowas(const TIrcMessage& message);
+  void HandleIson(const TIrcMessage& message);
+  void HandleUserhost(const TIrcMessage& message);
+  void HandlePing(const TIrcMessage& message);
+  void HandleNick(const TIrcMessage& message);
+  void HandleQuit(const TIrcMessage& message);
+  void HandleAway(const TIrcMessage& message);
+  void HandleCap(const TIrcMessage& message);
+  void HandlePrivmsg(const TIrcMessage& message);
+  void HandlePart(const TIrcMessage& message);
+  void HandleJoin(const TIrcMessage& message);
+  void HandleInvite(const TIrcMessage& message);
+  void HandleNames(const TIrcMessage& message);
+  void HandleWho(const TIrcMessage& message);
+  void HandleTopic(const TIrcMessage& message);
+  void HandleMode(const TIrcMessage& message);
+  void HandleList(const TIrcMessage& message);
+
+  // A PRIVMSG's text to "#CONTACT_LIST": a gateway command when its first word
+  // is one, whole and in any case; each command takes the text after that
+  // word and its blank, as typed.
+  void HandleGatewayCommand(const std::string& text);
+  void ShowHelp(const std::string& argument);
+  void HandleConnect(const std::string& argument);
+  void HandleDisconnect(const std::string& argument);
+  void HandleAddBuddy(const std::string& argument);
+  void HandleRemoveBuddy(const std::string& argument);
+  void HandlePermit(const std::string& argument);
+  void HandleDeny(const std::string& argument);
+  void HandleWarn(const std::string& argument);
+  void HandleSave(const std::string& argument);
+  // A PRIVMSG to a buddy's nick: handed on at once; the TOC side queues it
+  // under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& nick, const std::string& text);
   // A PRIVMSG to a channel other than "#CONTACT_LIST".
   void HandleChannelPrivmsg(const std::string& channel, const std::string& text);
-  void ShowHelp(const std::string& line);
-  void HandleConnect(const std::string& line);
-  void HandleDisconnect(const std::string& line);
-  void HandleAddBuddy(const std::string& line);
-  void HandleRemoveBuddy(const std::string& line);
-  void HandlePermit(const std::string& line);
-  void HandleDeny(const std::string& line);
-  void HandleWarn(const std::string& line);
-  void HandleSave(const std::string& line);
+  void HandleChatPart(const std::string& channel);
 
-  // Whether the current client asked for capabilities before its first NICK;
-  // such a client is welcomed with 001 at registration.
-  bool ClientNegotiated() const { return Negotiated; }
+  // Whether the client has registered: it gave a nick, and ended the
+  // capability negotiation it started before that.
+  bool Registered() const { return !ClientNick.empty(); }
 
   std::string ReceiveBuffer;
   std::string ClientNick;
@@ -141,7 +154,14 @@ class TIrcSession : public TIrcChannel {
   bool IsClient(const platform::TServerClientSocket& socket) const;
   void ClearReceiveBuffer();
   void CompactReceiveBuffer();
+  void ShrinkReceiveBuffer();
   void AppendReceived(const std::string& bytes);
+  void HandleReceivedLines();
+  // The 250 ms between the confirmed PART of the channel and its rejoin.
+  bool RejoinPending() const;
+  void StartRejoin();
+  void RejoinTick();
+  static bool IsContactListPart(const std::string& line);
   std::size_t NextLineEnd();
   TTaken TakeLine(std::string& line);
   void TellLineTooLong();
@@ -162,6 +182,26 @@ class TIrcSession : public TIrcChannel {
   // The line of a buddy's JOIN or PART of the channel: command is " JOIN " or " PART ".
   void SendBuddyChannelLine(const std::string& name, std::string_view command);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
+  // The welcome numerics and the join, once the nick is known and no
+  // capability negotiation is open.
+  void CompleteRegistration();
+  // The replies about one nick of a WHOIS, its end not included; true when
+  // the end comes later, with the buddy's profile (EndWhois).
+  bool SendWhoisReplies(const std::string& nick);
+  // The lines of a query about the channel (#CONTACT_LIST or a room's);
+  // each ends with its end numeric.
+  void SendChannelModes(const std::string& channel, const TIrcMessage& message);
+  void SendWhoReplies(const std::string& mask);
+  void SendNamesReplies(const std::string& channel, bool withEnd);
+  void SendTopicReply(const std::string& channel);
+  // One 352 line; flags are "H" or "G" and the member's prefix.
+  void SendWhoLine(const std::string& channel, const std::string& user, const std::string& host,
+                   const std::string& nick, const std::string& flags, const std::string& realName);
+  // The 353 lines of a channel's names, each within the line's bounds.
+  void SendNamesLines(const std::string& start, const std::vector<std::string>& names);
+  // The online buddies' nicks (without "-AIM"), and whether each is away.
+  std::vector<TChannelMember> ContactListMembers() const;
+  bool IsOwnNick(const std::string& nick) const;
 
   platform::TServerSocket& Server;
   TIrcEvents* Events = nullptr;
@@ -174,7 +214,18 @@ class TIrcSession : public TIrcChannel {
   std::size_t ReceiveTail = 0;
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
-  bool Negotiated = false;
+  // A capability negotiation begun before registration holds it until CAP END.
+  bool Negotiating = false;
+  // The nick of a NICK that waits for the negotiation's end.
+  std::string PendingNick;
+  // The text the contact list's topic shows, for TOPIC and LIST.
+  std::string ContactListTopic;
+  // The WHOIS that wait for a buddy's profile: the name the owner was asked
+  // about, and the nick as the client asked, which their end names.
+  static constexpr std::size_t PendingWhoisLimit = 16;
+  std::vector<std::pair<std::string, std::string>> PendingWhois;
+  // When this server started: the channels' creation time (329).
+  std::int64_t StartTime = static_cast<std::int64_t>(std::time(nullptr));
   // Whether the owner has been told that the client is there (its first line).
   bool PresenceTold = false;
   // Whole lines for the connected client, not yet written.
@@ -187,6 +238,7 @@ class TIrcSession : public TIrcChannel {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
   std::vector<TRefusal> Refusals;
   std::unique_ptr<platform::TTimer> RefusalTimer;
+  std::unique_ptr<platform::TTimer> RejoinTimer;
 };
 
 }  // namespace irc

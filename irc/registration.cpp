@@ -2,33 +2,57 @@
 // connected before it is joined into the channel.
 
 #include <string>
+#include <utility>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/limits.h"
 #include "irc/numerics.h"
-#include "state/strings.h"
 
 namespace irc {
 
 namespace {
 
-constexpr std::int64_t NickStart = 6;  // after "NICK "
 constexpr char WelcomeText[] = ":Welcome to the TOC gateway to AIM";
+constexpr char YourHostText[] = ":Your host is PelmoTOC, running version ";
+// The modes the gateway shows: users "+i", channels "+nt" with an empty ban list.
+constexpr char ModesText[] = " i bnt";
+constexpr char MotdStartText[] = ":- PelmoTOC Message of the day - ";
+constexpr const char* MotdLines[] = {
+    ":- Your AIM buddies and the gateway's commands are in #CONTACT_LIST.",
+    ":- Type HELP there for a listing of commands.",
+};
 constexpr char EndText[] = ":END";
+constexpr char SupportedText[] = " :are supported by this server";
+
+std::string ISupportText() {
+  return "NETWORK=" + std::string(GatewayNick) + " CHANTYPES=# CASEMAPPING=rfc1459 NICKLEN=" +
+         std::to_string(NickLength) + " CHANNELLEN=" + std::to_string(ChannelLength) +
+         " PREFIX=(o)@ CHANMODES=b,,,nt" + SupportedText;
+}
 
 }  // namespace
 
-void TIrcSession::HandleNick(const std::string& line) {
-  // Unchanged: a leading colon or further words stay part of the nick.
-  ClientNick = state::Copy(line, NickStart, static_cast<std::int64_t>(line.size()));
-  // Clients that negotiated count themselves connected only after a 001.
-  if (ClientNegotiated()) SendNumeric(RplWelcome, WelcomeText);
-  SendNumeric(RplCreated, WelcomeText);
+void TIrcSession::HandleNick(const TIrcMessage& message) {
+  // A nick change after registration is not taken.
+  if (Registered()) return;
+  PendingNick = message.Params[0];
+  if (!Negotiating) CompleteRegistration();
+}
+
+void TIrcSession::CompleteRegistration() {
+  if (Registered() || PendingNick.empty()) return;
+  ClientNick = std::exchange(PendingNick, std::string());
   const std::string version = VersionText ? VersionText() : std::string();
   const std::string server = ServerText ? ServerText() : std::string();
-  SendNumeric(RplMyInfo, std::string(GatewayNick) + "  v" + version + " " + server);
+  SendNumeric(RplWelcome, WelcomeText);
+  SendNumeric(RplYourHost, YourHostText + server + " v" + version);
+  SendNumeric(RplCreated, WelcomeText);
+  SendNumeric(RplMyInfo, std::string(GatewayNick) + " v" + version + ModesText);
+  SendNumeric(RplISupport, ISupportText());
+  SendNumeric(RplMotdStart, MotdStartText);
+  for (const char* line : MotdLines) SendNumeric(RplMotd, line);
   SendNumeric(RplEndOfMotd, EndText);
-  SendNumeric(RplEndOfWhois, std::string(ChannelName) + " :End");
   JoinContactList();
 }
 

@@ -67,18 +67,6 @@ TConsole::TConsole(THost& host, TControlLookup lookup, TOutput output)
 void TConsole::Greet() { FOutput("Type help for the commands."); }
 
 void TConsole::HandleLine(const std::string& line) {
-  FPending.push_back(line);
-  if (FRunning) return;
-  FRunning = true;
-  while (!FPending.empty()) {
-    const std::string next = FPending.front();
-    FPending.pop_front();
-    Execute(next);
-  }
-  FRunning = false;
-}
-
-void TConsole::Execute(const std::string& line) {
   const std::vector<std::string> words = SplitWords(line);
   if (words.empty()) return;
   for (const TCommandRow& row : TCommandRow::Table) {

@@ -102,7 +102,7 @@ void RunFlushHooks() { Loop().FlushHooks.Run(); }
 // What the handler that is on the stack gathered goes out before another one runs.
 void RunHandler(const std::function<void()>& handler) {
   RunFlushHooks();
-  RunGuarded(handler);
+  RunLoopHandler(handler);
   RunFlushHooks();
 }
 

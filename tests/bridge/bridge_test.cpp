@@ -277,8 +277,8 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
                           "toc get status bob", "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
-  Bridge.CompleteSignOn();
-  EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
+  Bridge.OnSignOnCompleted();
+  EXPECT_EQ(Take(), (TLog{"notice Buddylist update complete, welcome to AIM.",
                           "topic Connected to AIM as Joe", "status Connected to AIM as Joe"}));
 }
 
@@ -365,7 +365,7 @@ class BridgeCharsetTest : public BridgeTest {
     Bridge.OnMessageToBuddy("Zo\xC3\xAB", "?");  // a nick the gateway never gave
     Bridge.OnError("ERROR:901:Zo\xEB", "Not currently available.");
     Bridge.OnBuddyNotAvailable("Zo\xEB");
-    Bridge.CompleteSignOn();
+    Bridge.OnSignOnCompleted();
     Bridge.OnChannelJoined();
     Bridge.OnSignedOff();
     return Take();
@@ -393,7 +393,6 @@ TEST_F(BridgeCharsetTest, AUtf8ClientGetsUtf8AndTocGetsWindows1252WithEntities) 
                 "toc im Zo\xEB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xC3\xAB] Not currently available.",
                 "message Zo\xC3\xAB PelmoTOC: User not currently available (user offline?)",
-                "toc init done",
                 "notice Buddylist update complete, welcome to AIM.",
                 // The page and the tray keep the host's code page.
                 "topic Connected to AIM as Ren\xC3\xA9",
@@ -427,7 +426,6 @@ TEST_F(BridgeCharsetTest, WithoutACharsetEveryBytePassesAsItCame) {
                 "toc im Zo\xC3\xAB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xEB] Not currently available.",
                 "message Zo\xEB PelmoTOC: User not currently available (user offline?)",
-                "toc init done",
                 "notice Buddylist update complete, welcome to AIM.",
                 "topic Connected to AIM as Ren\xE9",
                 "status Connected to AIM as Ren\xE9",

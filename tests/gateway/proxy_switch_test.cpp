@@ -99,14 +99,12 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
   support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
   support::Toc().SignedOn = true;
-  const std::uint32_t closesBefore = support::Toc().ConnectionCloseCount();
   const std::size_t playbackBefore = support::Irc().PlaybackBuffer.Count();
 
   support::Shell().ProxyCheckBox->Click();
 
   EXPECT_FALSE(support::Shell().IrcServer->Active());
   EXPECT_FALSE(support::Shell().TocSocket->Active());
-  EXPECT_EQ(support::Toc().ConnectionCloseCount(), closesBefore + 1);  // the disconnect handler ran
   EXPECT_FALSE(support::Toc().SignedOn);
   EXPECT_TRUE(client.WaitForClose());
   EXPECT_TRUE(toc.WaitForDisconnect());

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gateway/settings_page.h"
+#include "platform/message_loop.h"
+#include "platform/timer.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/commands.h"
@@ -22,7 +24,8 @@ TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedA
   ConnectClient();
   // Another channel is a chat room's, which the client is not in; PARTY is no PART.
   Say({"PART #other", "PARTY"});
-  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 442 alice #other :You're not on that channel"}));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 442 alice #other :You're not on that channel",
+                                                        ":PelmoTOC 421 alice PARTY :Unknown command"}));
   Client->ClearLines();
 
   Say({"PART #contact_list :bye"});
@@ -33,6 +36,45 @@ TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedA
   const auto& ticks = Client->LineTicks();
   EXPECT_GT(ticks[1] - ticks[0], 250u);
   EXPECT_TRUE(Client->HasLine(Notice("Type \"HELP\" for a listing of commands.")));
+}
+
+// A client that sends PART after PART (a key held down, a script) parts once
+// and is brought back once; no handler runs inside another however many
+// arrive, and what follows them waits for the rejoin.
+TEST_F(ContactListTest, PartsSentBeforeTheRejoinShareItAndNoHandlerRunsInsideAnother) {
+  ConnectClient();
+  platform::ResetDeepestHandlerNesting();
+  Say(std::vector<std::string>(5000, "PART #CONTACT_LIST"));
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  EXPECT_EQ(Client->Lines().back(), Notice("Type \"HELP\" for a listing of commands."));
+
+  // PARTs typed one by one while the rejoin waits share it as well.
+  Client->ClearLines();
+  int typed = 0;
+  platform::TTimer typist(nullptr);
+  typist.SetInterval(20);
+  typist.OnTimer = [&] {
+    Client->SendRaw("PART #CONTACT_LIST\r\n");
+    if (++typed == 10) typist.SetEnabled(false);
+  };
+  Client->SendRaw("PART #CONTACT_LIST\r\n");
+  ASSERT_TRUE(Gateway->RunUntil([&] { return typed == 10; }));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
+
+  // A PART after the rejoin is a PART of its own.
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST", "PART #contact_list :again"});
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
 }
 
 TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
@@ -52,7 +94,8 @@ TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
 
 TEST_F(ContactListTest, HelpShowsTheCommands) {
   ConnectClient();
-  Say({"PRIVMSG #CONTACT_LIST :helpme"});
+  // The command word counts whole: HELPME is no HELP.
+  Say({"PRIVMSG #CONTACT_LIST :helpme", "PRIVMSG #CONTACT_LIST :Help me"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  Notice("To hold a conversation double click on the name and open a query window."),
                                  Notice("Other commands:"),
@@ -81,8 +124,10 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       {"PRIVMSG #CONTACT_LIST :ADDBUDDY bob carol", {Notice("Temporarily adding buddy: bob carol")},
        "toc_add_buddy bob carol"},
       {"PRIVMSG #CONTACT_LIST :addbuddy bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
-      // The character after the word is dropped whatever it is.
-      {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
+      // The word counts whole; the one blank after it is dropped, further blanks stay.
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {}, ""},
+      {"PRIVMSG #CONTACT_LIST ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
+      {"PRIVMSG #contact_list ADDBUDDY  bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
       {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
       // Names go out normalized and without a NUL, and the echo says what went out.
       {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},

@@ -1,0 +1,12 @@
+#pragma once
+// The lengths that the server announces in its 005 reply and holds nicks and
+// channel names to.
+
+#include <cstddef>
+
+namespace irc {
+
+inline constexpr std::size_t NickLength = 30;      // NICKLEN, the "-AIM" of a buddy's nick included
+inline constexpr std::size_t ChannelLength = 50;   // CHANNELLEN, the "#" included
+
+}  // namespace irc
