@@ -64,7 +64,8 @@ class TChatRooms {
 // The room a channel asks for: "#" dropped, each underscore a blank.
 std::string RoomFromChannel(const std::string& channel);
 // The channel that shows a room: "#", the name with blanks as underscores,
-// characters a channel name cannot hold left out.
-std::string ChannelFromRoom(const std::string& room);
+// characters a channel name cannot hold left out, cut so that it and suffix
+// (which sets it apart from another room's) fit the client's CHANNELLEN.
+std::string ChannelFromRoom(const std::string& room, const std::string& suffix = "");
 
 }  // namespace bridge

@@ -93,6 +93,7 @@ void TGateway::LoadSettings() {
   IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
   Charset = ReadCharset(path);
   Bridge->ClientCharset = Charset;
+  Irc->SetClientUtf8(Charset == state::TCharset::Utf8);
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }

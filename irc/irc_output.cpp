@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "irc/irc_session.h"
+#include "irc/limits.h"
+#include "irc/line_fit.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -62,6 +64,15 @@ void AppendLine(std::string& out, std::string_view text) {
 }  // namespace
 
 void TIrcSession::SendClientLine(const std::string& text) {
+  // Clients cut or drop longer lines: a long text goes as several.
+  if (text.size() + sizeof LineEnd - 1 > ClientLineLimit) {
+    for (const std::string& piece : FitClientLine(text, ClientUtf8)) SendFittedLine(piece);
+    return;
+  }
+  SendFittedLine(text);
+}
+
+void TIrcSession::SendFittedLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {

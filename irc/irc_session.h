@@ -37,6 +37,8 @@ class TIrcSession : public TIrcChannel {
   TIrcSession& operator=(const TIrcSession&) = delete;
 
   void SetEvents(TIrcEvents& events) { Events = &events; }
+  // Whether the client reads UTF-8, so that a long line is never cut inside a character.
+  void SetClientUtf8(bool utf8) { ClientUtf8 = utf8; }
   // The version texts of the 004 reply, asked afresh at each registration.
   std::function<std::string()> VersionText;
   std::function<std::string()> ServerText;
@@ -150,6 +152,8 @@ class TIrcSession : public TIrcChannel {
   void KeepUnsentLines(const std::string& bytes, std::uint64_t start);
   void WriteToClient(platform::TServerClientSocket& client, const std::string& bytes);
   std::string UserPrefix() const;
+  // A line within ClientLineLimit, to the client or to playback.
+  void SendFittedLine(const std::string& text);
   bool HasChatChannel(const std::string& channel) const;
   // Lines of a chat channel's membership: only for a client that has the channel.
   void SendChatChannelLine(const std::string& channel, const std::string& text);
@@ -172,6 +176,7 @@ class TIrcSession : public TIrcChannel {
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
   bool Negotiated = false;
+  bool ClientUtf8 = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;
