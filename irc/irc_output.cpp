@@ -64,9 +64,11 @@ void AppendLine(std::string& out, std::string_view text) {
 }  // namespace
 
 void TIrcSession::SendClientLine(const std::string& text) {
-  // Clients cut or drop longer lines: a long text goes as several.
-  if (text.size() + sizeof LineEnd - 1 > ClientLineLimit) {
-    for (const std::string& piece : FitClientLine(text, ClientUtf8)) SendFittedLine(piece);
+  // Clients cut or drop longer lines: a long text goes as several. A stored
+  // line is cut shorter, so that the stamp it gets leaves all of it in its entry.
+  const std::size_t limit = ConnectedClient() != nullptr ? ClientLineLimit : StoredLineLimit;
+  if (text.size() + sizeof LineEnd - 1 > limit) {
+    for (const std::string& piece : FitClientLine(text, ClientUtf8, limit)) SendFittedLine(piece);
     return;
   }
   SendFittedLine(text);

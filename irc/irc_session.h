@@ -29,6 +29,9 @@ class TIrcSession : public TIrcChannel {
   static constexpr std::size_t PlaybackLineLimit = 100000;        // entries of the playback buffer
   static constexpr std::size_t PlaybackByteLimit = 32 * 1024 * 1024;  // their bytes
   static constexpr std::uint32_t RefusalWindow = 10000;           // ms in which refusals are counted
+  static constexpr std::size_t PlaybackEntryLimit = 255;          // bytes of a stored line, stamp and CR LF included
+  // A line for playback, CR LF included, that leaves room for its stamp " [Recvd:HH:MM:SS]".
+  static constexpr std::size_t StoredLineLimit = PlaybackEntryLimit - 17;
 
   // The listener outlives the session object; its four handlers are set here.
   explicit TIrcSession(platform::TServerSocket& server);

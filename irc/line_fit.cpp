@@ -2,13 +2,11 @@
 
 #include "irc/line_fit.h"
 
-#include "irc/limits.h"
 
 namespace irc {
 
 namespace {
 
-constexpr std::size_t LineBytes = ClientLineLimit - 2;  // CR LF
 // A text with less room than this behind its head is cut, not split: the
 // head itself is beyond reason.
 constexpr std::size_t LeastPiece = 32;
@@ -71,7 +69,8 @@ std::size_t CharacterCut(std::string_view text, std::size_t limit, bool utf8) {
   return cut;
 }
 
-std::vector<std::string> FitClientLine(std::string_view line, bool utf8) {
+std::vector<std::string> FitClientLine(std::string_view line, bool utf8, std::size_t limit) {
+  const std::size_t LineBytes = limit - 2;  // CR LF
   std::string clean = WithoutBreaks(line);
   if (clean.size() <= LineBytes) return {std::move(clean)};
 

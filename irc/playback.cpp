@@ -18,7 +18,7 @@ namespace {
 constexpr char StampStart[] = " [Recvd:";
 constexpr char StampEnd[] = "]";
 constexpr char StampedCommand[] = "PRIVMSG ";
-constexpr std::size_t EntryLimit = 255;
+constexpr std::size_t EntryLimit = TIrcSession::PlaybackEntryLimit;
 constexpr char LineEnd[] = "\r\n";
 constexpr char WelcomeBackText[] = "Welcome back, heres what happened while you were disconnected:";
 constexpr char EndOfPlaybackText[] = "End of playback.";

@@ -34,7 +34,7 @@ TEST(LineFit, TheEdgesOf512BytesWithCrLf) {
   } cases[] = {{511, 1}, {512, 1}, {513, 2}, {2 * 512 - 1, 3}};
   for (const auto& c : cases) {
     const std::string text(c.Line - 2 - (Head.size()), 'x');
-    const auto lines = FitClientLine(Head + text, true);
+    const auto lines = FitClientLine(Head + text, true, ClientLineLimit);
     EXPECT_EQ(lines.size(), c.Lines) << c.Line;
     // No blank to cut at: the pieces join to the whole text.
     EXPECT_EQ(Texts(lines, Head, ""), text) << c.Line;
@@ -47,20 +47,20 @@ TEST(LineFit, AUtf8CharacterThatStraddlesTheCutGoesWhole) {
   for (const std::string character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
     for (std::size_t before = 1; before < character.size(); ++before) {
       const std::string text = std::string(Room - before, 'a') + character + "bcd";
-      const auto lines = FitClientLine(Head + text, true);
+      const auto lines = FitClientLine(Head + text, true, ClientLineLimit);
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_EQ(lines[0], Head + std::string(Room - before, 'a')) << before;
       EXPECT_EQ(lines[1], Head + character + "bcd") << before;
     }
     // Ending exactly at the cut, it stays in the first line.
     const std::string text = std::string(Room - character.size(), 'a') + character + "b";
-    const auto lines = FitClientLine(Head + text, true);
+    const auto lines = FitClientLine(Head + text, true, ClientLineLimit);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Head + "b");
   }
   // In the 8-bit passthrough every byte is a character: cut where the room ends.
   const std::string text = std::string(Room - 1, 'a') + "\xC3\xA9";
-  const auto lines = FitClientLine(Head + text, false);
+  const auto lines = FitClientLine(Head + text, false, ClientLineLimit);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].size(), ClientLineLimit - 2);
   EXPECT_EQ(lines[1], Head + std::string("\xA9"));
@@ -79,7 +79,7 @@ TEST(LineFit, TextIsCutAtTheLastBlankThatFitsAndTheBlankGoes) {
   for (const auto& c : cases) {
     std::string text(Room + 20, 'a');
     text[c.Blank] = ' ';
-    const auto lines = FitClientLine(Head + text, true);
+    const auto lines = FitClientLine(Head + text, true, ClientLineLimit);
     ASSERT_EQ(lines.size(), c.Lines) << c.Blank;
     EXPECT_EQ(lines[0], Head + c.First) << c.Blank;
     // The blank alone goes; the rest, cut at no blank, joins as it was.
@@ -90,7 +90,7 @@ TEST(LineFit, TextIsCutAtTheLastBlankThatFitsAndTheBlankGoes) {
   std::string words;
   while (words.size() < 8000) words += "word" + std::to_string(words.size()) + " ";
   words.pop_back();
-  const auto lines = FitClientLine(Head + words, true);
+  const auto lines = FitClientLine(Head + words, true, ClientLineLimit);
   EXPECT_EQ(lines.size(), 18u);
   EXPECT_EQ(Texts(lines, Head, " "), words);
 }
@@ -98,7 +98,7 @@ TEST(LineFit, TextIsCutAtTheLastBlankThatFitsAndTheBlankGoes) {
 TEST(LineFit, AnActionStaysAnActionInEveryPiece) {
   const std::string head = ":bob-AIM!bob@aim.toc.gateway PRIVMSG #CONTACT_LIST :";
   const std::string inner(1200, 'z');
-  const auto lines = FitClientLine(head + "\001ACTION " + inner + "\001", true);
+  const auto lines = FitClientLine(head + "\001ACTION " + inner + "\001", true, ClientLineLimit);
   ASSERT_EQ(lines.size(), 3u);
   std::string joined;
   for (const std::string& line : lines) {
@@ -114,14 +114,14 @@ TEST(LineFit, AnActionStaysAnActionInEveryPiece) {
 TEST(LineFit, OtherLinesAreCutAndBreaksNeverPass) {
   // A topic or a numeric is one line: cut, not split, and not inside a character.
   const std::string topic = ":PelmoTOC TOPIC #room :" + std::string(600, 'a');
-  EXPECT_EQ(FitClientLine(topic, true), std::vector<std::string>{topic.substr(0, 510)});
+  EXPECT_EQ(FitClientLine(topic, true, ClientLineLimit), std::vector<std::string>{topic.substr(0, 510)});
   const std::string numeric = ":PelmoTOC 332 alice #room :" + std::string(482, 'a') + "\xC3\xA9" + "tail";
-  EXPECT_EQ(FitClientLine(numeric, true), std::vector<std::string>{numeric.substr(0, 509)});
+  EXPECT_EQ(FitClientLine(numeric, true, ClientLineLimit), std::vector<std::string>{numeric.substr(0, 509)});
   // Short lines pass as they are, less their CR, LF and NUL.
-  EXPECT_EQ(FitClientLine(std::string(":a PRIVMSG b :x\r\ny\0z", 21), true), std::vector<std::string>{":a PRIVMSG b :xyz"});
+  EXPECT_EQ(FitClientLine(std::string(":a PRIVMSG b :x\r\ny\0z", 21), true, ClientLineLimit), std::vector<std::string>{":a PRIVMSG b :xyz"});
   // The prefix counts: a head too long for any text makes the line cut.
   const std::string head = ":" + std::string(490, 'n') + " PRIVMSG alice :";
-  EXPECT_EQ(FitClientLine(head + "hello world", true), std::vector<std::string>{(head + "hello world").substr(0, 510)});
+  EXPECT_EQ(FitClientLine(head + "hello world", true, ClientLineLimit), std::vector<std::string>{(head + "hello world").substr(0, 510)});
 }
 
 }  // namespace

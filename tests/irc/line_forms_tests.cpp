@@ -168,6 +168,35 @@ TEST_F(LongLinesTest, LongTextsAndNamesReachTheClientInLinesOf512BytesAtMost) {
   EXPECT_TRUE(Client->HasLine(":" + std::string(Nick) + "!user@localhost JOIN #" + std::string(49, 'r')));
 }
 
+TEST_F(LongLinesTest, ALongMessageWhileNoClientIsConnectedIsKeptWholeWithItsStamps) {
+  ConnectClient();
+  SignOn();
+  Client->SendLine("QUIT :later");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  support::Irc().PlaybackBuffer.Clear();
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += "w" + std::to_string(i) + " ";
+  text.pop_back();
+  Toc->SendImIn("bob", false, text);
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() >= 5; }));
+
+  Client = std::make_unique<support::TIrcTestClient>();
+  ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
+  ASSERT_TRUE(Client->Register(Nick));
+  ASSERT_TRUE(Client->WaitForLine(Notice("End of playback.")));
+  const std::string prefix = BuddyPrivmsg("bob", "");
+  std::string received;
+  for (const std::string& line : Client->Lines()) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    EXPECT_LE(line.size() + 2, 255u);
+    const std::string stamped = WithoutStampTimes(line);
+    ASSERT_EQ(stamped.substr(stamped.size() - 10), " [Recvd:T]") << line;
+    received += (received.empty() ? "" : " ") + stamped.substr(prefix.size(), stamped.size() - 10 - prefix.size());
+  }
+  EXPECT_EQ(received, text);
+}
+
 class TrayAlertTest : public GatewayTest {
  protected:
   TrayAlertTest() { Options.SystrayAlerts = "1"; }
