@@ -1,7 +1,10 @@
-// CAP: capability negotiation answered as by a server that offers none, so
-// that clients which negotiate before they register go on to NICK.
+// CAP: the capabilities this server offers (away-notify, message-tags,
+// server-time), negotiated as servers do: a client that starts to negotiate
+// before it registers is registered once it ends with CAP END.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
@@ -12,11 +15,63 @@ namespace irc {
 namespace {
 
 constexpr std::int64_t SubcommandStart = 5;  // after "CAP "
+constexpr char ErrInvalidCapCommand[] = "410";
+
+struct TCapabilityName {
+  std::string_view Name;
+  TIrcSession::TCapability Capability;
+};
+
+// In the order the LS reply names them.
+constexpr TCapabilityName CapabilityNames[] = {
+    {"away-notify", TIrcSession::CapAwayNotify},
+    {"message-tags", TIrcSession::CapMessageTags},
+    {"server-time", TIrcSession::CapServerTime},
+};
+
+std::string Offered(unsigned capabilities) {
+  std::string names;
+  for (const TCapabilityName& name : CapabilityNames) {
+    if ((capabilities & name.Capability) == 0) continue;
+    if (!names.empty()) names += ' ';
+    names += name.Name;
+  }
+  return names;
+}
+
+constexpr unsigned AllCapabilities =
+    TIrcSession::CapAwayNotify | TIrcSession::CapMessageTags | TIrcSession::CapServerTime;
+
+// The capabilities a REQ adds and takes away; false when it names one this
+// server does not offer, or none at all (the request is then refused whole).
+bool ReadRequest(const std::string& request, unsigned& added, unsigned& removed) {
+  added = 0;
+  removed = 0;
+  bool any = false;
+  std::size_t at = 0;
+  while (at < request.size()) {
+    const std::size_t end = std::min(request.find(' ', at), request.size());
+    std::string_view word = std::string_view(request).substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const bool remove = word.front() == '-';
+    if (remove) word.remove_prefix(1);
+    const TCapabilityName* known = nullptr;
+    for (const TCapabilityName& name : CapabilityNames) {
+      if (name.Name == word) known = &name;
+    }
+    if (known == nullptr) return false;
+    (remove ? removed : added) |= known->Capability;
+    any = true;
+  }
+  return any;
+}
 
 }  // namespace
 
 std::string TIrcSession::CapReply(const std::string& subcommand, const std::string& text) const {
-  const std::string nick = ClientNick.empty() ? std::string("*") : ClientNick;
+  // Until registration the client has no nick of its own here.
+  const std::string nick = Registered ? ClientNick : std::string("*");
   return ":" + std::string(GatewayNick) + " CAP " + nick + " " + subcommand + " :" + text;
 }
 
@@ -25,18 +80,36 @@ void TIrcSession::HandleCap(const std::string& line) {
   const std::size_t blank = state::Pos(" ", rest);
   const std::string subcommand = state::UpperCase(blank == 0 ? rest : state::Copy(rest, 1, blank - 1));
   std::string argument = blank == 0 ? std::string() : state::Copy(rest, blank + 1, rest.size());
+  if (state::StartsWith(argument, ":")) state::Delete(argument, 1, 1);
 
-  if (subcommand == "LS") {
-    if (ClientNick.empty()) Negotiated = true;
-    SendClientLine(CapReply("LS", ""));
-  } else if (subcommand == "LIST") {
-    SendClientLine(CapReply("LIST", ""));
-  } else if (subcommand == "REQ") {
-    // Nothing is offered, so every request is refused as asked.
-    if (state::StartsWith(argument, ":")) state::Delete(argument, 1, 1);
-    SendClientLine(CapReply("NAK", argument));
+  if (subcommand == "LS" || subcommand == "REQ") {
+    // Negotiation begun before registration holds it until CAP END.
+    if (!Registered) {
+      Negotiated = true;
+      CapHeld = true;
+    }
   }
-  // END, and subcommands this server does not know, get no answer.
+  if (subcommand == "LS") {
+    SendOwnReply(CapReply("LS", Offered(AllCapabilities)));
+  } else if (subcommand == "LIST") {
+    SendOwnReply(CapReply("LIST", Offered(Capabilities)));
+  } else if (subcommand == "REQ") {
+    unsigned added = 0;
+    unsigned removed = 0;
+    if (!ReadRequest(argument, added, removed)) {
+      SendOwnReply(CapReply("NAK", argument));
+      return;
+    }
+    Capabilities = (Capabilities | added) & ~removed;
+    SendOwnReply(CapReply("ACK", argument));
+  } else if (subcommand == "END") {
+    CapHeld = false;
+    if (!Registered && !ClientNick.empty()) CompleteRegistration();
+  } else if (!subcommand.empty()) {
+    const std::string nick = Registered ? ClientNick : std::string("*");
+    SendOwnReply(":" + std::string(GatewayNick) + " " + ErrInvalidCapCommand + " " + nick + " " + subcommand +
+                 " :Invalid CAP command");
+  }
 }
 
 }  // namespace irc

@@ -49,7 +49,7 @@ void TIrcSession::SendChatNamesReply(const std::string& channel, const std::vect
 
 void TIrcSession::ShowChatChannel(const std::string& channel, const std::string& topic,
                                   const std::vector<std::string>* members) {
-  if (!ClientConnected() || ClientNick.empty() || HasChatChannel(channel)) return;
+  if (!ClientConnected() || !Registered || HasChatChannel(channel)) return;
   ChatChannels.push_back(channel);
   SendClientLine(UserPrefix() + " JOIN " + channel);
   SendNumeric(RplTopic, channel + " :" + topic);

@@ -161,6 +161,9 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
   Negotiated = false;
+  Registered = false;
+  Capabilities = 0;
+  CapHeld = false;
 }
 
 void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {

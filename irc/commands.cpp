@@ -91,9 +91,19 @@ constexpr bool RowsUpperCase() {
 }
 static_assert(RowsUpperCase(), "every row's text is in upper case");
 
+std::string WithoutTags(const std::string& line) {
+  if (line.empty() || line.front() != '@') return line;
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string::npos) return std::string();
+  return line.substr(line.find_first_not_of(' ', blank) == std::string::npos ? line.size()
+                                                                               : line.find_first_not_of(' ', blank));
+}
+
 }  // namespace
 
-void TIrcSession::HandleClientLine(const std::string& line) {
+void TIrcSession::HandleClientLine(const std::string& taggedLine) {
+  // Message tags, which a client that asked for message-tags may send, say nothing here.
+  const std::string line = WithoutTags(taggedLine);
   for (const TCommandRow& row : CommandTable) {
     if (row.Applies != nullptr && !row.Applies(*this)) continue;
     if (!state::StartsWithText(line, row.Text)) continue;

@@ -90,6 +90,8 @@ void TIrcSession::SendFittedLine(const std::string& text) {
   StorePlayback(line);
 }
 
+void TIrcSession::SendOwnReply(const std::string& text) { SendClientLine(text); }
+
 void TIrcSession::FlushClientOutput() {
   if (ClientOutput.empty()) return;
   const std::string bytes = std::exchange(ClientOutput, std::string());

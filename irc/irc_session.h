@@ -124,6 +124,10 @@ class TIrcSession : public TIrcChannel {
   // such a client is welcomed with 001 at registration.
   bool ClientNegotiated() const { return Negotiated; }
 
+  // The capabilities a client may ask for with CAP REQ.
+  enum TCapability : unsigned { CapAwayNotify = 1, CapMessageTags = 2, CapServerTime = 4 };
+  bool HasCapability(TCapability capability) const { return (Capabilities & capability) != 0; }
+
   std::string ReceiveBuffer;
   std::string ClientNick;
   TPlaybackStore PlaybackBuffer;
@@ -166,6 +170,12 @@ class TIrcSession : public TIrcChannel {
   // The line of a buddy's JOIN or PART of the channel: command is " JOIN " or " PART ".
   void SendBuddyChannelLine(const std::string& name, std::string_view command);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
+  // The replies of registration, the channel's join and the playback, once
+  // NICK has come and no CAP negotiation holds them.
+  void CompleteRegistration();
+  // A reply to the client's own command: written to it even before it is
+  // admitted, when nothing else is.
+  void SendOwnReply(const std::string& text);
 
   platform::TServerSocket& Server;
   TIrcEvents* Events = nullptr;
@@ -180,6 +190,10 @@ class TIrcSession : public TIrcChannel {
   bool DroppingLine = false;
   bool Negotiated = false;
   bool ClientUtf8 = false;
+  bool Registered = false;
+  unsigned Capabilities = 0;
+  // A CAP LS or REQ before registration holds it until CAP END.
+  bool CapHeld = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;

@@ -21,6 +21,13 @@ constexpr char EndText[] = ":END";
 void TIrcSession::HandleNick(const std::string& line) {
   // Unchanged: a leading colon or further words stay part of the nick.
   ClientNick = state::Copy(line, NickStart, static_cast<std::int64_t>(line.size()));
+  // A client that negotiates capabilities is registered at its CAP END.
+  if (CapHeld) return;
+  CompleteRegistration();
+}
+
+void TIrcSession::CompleteRegistration() {
+  Registered = true;
   // Clients that negotiated count themselves connected only after a 001.
   if (ClientNegotiated()) SendNumeric(RplWelcome, WelcomeText);
   SendNumeric(RplCreated, WelcomeText);

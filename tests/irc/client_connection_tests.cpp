@@ -45,10 +45,11 @@ TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
   Say({"", "\r", "WHOIS", "ISON", "PING", "PRIVMSG", "PRIVMSG ", "PRIVMSG bob-AIM hi", "NICK", "QUIT",
        "AWAYS", "CAP", "CAP ", "CAP FOO", "JOIN #CONTACT_LIST", "USER a b c :d", "MODE alice +i",
        "\xff\xfe" + nul + "x", "PRIVMSG #CONTACT_LIST :no command here"});
-  // WHOIS alone asks about nobody, and AWAYS is a bare AWAY: the only answers.
+  // WHOIS alone asks about nobody, AWAYS is a bare AWAY, and CAP FOO no CAP command: the only answers.
   EXPECT_EQ(Client->Lines(),
             (std::vector<std::string>{":PelmoTOC 401 alice -AIM :No such nick/channel",
-                                      ":PelmoTOC 305 alice :You have no longer marked as being away"}));
+                                      ":PelmoTOC 305 alice :You have no longer marked as being away",
+                                      ":PelmoTOC 410 alice FOO :Invalid CAP command"}));
   EXPECT_TRUE(Client->Connected());
 }
 
@@ -163,7 +164,7 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = support::Irc().PlaybackBuffer.Line(0);
+  const std::string stored = WithoutTimeTag(support::Irc().PlaybackBuffer.Line(0));
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
   EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());

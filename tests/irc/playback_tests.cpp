@@ -59,24 +59,26 @@ TEST_F(PlaybackTest, ALongLineGoesInPiecesThatKeepTheirStampWithin255Characters)
   std::string kept;
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string entry = WithoutStampTimes(support::Irc().PlaybackBuffer.Line(i));
-    EXPECT_LE(support::Irc().PlaybackBuffer.Line(i).size(), 255u);
+    EXPECT_LE(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(i)).size(), 255u);
     ASSERT_EQ(entry.substr(entry.size() - 12), " [Recvd:T]\r\n");
     kept += entry.substr(BuddyPrivmsg("bob", "").size(), entry.size() - 12 - BuddyPrivmsg("bob", "").size());
   }
   EXPECT_EQ(kept, text);
   // A line that fits exactly, stamp and CR LF included, is one entry with its stamp.
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Line(2).size(), 255u);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(2)).size(), 255u);
   EXPECT_NE(support::Irc().PlaybackBuffer.Line(2).find(" [Recvd:"), std::string::npos);
   // A line that is no text is cut, and keeps its line end.
-  const std::string& cut = support::Irc().PlaybackBuffer.Line(3);
+  const std::string cut = WithoutTimeTag(support::Irc().PlaybackBuffer.Line(3));
   EXPECT_EQ(cut, Topic(std::string(300, 't')).substr(0, 236) + "\r\n");
 }
 
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
   support::Irc().AnnounceBuddyPart("bob");
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
   ASSERT_EQ(stored.size(), 3u);
+  // A client that did not ask for server-time gets no time tag.
+  for (std::string& entry : stored) entry = WithoutTimeTag(entry);
 
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
