@@ -104,7 +104,7 @@ void TIrcSession::HandleCap(const std::string& line) {
     SendOwnReply(CapReply("ACK", argument));
   } else if (subcommand == "END") {
     CapHeld = false;
-    if (!Registered && !ClientNick.empty()) CompleteRegistration();
+    if (!Registered && NickGiven()) CompleteRegistration();
   } else if (!subcommand.empty()) {
     const std::string nick = Registered ? ClientNick : std::string("*");
     SendOwnReply(":" + std::string(GatewayNick) + " " + ErrInvalidCapCommand + " " + nick + " " + subcommand +

@@ -128,7 +128,7 @@ TIrcSession::TTaken TIrcSession::TakeLine(std::string& line) {
 
 std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() const {
   auto client = Client.lock();
-  if (client != nullptr && client->Connected()) return client;
+  if (client != nullptr && client->Connected() && Admitted) return client;
   return nullptr;
 }
 
@@ -152,11 +152,14 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
     client.Close();
     return;
   }
+  // One that has not given its password yet makes way for the newcomer.
+  ForgetUnadmitted();
   Client = client.weak_from_this();
+  Admitted = !RequirePassword;
   client.SetWriteLimit(WriteLimit);
   ClientWritten = 0;
   ReplayRanges.clear();
-  ClientNick.clear();
+  if (Admitted) ClientNick.clear();
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();

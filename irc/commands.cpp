@@ -104,6 +104,10 @@ std::string WithoutTags(const std::string& line) {
 void TIrcSession::HandleClientLine(const std::string& taggedLine) {
   // Message tags, which a client that asked for message-tags may send, say nothing here.
   const std::string line = WithoutTags(taggedLine);
+  if (!Admitted) {
+    HandleUnadmittedLine(line);
+    return;
+  }
   for (const TCommandRow& row : CommandTable) {
     if (row.Applies != nullptr && !row.Applies(*this)) continue;
     if (!state::StartsWithText(line, row.Text)) continue;

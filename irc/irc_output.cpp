@@ -90,7 +90,13 @@ void TIrcSession::SendFittedLine(const std::string& text) {
   StorePlayback(line);
 }
 
-void TIrcSession::SendOwnReply(const std::string& text) { SendClientLine(text); }
+void TIrcSession::SendOwnReply(const std::string& text) {
+  if (Admitted) {
+    SendClientLine(text);
+    return;
+  }
+  WriteToUnadmitted(text);
+}
 
 void TIrcSession::FlushClientOutput() {
   if (ClientOutput.empty()) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "irc/playback_store.h"
+#include "state/password_line.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
 
@@ -40,6 +42,12 @@ class TIrcSession : public TIrcChannel {
   TIrcSession& operator=(const TIrcSession&) = delete;
 
   void SetEvents(TIrcEvents& events) { Events = &events; }
+  // The ClientPassword setting: the text form of the password's hash, or empty
+  // for none. With one, a client is admitted only with a PASS that matches
+  // it; until then it is sent nothing but the answers to its own commands.
+  // False for a setting that is no such text: then no client is admitted.
+  bool SetClientPassword(const std::string& setting);
+  bool PasswordRequired() const { return RequirePassword; }
   // Whether the client reads UTF-8, so that a long line is never cut inside a character.
   void SetClientUtf8(bool utf8) { ClientUtf8 = utf8; }
   // The version texts of the 004 reply, asked afresh at each registration.
@@ -176,6 +184,14 @@ class TIrcSession : public TIrcChannel {
   // A reply to the client's own command: written to it even before it is
   // admitted, when nothing else is.
   void SendOwnReply(const std::string& text);
+  // A client not yet admitted: what it may say, and its end.
+  void HandleUnadmittedLine(const std::string& line);
+  void WriteToUnadmitted(const std::string& text);
+  bool PasswordMatches(const std::string& given) const;
+  void RefuseClient();
+  void ForgetUnadmitted();
+  void TellRefusedClients();
+  bool NickGiven() const { return Admitted ? !ClientNick.empty() : !PendingNick.empty(); }
 
   platform::TServerSocket& Server;
   TIrcEvents* Events = nullptr;
@@ -194,6 +210,19 @@ class TIrcSession : public TIrcChannel {
   unsigned Capabilities = 0;
   // A CAP LS or REQ before registration holds it until CAP END.
   bool CapHeld = false;
+  // The client password: whether one is set, and its hash (none for a setting
+  // that could not be read, which no password matches).
+  bool RequirePassword = false;
+  std::optional<state::TPasswordLine> Password;
+  // Whether the connected client counts as the user's (always, without a password).
+  bool Admitted = true;
+  std::string GivenPassword;
+  // The nick a client not yet admitted gave; ClientNick stays the last admitted
+  // one's meanwhile, for the lines that wait in playback.
+  std::string PendingNick;
+  // Clients refused for their password since the last one was admitted.
+  std::size_t RefusedClients = 0;
+  std::string LastRefusal;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;

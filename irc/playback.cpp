@@ -136,6 +136,12 @@ void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std
 }
 
 void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::string& refused) {
+  // Nothing a client not yet admitted was sent was the user's.
+  if (!Admitted) {
+    static_cast<void>(refused);
+    ForgetUnadmitted();
+    return;
+  }
   const std::string rest = client.TakeUnsentRest();
   const std::string unsent = client.TakeUnsent();
   const std::uint64_t start = ClientWritten - std::min<std::uint64_t>(ClientWritten, unsent.size());

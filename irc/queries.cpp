@@ -79,7 +79,7 @@ void TIrcSession::HandleIson(const std::string& line) {
 void TIrcSession::HandlePing(const std::string& line) {
   const std::size_t blank = state::Pos(" ", line);
   const std::string token = state::Copy(line, static_cast<std::int64_t>(blank) + 1, static_cast<std::int64_t>(line.size()));
-  SendClientLine(":" + std::string(GatewayNick) + " PONG " + GatewayNick + " :" + token);
+  SendOwnReply(":" + std::string(GatewayNick) + " PONG " + GatewayNick + " :" + token);
 }
 
 void TIrcSession::HandleAway(const std::string& line) {

@@ -1,7 +1,9 @@
 // Registration: the client's first NICK, and the replies that tell it it is
 // connected before it is joined into the channel.
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
@@ -27,6 +29,17 @@ void TIrcSession::HandleNick(const std::string& line) {
 }
 
 void TIrcSession::CompleteRegistration() {
+  if (!Admitted) {
+    const bool matches = PasswordMatches(GivenPassword);
+    std::fill(GivenPassword.begin(), GivenPassword.end(), '\0');
+    GivenPassword.clear();
+    if (!matches) {
+      RefuseClient();
+      return;
+    }
+    Admitted = true;
+    ClientNick = std::exchange(PendingNick, std::string());
+  }
   Registered = true;
   // Clients that negotiated count themselves connected only after a 001.
   if (ClientNegotiated()) SendNumeric(RplWelcome, WelcomeText);
@@ -37,6 +50,7 @@ void TIrcSession::CompleteRegistration() {
   SendNumeric(RplEndOfMotd, EndText);
   SendNumeric(RplEndOfWhois, std::string(ChannelName) + " :End");
   JoinContactList();
+  TellRefusedClients();
 }
 
 }  // namespace irc

@@ -45,6 +45,7 @@ struct TGatewayOptions {
   std::optional<std::string> ProxyEnabled;   // Checkbox1
   std::optional<std::string> SystrayAlerts;  // Checkbox2
   std::optional<std::string> Charset;        // Charset
+  std::optional<std::string> ClientPassword; // ClientPassword
   // When set, the whole file instead of the keys above; "{PORT}" in it
   // becomes the free port that IrcPort() reports.
   std::optional<std::string> RawSettings;
