@@ -66,8 +66,13 @@ void AppendLine(std::string& out, std::string_view text) {
 void TIrcSession::SendClientLine(const std::string& text) {
   // Clients cut or drop longer lines: a long text goes as several. A stored
   // line is cut shorter, so that the stamp it gets leaves all of it in its entry.
+  const std::size_t length = text.size() + sizeof LineEnd - 1;
+  if (length <= StoredLineLimit) {
+    SendFittedLine(text);
+    return;
+  }
   const std::size_t limit = ConnectedClient() != nullptr ? ClientLineLimit : StoredLineLimit;
-  if (text.size() + sizeof LineEnd - 1 > limit) {
+  if (length > limit) {
     for (const std::string& piece : FitClientLine(text, ClientUtf8, limit)) SendFittedLine(piece);
     return;
   }
