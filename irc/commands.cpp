@@ -93,10 +93,8 @@ static_assert(RowsUpperCase(), "every row's text is in upper case");
 
 std::string WithoutTags(const std::string& line) {
   if (line.empty() || line.front() != '@') return line;
-  const std::size_t blank = line.find(' ');
-  if (blank == std::string::npos) return std::string();
-  return line.substr(line.find_first_not_of(' ', blank) == std::string::npos ? line.size()
-                                                                               : line.find_first_not_of(' ', blank));
+  const std::size_t start = line.find_first_not_of(' ', line.find(' '));
+  return start == std::string::npos ? std::string() : line.substr(start);
 }
 
 }  // namespace
