@@ -34,7 +34,7 @@ void Who(TIrcSession& session, const std::string& line) { session.HandleWho(line
 void Topic(TIrcSession& session, const std::string& line) { session.HandleTopic(line); }
 void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
-bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
+bool Unregistered(const TIrcSession& session) { return session.Nick().empty(); }
 
 struct TCommandRow {
   std::string_view Text;

@@ -79,7 +79,7 @@ TEST_F(ClientPasswordTest, NoPasswordOrAWrongOneIsRefusedAndTheNextClientIsTold)
   ASSERT_TRUE(support::Irc().ClientConnected());
   SignOn();
   Leave();
-  support::Irc().PlaybackBuffer.Clear();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
 
   const std::vector<std::string> refusal = {":PelmoTOC 464 * :Password incorrect",
                                             "ERROR :Closing link: password incorrect"};
@@ -100,7 +100,7 @@ TEST_F(ClientPasswordTest, NoPasswordOrAWrongOneIsRefusedAndTheNextClientIsTold)
                                              ":PelmoTOC 451 * :You have not registered",
                                              ":PelmoTOC 451 * :You have not registered", refusal[0], refusal[1]}));
   EXPECT_TRUE(Toc->CommandsStartingWith("toc_send_im").empty());
-  EXPECT_TRUE(support::Toc().SignedOn);
+  EXPECT_TRUE(support::Toc().IsSignedOn());
 
   // The user's next client hears of the five, after what waited for it.
   NewClient();
