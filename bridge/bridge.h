@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/buddy_nicks.h"
@@ -81,6 +82,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnSignedOff() override;
   void OnConnectFailed() override;
   void OnSignOnTimedOut(toc::TSignOnStep step) override;
+  void OnReconnectScheduled(std::uint32_t attempt, std::uint32_t seconds) override;
+  void OnReconnecting(std::uint32_t attempt) override;
+  void OnReconnectStopped(toc::TReconnectStop why) override;
+  void OnProfile(const std::string& name, const std::string& html) override;
+  void OnProfileFailed(const std::string& name, const std::string& reason) override;
+  void OnProfileCut(std::size_t size) override;
   void OnConnectionClosed(const std::string& peerHost) override;
   void OnSocketError(int errorCode) override;
 
@@ -95,6 +102,10 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   std::string OnDeny(const std::string& names) override;
   void OnMessageToBuddy(const std::string& name, const std::string& text) override;
   void OnAway(const std::string& text) override;
+  void OnWarnCommand(const std::string& argument) override;
+  void OnSaveCommand() override;
+  void OnClientPresent(bool present) override;
+  bool OnWhoisProfile(const std::string& name) override;
   void OnJoinChannel(const std::string& channel) override;
   void OnPartChannel(const std::string& channel) override;
   void OnMessageToChannel(const std::string& channel, const std::string& text) override;
@@ -133,6 +144,37 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Every room's channel is parted; a new sign-on joins none of them again.
   void PartChatChannels();
   std::string ChatScreenName(const TChatRoom& room, const std::string& nick) const;
+
+  // Signing on again by itself (reconnect.cpp): the topic while it is under
+  // way, and the rooms' channels to join again once it has succeeded.
+  std::string ReconnectTopic;
+  std::vector<std::string> RoomsAtLoss;
+  std::vector<std::string> RoomsToRejoin;
+  void RejoinRooms();
+  // Whether this sign-on has completed, so that a buddy not online is known to be offline.
+  bool SignOnComplete = false;
+
+  // Questions to the server whose answers are the bridge's, each bounded
+  // (user_commands.cpp): names asked with toc_get_status (for a message or
+  // for a warning), and names warned, whose new level is told.
+  struct TStatusQuestion {
+    std::string Name;  // normalized
+    bool ForMessage = false;
+  };
+  static constexpr std::size_t QuestionLimit = 32;
+  std::vector<TStatusQuestion> StatusQuestions;
+  std::vector<std::string> WarnedNames;
+  void AskStatus(const std::string& normalName, bool forMessage);
+  // Takes the answer about name out: whether it was asked, and what for.
+  std::optional<TStatusQuestion> TakeStatusAnswer(const std::string& normalName);
+  bool TakeWarnAnswer(const std::string& normalName);
+  // What an update answers, before the buddy table sees it: false when it
+  // was only an answer, about a user the table does not hold.
+  bool AnswerUpdate(const toc::TBuddyUpdate& update);
+
+  // WHOIS waiting for their profile (profiles.cpp): the normal name and the nick asked.
+  std::vector<std::pair<std::string, std::string>> ProfileWhois;
+  void EndProfileWhois(const std::string& name, const std::vector<std::string>& lines);
 
   toc::TTocCommands& Toc;
   irc::TIrcChannel& Irc;

@@ -56,6 +56,7 @@ void TBridge::OnServerBuddy(const std::string& name) {
 }
 
 void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
+  if (!AnswerUpdate(update)) return;
   const std::int32_t index = Buddies.FindBuddy(update.Name);
   if (index < 0) {
     if (!RoomForBuddy()) return;
@@ -78,6 +79,16 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
 }
 
 void TBridge::OnSignedOff() {
+  // The rooms of a session that ends, in case it is signed on again by itself.
+  if (!Chats.Rooms.empty()) {
+    RoomsAtLoss.clear();
+    for (const TChatRoom& room : Chats.Rooms) {
+      if (!room.Leaving) RoomsAtLoss.push_back(room.Channel);
+    }
+  }
+  SignOnComplete = false;
+  StatusQuestions.clear();
+  WarnedNames.clear();
   for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
        ++i) {
     const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];

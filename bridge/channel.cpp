@@ -6,6 +6,7 @@
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
 #include "state/html_to_text.h"
+#include "state/screen_name.h"
 
 namespace bridge {
 
@@ -18,6 +19,7 @@ constexpr char HelpHint[] = "Type \"HELP\" for a listing of commands.";
 constexpr char WelcomeNotice[] = "Buddylist update complete, welcome to AIM.";
 constexpr char DisconnectedText[] = "Disconnected: ";
 constexpr char NotAvailableLine[] = ": User not currently available (user offline?)";
+constexpr char NotDeliveredText[] = " is not available (offline, or no such user): the message was not delivered.";
 constexpr char AutoResponseMark[] = "[auto response]: ";
 
 }  // namespace
@@ -30,13 +32,19 @@ void TBridge::ShowTopic(const std::string& text) {
 
 void TBridge::CompleteSignOn() {
   Toc.InitDone();
+  SignOnComplete = true;
+  ReconnectTopic.clear();
   Irc.GatewayNotice(WelcomeNotice);
   ShowTopic(ConnectedTopic + Toc.ConnectedName());
+  RejoinRooms();
 }
 
 void TBridge::OnChannelJoined() {
   if (Toc.IsSignedOn()) {
     ShowTopic(ConnectedTopic + Toc.ConnectedName());
+  } else if (!ReconnectTopic.empty()) {
+    // Signing on again by itself: nothing for the user to type.
+    ShowTopic(ReconnectTopic);
   } else {
     ShowTopic(NotConnectedTopic);
     Irc.GatewayNotice(ConnectHint);
@@ -69,6 +77,13 @@ void TBridge::OnImIn(const std::string& sender, const std::string& html, bool au
 }
 
 void TBridge::OnBuddyNotAvailable(const std::string& name) {
+  if (const std::optional<TStatusQuestion> question = TakeStatusAnswer(state::NormalizeScreenName(name))) {
+    // The answer to the bridge's own question: only a message's is told.
+    if (question->ForMessage) {
+      Irc.SendBuddyMessage(NickFor(name), irc::GatewayNick + std::string(": ") + ClientText(name) + NotDeliveredText);
+    }
+    return;
+  }
   // The answer shows in the conversation with the buddy the message was for.
   Irc.SendBuddyMessage(NickFor(name), irc::GatewayNick + std::string(NotAvailableLine));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "irc/irc_output.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr char ConnectingText[] = "Connecting to ";
 constexpr char OnPortText[] = " on port ";
+constexpr char NotSentText[] = ": Not sent: ";
+constexpr char NotOnlineText[] = " is offline.";
 constexpr char HexMarks[] = "$xX";  // what sets a hexadecimal number apart from a decimal one
 
 std::string IdleSeconds(const std::string& idleMinutes) {
@@ -27,6 +30,7 @@ std::string IdleSeconds(const std::string& idleMinutes) {
 }  // namespace
 
 void TBridge::OnConnectCommand(const std::string& user, const std::string& password) {
+  ReconnectTopic.clear();
   if (!Toc.IsSignedOn()) {
     // The topic line alone: the status label and the tray are left as they are.
     Irc.SetChannelTopic(ClientText(ConnectingText + Toc.Host() + OnPortText + std::to_string(Toc.Port()) + "..."));
@@ -34,7 +38,13 @@ void TBridge::OnConnectCommand(const std::string& user, const std::string& passw
   Toc.Connect(TocText(user), TocText(password));
 }
 
-void TBridge::OnDisconnectCommand() { Toc.SignOff(); }
+void TBridge::OnDisconnectCommand() {
+  Toc.SignOff();
+  // The user ended the session: nothing of it comes back by itself.
+  ReconnectTopic.clear();
+  RoomsAtLoss.clear();
+  RoomsToRejoin.clear();
+}
 
 std::string TBridge::OnAddBuddies(const std::string& names) {
   return ClientText(state::JoinNames(Toc.AddBuddies(state::SplitNames(TocText(names)))));
@@ -66,7 +76,20 @@ void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text)
   // name is the nick the client wrote to; a nick the gateway never gave is
   // taken as a screen name, in the client's charset.
   const std::string* screenName = UserOfNick(name);
-  Toc.SendIm(screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name), TocText(text));
+  const std::string target = screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name);
+  const std::int32_t index = Toc.IsSignedOn() ? Buddies.FindBuddy(target) : -1;
+  const state::buddy_rec* buddy = index >= 0 ? &Buddies.BuddyTable[static_cast<std::size_t>(index)] : nullptr;
+  if (buddy != nullptr && SignOnComplete && !state::IsOnline(*buddy)) {
+    // Known offline: the server would drop it without a word.
+    Irc.SendBuddyMessage(name, irc::GatewayNick + std::string(NotSentText) + ClientText(buddy->BuddyName) +
+                                   NotOnlineText);
+    return;
+  }
+  // Not in the table, or not yet told online while the sign-on completes: the server knows.
+  if (Toc.IsSignedOn() && (buddy == nullptr || !state::IsOnline(*buddy))) {
+    AskStatus(state::NormalizeScreenName(target), true);
+  }
+  Toc.SendIm(target, TocText(text));
 }
 
 void TBridge::OnAway(const std::string& text) { Toc.SetAway(TocText(text)); }

@@ -52,7 +52,10 @@ constexpr char AwayCutText[] = "Away message too long for TOC, cut to ";
 
 }  // namespace
 
-void TBridge::OnConnected(const std::string& peerHost) { Irc.GatewayNotice(ClientText(ConnectedText + peerHost)); }
+void TBridge::OnConnected(const std::string& peerHost) {
+  RoomsAtLoss.clear();
+  Irc.GatewayNotice(ClientText(ConnectedText + peerHost));
+}
 
 void TBridge::OnSignOn() { Irc.GatewayNotice(SignOnText); }
 
@@ -63,6 +66,10 @@ void TBridge::OnPaused() { Irc.GatewayNotice(PauseText); }
 void TBridge::OnAddingServerBuddies(const std::string& names) { Irc.GatewayNotice(ClientText(AddingText + names)); }
 
 void TBridge::OnError(const std::string& message, const std::string& text) {
+  // A warning that did not reach its user gets no level to tell.
+  if (message.compare(0, 9, "ERROR:902") == 0 && message.size() > 10) {
+    TakeWarnAnswer(state::NormalizeScreenName(message.substr(10)));
+  }
   std::string shown = message;
   shown.insert(std::min(ErrorNameLength, shown.size()), " ");
   Irc.GatewayNotice(ClientText(ErrorNoticeText + shown + "] " + text));

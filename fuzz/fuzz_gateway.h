@@ -33,11 +33,11 @@ class TFuzzGateway {
     Toc.AutoReplyTimer = &AutoReplyTimer;
     Toc.SetEvents(Bridge);
     Irc.SetEvents(Bridge);
-    // As a session gets there: the client's NICK, the server's SIGN_ON and NICK, the user's AWAY.
-    Irc.HandleClientLine("NICK alice");
-    Toc.HandleTocMessage("SIGN_ON:TOC1.0", 1, 2, 0);
-    Toc.HandleTocMessage("NICK:Alice", 2, 2, 0);
-    Toc.SetAway("gone");
+    Irc.ClientNick = "alice";
+    Toc.SignedOn = true;
+    Toc.ScreenName = "Alice";
+    Toc.SignonName = "alice";
+    Toc.AwayMessage = "\"gone\"";
     // Through the bridge, so each buddy has its nick as well.
     Bridge.AppendBuddy("bob", "0", "1700000000", "5", " O");
     Bridge.AppendBuddy("Carol", "10", "1700000100", "0", " OU");

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* Prefixes[] = {
     "", "UPDATE_BUDDY:", "IM_IN:", "CONFIG:", "ERROR:", "SIGN_ON:", "NICK:",
-    "CHAT_JOIN:", "CHAT_IN:", "CHAT_UPDATE_BUDDY:", "CHAT_INVITE:", "CHAT_LEFT:",
+    "CHAT_JOIN:", "CHAT_IN:", "CHAT_UPDATE_BUDDY:", "CHAT_INVITE:", "CHAT_LEFT:", "GOTO_URL:",
 };
 
 }  // namespace

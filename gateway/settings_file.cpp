@@ -26,6 +26,11 @@ constexpr char ProxyKey[] = "Checkbox1";
 constexpr char SystrayKey[] = "Checkbox2";
 constexpr char CharsetKey[] = "Charset";
 constexpr char ClientPasswordKey[] = "ClientPassword";
+constexpr char ProfileKey[] = "Profile";
+constexpr char IdleMinutesKey[] = "IdleMinutes";
+constexpr char DefaultIdleMinutesText[] = "10";
+constexpr std::int32_t DefaultIdleMinutes = 10;
+constexpr std::int32_t LongestIdleMinutes = 7 * 24 * 60;
 
 constexpr char DefaultTocPortText[] = "5190";
 constexpr char DefaultLocalPortText[] = "6667";
@@ -78,6 +83,18 @@ std::int32_t PortOrDefault(const char* key, const char* what, const std::string&
   return defaultPort;
 }
 
+// Minutes without an IRC client before the server is told the user is idle;
+// 0 never tells it. Anything else is told, and the default used.
+std::uint32_t ReadIdleMinutes(const std::string& path) {
+  const std::string text = ReadKey(path, IdleMinutesKey, DefaultIdleMinutesText);
+  const std::optional<std::int32_t> value = state::TryStrToInt(text);
+  if (value && *value >= 0 && *value <= LongestIdleMinutes) return static_cast<std::uint32_t>(*value);
+  platform::ShowErrorBox(std::string(SettingsFileName) + ": " + IdleMinutesKey + "=\"" +
+                         text.substr(0, ShownValueLength) + "\" is not a number of minutes from 0 to " +
+                         std::to_string(LongestIdleMinutes) + "; " + DefaultIdleMinutesText + " is used.");
+  return DefaultIdleMinutes;
+}
+
 }  // namespace
 
 std::string TGateway::SettingsFilePath() const {
@@ -102,6 +119,9 @@ void TGateway::LoadSettings() {
   if (!Irc->SetClientPassword(ReadKey(path, ClientPasswordKey, ""))) {
     platform::ShowErrorBox(std::string(SettingsFileName) + ": " + ClientPasswordKey + BadPasswordEnd);
   }
+  // HTML as TOC takes it, in Windows-1252; the page has no room for it.
+  Toc->SetProfile(ReadKey(path, ProfileKey, ""));
+  Toc->SetIdleMinutes(ReadIdleMinutes(path));
   // Runs the proxy switch only when the box changes.
   ProxyCheckBox->SetChecked(ReadSwitch(path, ProxyKey));
 }

@@ -43,7 +43,8 @@ void TGateway::CreateSides() {
   Toc->SignOnTimer = SignOnTimer;
   Toc->ImQueueTimer = ImQueueTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
-  Irc->SetVersionTexts(VersionText, IrcServerText);
+  Irc->VersionText = VersionText;
+  Irc->ServerText = IrcServerText;
   Bridge = std::make_unique<bridge::TBridge>(*Toc, *Irc);
   Bridge->OnStatus = [this](const std::string& text) { ShowStatus(text); };
   Toc->SetEvents(*Bridge);

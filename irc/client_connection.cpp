@@ -186,6 +186,10 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
       TellLineTooLong();
       continue;
     }
+    if (!PresenceTold && Events != nullptr) {
+      PresenceTold = true;
+      Events->OnClientPresent(true);
+    }
     HandleClientLine(line);
   }
   CompactReceiveBuffer();

@@ -24,6 +24,8 @@ void AddBuddy(TIrcSession& session, const std::string& line) { session.HandleAdd
 void RemoveBuddy(TIrcSession& session, const std::string& line) { session.HandleRemoveBuddy(line); }
 void Permit(TIrcSession& session, const std::string& line) { session.HandlePermit(line); }
 void Deny(TIrcSession& session, const std::string& line) { session.HandleDeny(line); }
+void Warn(TIrcSession& session, const std::string& line) { session.HandleWarn(line); }
+void Save(TIrcSession& session, const std::string& line) { session.HandleSave(line); }
 void Quit(TIrcSession& session, const std::string& line) { session.HandleQuit(line); }
 void Away(TIrcSession& session, const std::string& line) { session.HandleAway(line); }
 void Privmsg(TIrcSession& session, const std::string& line) { session.HandleBuddyPrivmsg(line); }
@@ -34,7 +36,7 @@ void Who(TIrcSession& session, const std::string& line) { session.HandleWho(line
 void Topic(TIrcSession& session, const std::string& line) { session.HandleTopic(line); }
 void Cap(TIrcSession& session, const std::string& line) { session.HandleCap(line); }
 
-bool Unregistered(const TIrcSession& session) { return session.Nick().empty(); }
+bool Unregistered(const TIrcSession& session) { return session.ClientNick.empty(); }
 
 struct TCommandRow {
   std::string_view Text;
@@ -60,6 +62,8 @@ constexpr TCommandRow CommandTable[] = {
     {"PRIVMSG #CONTACT_LIST :REMOVEBUDDY", 34, RemoveBuddy, nullptr},
     {"PRIVMSG #CONTACT_LIST :PERMIT", 29, Permit, nullptr},
     {"PRIVMSG #CONTACT_LIST :DENY", 27, Deny, nullptr},
+    {"PRIVMSG #CONTACT_LIST :WARN", 27, Warn, nullptr},
+    {"PRIVMSG #CONTACT_LIST :SAVE", 27, Save, nullptr},
     {"QUIT :", 6, Quit, nullptr},
     {"AWAY", 4, Away, nullptr},
     {"PRIVMSG ", 8, Privmsg, nullptr},

@@ -17,6 +17,7 @@ constexpr std::int64_t AddBuddyArgument = 33;
 constexpr std::int64_t RemoveBuddyArgument = 36;
 constexpr std::int64_t PermitArgument = 31;
 constexpr std::int64_t DenyArgument = 29;
+constexpr std::int64_t WarnArgument = 29;
 
 constexpr char AddingText[] = "Temporarily adding buddy: ";
 constexpr char RemovingText[] = "Temporarily removing buddy: \"";
@@ -30,6 +31,8 @@ constexpr const char* HelpLines[] = {
     "    REMOVEBUDDY <buddy1> ... <buddyN> - remove a buddy",
     "    PERMIT <buddy1> ... <buddyN> - add buddy to permit mode",
     "    DENY <buddy1> ... <buddyN> - add buddy to deny mode",
+    "    WARN <buddy> [anon] - warn a user (anon: without your name)",
+    "    SAVE - store the buddy list, permit and deny lists on the server",
     "    DISCONNECT - Disconnect from AIM",
     "    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it to leave",
 };
@@ -77,6 +80,14 @@ void TIrcSession::HandlePermit(const std::string& line) {
 void TIrcSession::HandleDeny(const std::string& line) {
   const std::string names = Argument(line, DenyArgument);
   GatewayNotice(DenyingText + (Events != nullptr ? Events->OnDeny(names) : names));
+}
+
+void TIrcSession::HandleWarn(const std::string& line) {
+  if (Events != nullptr) Events->OnWarnCommand(Argument(line, WarnArgument));
+}
+
+void TIrcSession::HandleSave(const std::string&) {
+  if (Events != nullptr) Events->OnSaveCommand();
 }
 
 }  // namespace irc

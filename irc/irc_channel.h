@@ -39,6 +39,8 @@ class TIrcChannel {
   virtual void SendChatInvite(const std::string& nick, const std::string& channel) = 0;
   // A JOIN that did not come about.
   virtual void ChatJoinFailed(const std::string& channel, const std::string& reason) = 0;
+  // The profile of a WHOIS that OnWhoisProfile took on, as lines of text, then the end of that WHOIS.
+  virtual void EndWhois(const std::string& nick, const std::vector<std::string>& lines) = 0;
   // What waited in the playback buffer, when a client is there to take it.
   virtual void ReplayPlayback() = 0;
 };

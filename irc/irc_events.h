@@ -44,6 +44,15 @@ class TIrcEvents {
   virtual void OnMessageToBuddy(const std::string& name, const std::string& text) = 0;
   // Empty text: back.
   virtual void OnAway(const std::string& text) = 0;
+  // WARN's argument as typed ("name" or "name anon"), and SAVE.
+  virtual void OnWarnCommand(const std::string& argument) = 0;
+  virtual void OnSaveCommand() = 0;
+  // A client has sent its first line (present), or has gone (not present).
+  virtual void OnClientPresent(bool present) = 0;
+  // WHOIS of an online buddy, after its replies but before their end: true
+  // when the buddy's profile was asked for, and EndWhois brings it and the
+  // end later; false, and the end follows at once.
+  virtual bool OnWhoisProfile(const std::string& name) = 0;
 
   // Channels other than "#CONTACT_LIST", named as the client typed them.
   virtual void OnJoinChannel(const std::string& channel) = 0;

@@ -4,7 +4,6 @@
 // command table and the channel view, uses the listener that the shell made,
 // and hands on what is not its own through TIrcEvents.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,10 +51,8 @@ class TIrcSession : public TIrcChannel {
   // Whether the client reads UTF-8, so that a long line is never cut inside a character.
   void SetClientUtf8(bool utf8) { ClientUtf8 = utf8; }
   // The version texts of the 004 reply, asked afresh at each registration.
-  void SetVersionTexts(std::function<std::string()> version, std::function<std::string()> server) {
-    VersionText = std::move(version);
-    ServerText = std::move(server);
-  }
+  std::function<std::string()> VersionText;
+  std::function<std::string()> ServerText;
 
   // TIrcChannel
   void GatewayNotice(const std::string& text) override;
@@ -75,6 +72,7 @@ class TIrcSession : public TIrcChannel {
   void SendChatInvite(const std::string& nick, const std::string& channel) override;
   void ChatJoinFailed(const std::string& channel, const std::string& reason) override;
   void ReplayPlayback() override;
+  void EndWhois(const std::string& nick, const std::vector<std::string>& lines) override;
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
@@ -130,6 +128,8 @@ class TIrcSession : public TIrcChannel {
   void HandleRemoveBuddy(const std::string& line);
   void HandlePermit(const std::string& line);
   void HandleDeny(const std::string& line);
+  void HandleWarn(const std::string& line);
+  void HandleSave(const std::string& line);
 
   // Whether the current client asked for capabilities before its first NICK;
   // such a client is welcomed with 001 at registration.
@@ -139,21 +139,6 @@ class TIrcSession : public TIrcChannel {
   enum TCapability : unsigned { CapAwayNotify = 1, CapMessageTags = 2, CapServerTime = 4 };
   bool HasCapability(TCapability capability) const { return (Capabilities & capability) != 0; }
 
-  // Read-only views: the nick of the client (kept after it leaves, until the
-  // next one is accepted), the lines kept for playback, and what of the
-  // client's bytes waits for its line end.
-  const std::string& Nick() const { return ClientNick; }
-  const TPlaybackStore& Playback() const { return PlaybackBuffer; }
-  std::size_t PlaybackDroppedCount() const { return PlaybackDropped; }
-  std::string_view UnfinishedLine() const {
-    return std::string_view(ReceiveBuffer).substr(std::min(ReceiveTaken, ReceiveBuffer.size()));
-  }
-  std::size_t ReceivedBytes() const { return ReceiveBuffer.size(); }
-  std::size_t ReceiveCapacity() const { return ReceiveBuffer.capacity(); }
-
- private:
-  std::function<std::string()> VersionText;
-  std::function<std::string()> ServerText;
   std::string ReceiveBuffer;
   std::string ClientNick;
   TPlaybackStore PlaybackBuffer;
@@ -162,6 +147,7 @@ class TIrcSession : public TIrcChannel {
   // The chat channels the connected client has been joined into.
   std::vector<std::string> ChatChannels;
 
+ private:
   enum class TTaken { None, Line, TooLong };
   // A peer refused within the window, and how many more times since it was told.
   struct TRefusal {
@@ -240,6 +226,8 @@ class TIrcSession : public TIrcChannel {
   // Clients refused for their password since the last one was admitted.
   std::size_t RefusedClients = 0;
   std::string LastRefusal;
+  // Whether the owner has been told that the client is there (its first line).
+  bool PresenceTold = false;
   // Whole lines for the connected client, not yet written.
   std::string ClientOutput;
   std::string PlaybackEntry;

@@ -14,6 +14,7 @@ inline constexpr char RplWhoisServer[] = "312";
 inline constexpr char RplEndOfWho[] = "315";
 inline constexpr char RplWhoisIdle[] = "317";
 inline constexpr char RplEndOfWhois[] = "318";
+inline constexpr char RplWhoisSpecial[] = "320";
 inline constexpr char RplTopic[] = "332";
 inline constexpr char RplInviting[] = "341";
 inline constexpr char RplWhoReply[] = "352";

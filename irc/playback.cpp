@@ -156,6 +156,8 @@ void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::s
   KeepUnsentLines(refused, ClientWritten);
   ClientWritten = 0;
   ReplayRanges.clear();
+  if (PresenceTold && Events != nullptr) Events->OnClientPresent(false);
+  PresenceTold = false;
 }
 
 // bytes were written to the connection from position start on; each complete

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
@@ -21,6 +22,7 @@ constexpr std::size_t AwayBareLength = 6;   // "AWAY :"
 constexpr char NoSuchNickText[] = "-AIM :No such nick/channel";
 constexpr char AimBuddyText[] = " * :AIM Buddy";
 constexpr char ConnectedViaText[] = " :Connected via: ";
+constexpr char EndOfWhoisText[] = " :End";
 constexpr char IdleText[] = " :seconds idle, signon time";
 constexpr char BackText[] = ":You have no longer marked as being away";
 constexpr char AwayText[] = ":You have been marked as being away";
@@ -56,7 +58,14 @@ void TIrcSession::HandleWhois(const std::string& line) {
   SendNumeric(RplWhoisUser, name + BuddySuffix + " " + name + " " + PseudoHost + AimBuddyText);
   SendNumeric(RplWhoisServer, name + " " + GatewayNick + ConnectedViaText + network + CurrentlyText + presence);
   SendNumeric(RplWhoisIdle, name + " " + buddy->IdleSeconds + " " + buddy->SignonTime + IdleText);
-  SendNumeric(RplEndOfWhois, name + " :End");
+  // The profile, when asked for, comes later with the end (EndWhois).
+  if (Events->OnWhoisProfile(name)) return;
+  SendNumeric(RplEndOfWhois, name + EndOfWhoisText);
+}
+
+void TIrcSession::EndWhois(const std::string& nick, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) SendNumeric(RplWhoisSpecial, nick + BuddySuffix + " :" + line);
+  SendNumeric(RplEndOfWhois, nick + EndOfWhoisText);
 }
 
 void TIrcSession::HandleIson(const std::string& line) {

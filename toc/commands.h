@@ -10,5 +10,7 @@ inline constexpr char AuthorizerHost[] = "login.oscar.aol.com";
 std::string TocQuote(const std::string& text);
 std::string RoastPassword(const std::string& password);
 std::string NormalizeName(const std::string& name);
+// Overwrites a secret's bytes before it is emptied.
+void WipeSecret(std::string& secret);
 
 }  // namespace toc

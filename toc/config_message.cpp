@@ -67,7 +67,13 @@ void TTocConnection::HandleConfig(const std::string& message) {
   BuddyListLoaded = true;
   SendBuddyList(state::SplitNames(list));
   // Before toc_init_done, as the server expects of a client.
-  if (firstConfig) ApplyStoredPrivacy(message);
+  if (firstConfig) {
+    // The stored list in full (names with blanks too), with what the user added before it came.
+    TStoredConfig stored = ParseStoredConfig(std::string_view(message).substr(std::string_view(ConfigPrefix).size()));
+    for (const TConfigGroup& group : StoredConfig.Groups) AddConfigBuddies(stored, group.Buddies);
+    StoredConfig = std::move(stored);
+    ApplyStoredPrivacy(message);
+  }
 }
 
 void TTocConnection::ApplyStoredPrivacy(const std::string& message) {

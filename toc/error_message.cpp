@@ -6,6 +6,7 @@
 
 #include "state/strings.h"
 #include "state/vbasic.h"
+#include "toc/command_text.h"
 #include "toc/message_fields.h"
 #include "toc/toc_connection.h"
 
@@ -49,6 +50,8 @@ constexpr std::int32_t NotAvailableCode = 901;
 constexpr std::int32_t ChatUnavailableCode = 950;
 constexpr std::int32_t RateLimitedCode = 903;
 constexpr std::size_t EviledPrefixLength = 7;
+constexpr std::int32_t WrongPasswordCode = 980;
+constexpr std::int32_t TooFrequentCode = 983;
 // Codes above this one are sign-on failures.
 constexpr std::int32_t LastNonFatalCode = 979;
 
@@ -74,7 +77,17 @@ void TTocConnection::HandleError(const std::string& message) {
 
   if (Events != nullptr) Events->OnError(message, std::string(ErrorText(code)));
 
-  if (code == NotAvailableCode && Events != nullptr) Events->OnBuddyNotAvailable(NotAvailableName(message));
+  if (code == NotAvailableCode) {
+    const std::string name = NotAvailableName(message);
+    // The profile asked for is not to be had: its WHOIS ends now.
+    if (!ProfileRequests.empty() && !ProfileRequests.front().Fetching &&
+        ProfileRequests.front().Name == CleanScreenName(name)) {
+      ProfileTimer->SetEnabled(false);
+      FinishProfile(false, "not currently available");
+    } else if (Events != nullptr) {
+      Events->OnBuddyNotAvailable(name);
+    }
+  }
   if (code == ChatUnavailableCode && Events != nullptr) Events->OnChatUnavailable(NotAvailableName(message));
   if (code == RateLimitedCode) {
     // The server stays limited until its level recovers: the queue waits for that.
@@ -82,6 +95,12 @@ void TTocConnection::HandleError(const std::string& message) {
     ScheduleIms();
     if (Events != nullptr) Events->OnImDropped(LastImName, LastImText);
   }
+  // A wrong password stays wrong: trying it again by itself would only count against the account.
+  if (code == WrongPasswordCode && ReconnectArmed) {
+    StopReconnecting();
+    if (Events != nullptr) Events->OnReconnectStopped(TReconnectStop::WrongPassword);
+  }
+  if (code == TooFrequentCode) ReconnectFloor = TooFrequentWait;
   if (code > LastNonFatalCode) CloseSocket();
 }
 

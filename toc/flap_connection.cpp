@@ -2,6 +2,8 @@
 // out of FlapBuffer, and the sign-off.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,9 +38,25 @@ class TReadLoopGuard {
   bool& Running;
 };
 
+// A timer of this object's own, stopped until its owner starts it.
+std::unique_ptr<platform::TTimer> StoppedTimer(std::function<void()> tick) {
+  auto timer = std::make_unique<platform::TTimer>(nullptr);
+  timer->SetEnabled(false);
+  timer->OnTimer = std::move(tick);
+  return timer;
+}
+
 }  // namespace
 
-TTocConnection::TTocConnection(platform::TClientSocket& socket) : Socket(socket) {
+TTocConnection::TTocConnection(platform::TClientSocket& socket)
+    : Socket(socket),
+      ReconnectTimer(StoppedTimer([this] { ReconnectTimerTick(); })),
+      ProfileTimer(StoppedTimer([this] { ProfileTimerTick(); })),
+      ProfileFetch(std::make_unique<THttpFetch>()),
+      IdleTimer(StoppedTimer([this] { IdleTimerTick(); })) {
+  ProfileTimer->SetInterval(ProfileTimeout);
+  // No IRC client is there yet: the user counts as away from the gateway from the start.
+  SetUserPresent(false);
   Socket.OnRead = [this] { TocDataArrived(); };
   Socket.OnConnect = [this] { TocConnected(); };
   Socket.OnDisconnect = [this] { TocDisconnected(); };
@@ -51,6 +69,8 @@ TTocConnection::~TTocConnection() {
   Socket.OnConnect = nullptr;
   Socket.OnDisconnect = nullptr;
   Socket.OnError = nullptr;
+  WipeSecret(HeldPassword);
+  WipeSecret(RoastedPassword);
 }
 
 bool TTocConnection::SocketOpen() const { return Socket.Active(); }
@@ -99,6 +119,12 @@ void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& d
 }
 
 void TTocConnection::SignOff() {
+  // The user's sign-off: nothing signs on again by itself after it.
+  StopReconnecting();
+  EndSession();
+}
+
+void TTocConnection::EndSession() {
   SignedOn = false;
   ClearFlapBuffer();
   StopSignOnWatch();
@@ -106,6 +132,7 @@ void TTocConnection::SignOff() {
   if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
   // What waits for a session that has ended is not sent to the next one.
   DiscardIms();
+  FailAllProfiles("the connection to AIM has closed");
   // The close runs TocDisconnected, and so this sign-off once more, before it returns.
   CloseSocket();
   if (Events != nullptr) Events->OnSignedOff();
@@ -114,6 +141,8 @@ void TTocConnection::SignOff() {
 void TTocConnection::TocConnected() {
   ServerBuddyList.clear();
   BuddyListLoaded = false;
+  StoredConfig = {};
+  ConfigBytesNotKept = 0;
   ForgetKeptPrivacy();
   TocPaused = false;
   if (SignOnStep == TSignOnStep::Connecting) SignOnStep = TSignOnStep::WaitingForFlapSignon;
@@ -142,6 +171,12 @@ void TTocConnection::ReadFrames() {
     const TFlapHeader header = ReadFlapHeader(unread);
 
     if (header.Type == FlapSignoff) {
+      // The server put this session off on purpose (a sign-on elsewhere, for
+      // one): signing on again would only put the other one off in turn.
+      if (ReconnectArmed) {
+        StopReconnecting();
+        if (Events != nullptr) Events->OnReconnectStopped(TReconnectStop::EndedByServer);
+      }
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
       ClearFlapBuffer();
@@ -167,8 +202,9 @@ void TTocConnection::ReadFrames() {
 
 void TTocConnection::TocDisconnected() {
   ++CloseCount;
-  SignOff();
+  EndSession();
   if (Events != nullptr) Events->OnConnectionClosed(PeerHostName());
+  ScheduleReconnect();
 }
 
 void TTocConnection::TocSocketError(int errorCode, bool& handled) {
@@ -182,6 +218,7 @@ void TTocConnection::TocSocketError(int errorCode, bool& handled) {
   if (SignOnStep == TSignOnStep::Connecting && !SocketOpen()) {
     StopSignOnWatch();
     if (Events != nullptr) Events->OnConnectFailed();
+    ScheduleReconnect();
   }
 }
 

@@ -33,6 +33,7 @@ constexpr TMessageRow MessageTable[] = {
     {"CHAT_INVITE:", 12, &TTocConnection::HandleChatInvite},
     {"CHAT_LEFT:", 10, &TTocConnection::HandleChatLeft},
     {"EVILED:", 7, &TTocConnection::HandleEviled},
+    {"GOTO_URL:", 9, &TTocConnection::HandleGotoUrl},
 };
 
 }  // namespace

@@ -28,4 +28,11 @@ std::string RoastPassword(const std::string& password) {
   return roasted;
 }
 
+void WipeSecret(std::string& secret) {
+  // Through a volatile pointer, so the stores are not left out as dead.
+  volatile char* bytes = secret.data();
+  for (std::size_t i = 0; i < secret.size(); ++i) bytes[i] = '\0';
+  secret.clear();
+}
+
 }  // namespace toc

@@ -28,7 +28,7 @@ void TTocConnection::SendSignonReply() {
 
   SendTocCommand(SignonCommand + std::string(AuthorizerHost) + " " + std::to_string(Socket.Port()) + " " + name +
                  " " + RoastedPassword + SignonLanguageAndVersion);
-  RoastedPassword.clear();
+  WipeSecret(RoastedPassword);
 }
 
 }  // namespace toc

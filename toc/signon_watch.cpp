@@ -25,9 +25,12 @@ void TTocConnection::SignOnTimedOut() {
   if (step == TSignOnStep::None) return;
   if (Events != nullptr) Events->OnSignOnTimedOut(step);
   const std::uint32_t closes = CloseCount;
-  SignOff();
+  EndSession();
   // A socket that was no longer open raised no disconnect to say so.
-  if (CloseCount == closes && Events != nullptr) Events->OnConnectFailed();
+  if (CloseCount == closes) {
+    if (Events != nullptr) Events->OnConnectFailed();
+    ScheduleReconnect();
+  }
 }
 
 }  // namespace toc

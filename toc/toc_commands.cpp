@@ -24,17 +24,6 @@ constexpr std::size_t AutoReplyFrame = sizeof "toc_send_im " - 1 + AutoReplyName
 
 }  // namespace
 
-void TTocConnection::Connect(const std::string& user, const std::string& password) {
-  // Only the roasted form is kept; the password itself is never shown or stored.
-  // The name goes into the sign-on frame and, unquoted, into "toc_signon":
-  // a NUL or other control byte would cut or break that command.
-  SignonName = NormalizeName(CleanArgumentText(user));
-  RoastedPassword = RoastPassword(password);
-  // Opening an open connection changes nothing; the sign-on follows its connect event.
-  if (!SocketOpen()) StartSignOnWatch();
-  Socket.Open();
-}
-
 std::vector<std::string> TTocConnection::SendNameList(const char* commandWord,
                                                       const std::vector<std::string>& names) {
   std::vector<std::string> clean = CleanScreenNames(names);
@@ -52,12 +41,14 @@ void TTocConnection::SendBuddyList(const std::vector<std::string>& names) { Send
 std::vector<std::string> TTocConnection::AddBuddies(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(AddBuddyCommand, names);
   KeepAddedBuddies(clean);
+  KeepConfigBuddies(clean, true);
   return clean;
 }
 
 std::vector<std::string> TTocConnection::RemoveBuddies(const std::vector<std::string>& names) {
   const std::vector<std::string> clean = SendNameList(RemoveBuddyCommand, names);
   KeepRemovedBuddies(clean);
+  KeepConfigBuddies(clean, false);
   return clean;
 }
 
@@ -101,7 +92,12 @@ void TTocConnection::SetAway(const std::string& text) {
 }
 
 void TTocConnection::InitDone() {
+  // The sign-on is complete: a later loss starts its waits from the shortest again.
+  ReconnectAttempt = 0;
+  // The profile goes before toc_init_done, as the server expects of a client.
+  GiveProfile();
   SendTocCommand(InitDoneCommand);
+  if (IdleTold) TellIdle();
   // The server forgets the away state with the session: a new sign-on gets it again.
   if (!AwayMessage.empty()) SendTocCommand(std::string(SetAwayCommand) + " " + AwayMessage);
 }

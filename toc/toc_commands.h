@@ -4,11 +4,22 @@
 // builds one. Rules for commands (the length limit, the rate limit, name forms)
 // belong behind it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "toc/stored_config.h"
+
 namespace toc {
+
+// What SaveConfig stored, or why it stored nothing.
+struct TSaveResult {
+  bool Stored = false;
+  bool Ready = true;  // signed on, and the stored list has arrived: else nothing is sent
+  std::size_t CommandSize = 0;  // the bytes of the command, its NUL included
+  TStoredConfig Config;         // as stored (or as it would have been)
+};
 
 class TTocCommands {
  public:
@@ -41,6 +52,26 @@ class TTocCommands {
   virtual void InviteToChat(const std::string& id, const std::string& name) = 0;
   virtual void AcceptChat(const std::string& id) = 0;
   virtual void LeaveChat(const std::string& id) = 0;
+
+  // The user's own profile (HTML), given with toc_set_info at every sign-on
+  // (and at once while signed on); empty: none.
+  virtual void SetProfile(const std::string& html) = 0;
+  // Asks for a user's profile: toc_get_info, then the page the server's
+  // GOTO_URL names, fetched from the server's host and port; the answer
+  // comes as OnProfile or OnProfileFailed. False when it cannot be asked
+  // now (not signed on, too many waiting).
+  virtual bool GetInfo(const std::string& name) = 0;
+  // toc_get_status: the server answers with UPDATE_BUDDY, or ERROR 901.
+  virtual void GetStatus(const std::string& name) = 0;
+  // toc_evil, named or anonymous.
+  virtual void Warn(const std::string& name, bool anonymous) = 0;
+  // Whether the user is at the gateway; after IdleMinutes away from it the
+  // server is told the user is idle, and told again when the user is back.
+  virtual void SetUserPresent(bool present) = 0;
+  virtual void SetIdleMinutes(std::uint32_t minutes) = 0;  // 0: never idle
+  // Stores the buddy list as it stands, with the groups of the stored one,
+  // and the permit and deny lists, in one toc_set_config, or nothing.
+  virtual TSaveResult SaveConfig() = 0;
 
   virtual bool IsSignedOn() const = 0;
   // The screen name the server gave, or the sign-on name while it gave none.

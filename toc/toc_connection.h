@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/socket.h"
 #include "platform/timer.h"
 #include "toc/flap.h"
+#include "toc/http_fetch.h"
 #include "toc/im_rate.h"
+#include "toc/stored_config.h"
 #include "toc/toc_commands.h"
 #include "toc/toc_events.h"
 
@@ -53,6 +56,13 @@ class TTocConnection : public TTocCommands {
   void InviteToChat(const std::string& id, const std::string& name) override;
   void AcceptChat(const std::string& id) override;
   void LeaveChat(const std::string& id) override;
+  void SetProfile(const std::string& html) override;
+  bool GetInfo(const std::string& name) override;
+  void GetStatus(const std::string& name) override;
+  void Warn(const std::string& name, bool anonymous) override;
+  void SetUserPresent(bool present) override;
+  void SetIdleMinutes(std::uint32_t minutes) override;
+  TSaveResult SaveConfig() override;
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override;
   std::string Host() const override;
@@ -63,12 +73,6 @@ class TTocConnection : public TTocCommands {
   void TocDataArrived();
   void TocDisconnected();
   void TocSocketError(int errorCode, bool& handled);
-  // Bytes from the server handed over as a read of the socket would bring
-  // them, for a reader that has them from elsewhere (the fuzzer).
-  void TakeServerBytes(std::string_view bytes) {
-    FlapBuffer.append(bytes);
-    TocDataArrived();
-  }
   // SignOnTimer's tick: the notice, then the connection closed.
   void SignOnTimedOut();
 
@@ -84,14 +88,34 @@ class TTocConnection : public TTocCommands {
   void SendToToc(const std::string& bytes);
   void SendTocCommand(const std::string& command);
 
-  // Read-only views for what only a pause, a sign-on or the server's reading
-  // would show: the bytes not yet a whole frame, the buddy list kept for a
-  // re-add, and the messages waiting for the rate limit.
+  // The state of one sign-on.
+  bool SignedOn = false;
+  std::string SignonName;
+  std::string RoastedPassword;
+  std::string ScreenName;
+  std::string AwayMessage;  // in TOC quoted form; empty means not away
+  // The buddy list the server stored (CONFIG's), kept in step with the
+  // buddies added and removed since, for the re-add after a pause.
+  std::string ServerBuddyList;
+  bool BuddyListLoaded = false;
+  // The permit/deny state this connection gave the server, for the same
+  // re-add: whether any was given, the mode (deny mode, where nobody denied
+  // means permit all, is where a session starts) and its names, normalized.
+  bool PrivacyGiven = false;
+  bool PermitMode = false;
+  std::vector<std::string> PrivacyNames;
+  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
+  static constexpr std::size_t KeptListLimit = FlapDataLimit;
+  bool TocPaused = false;
+  TSignOnStep SignOnStep = TSignOnStep::None;
+  std::int32_t FlapSequence = 0;
+  // Bytes from the server; the first FlapTaken of them are frames already taken out.
+  std::string FlapBuffer;
+  std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
+  // What waits to be read: FlapBuffer past the frames taken out.
   std::string_view FlapUnread() const;
-  bool Paused() const { return TocPaused; }
-  const std::string& KeptBuddyList() const { return ServerBuddyList; }
-  bool BuddyListKnown() const { return BuddyListLoaded; }
-  std::size_t WaitingIms() const { return ImQueue.size(); }
+  void ClearFlapBuffer();
 
   // The handlers of HandleTocMessage's table, one per server message. Each
   // gets the whole message, its name included.
@@ -109,40 +133,19 @@ class TTocConnection : public TTocCommands {
   void HandleChatInvite(const std::string& message);
   void HandleChatLeft(const std::string& message);
   void HandleEviled(const std::string& message);
+  void HandleGotoUrl(const std::string& message);
 
-  // Bounds on what waits: past them a message is refused, and the user told.
-  static constexpr std::size_t ImQueueLimit = 256;
-  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
-  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
-  static constexpr std::size_t KeptListLimit = FlapDataLimit;
-  // Sends what is due and sets ImQueueTimer for the rest; waited: called by
-  // the timer's tick, so what goes had been held.
-  void SendDueIms(bool waited = false);
+  // How long one profile may take, from toc_get_info to the page's last
+  // byte, and how many may wait.
+  static constexpr std::uint32_t ProfileTimeout = 15000;
+  static constexpr std::size_t ProfileQueueLimit = 8;
+  // The waits between attempts to sign on again: the first, and the longest.
+  static constexpr std::uint32_t FirstReconnectWait = 5;     // seconds
+  static constexpr std::uint32_t LongestReconnectWait = 300;
+  // After ERROR 983 the server wants this long between sign-ons.
+  static constexpr std::uint32_t TooFrequentWait = 600;
+  static constexpr std::uint32_t DefaultIdleMinutes = 10;
 
- private:
-  // The state of one sign-on.
-  bool SignedOn = false;
-  std::string SignonName;
-  std::string RoastedPassword;
-  std::string ScreenName;
-  std::string AwayMessage;  // in TOC quoted form; empty means not away
-  // The buddy list the server stored (CONFIG's), kept in step with the
-  // buddies added and removed since, for the re-add after a pause.
-  std::string ServerBuddyList;
-  bool BuddyListLoaded = false;
-  // The permit/deny state this connection gave the server, for the same
-  // re-add: whether any was given, the mode (deny mode, where nobody denied
-  // means permit all, is where a session starts) and its names, normalized.
-  bool PrivacyGiven = false;
-  bool PermitMode = false;
-  std::vector<std::string> PrivacyNames;
-  bool TocPaused = false;
-  TSignOnStep SignOnStep = TSignOnStep::None;
-  std::int32_t FlapSequence = 0;
-  // Bytes from the server; the first FlapTaken of them are frames already taken out.
-  std::string FlapBuffer;
-  std::size_t FlapTaken = 0;
-  std::size_t FlapBytesSinceReturn = 0;
   // An instant message waiting for its turn under the server's rate limit.
   struct TQueuedIm {
     std::string Name;  // normalized
@@ -150,14 +153,21 @@ class TTocConnection : public TTocCommands {
     bool Automatic = false;
     std::string ChatId;  // set: a line for this chat room, which the server limits alike
   };
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
   std::deque<TQueuedIm> ImQueue;
   std::size_t ImQueueBytes = 0;
   TImRate ImRate;
   // The last message sent, for the report of a message the server dropped.
   std::string LastImName;
   std::string LastImText;
+  // Sends what is due and sets ImQueueTimer for the rest; waited: called by
+  // the timer's tick, so what goes had been held.
+  void SendDueIms(bool waited = false);
 
-  void ClearFlapBuffer();
+ private:
+
   void HandleFrame(const TFlapHeader& header, const std::string& data);
   void ReadFrames();
   void CompactFlapBuffer();
@@ -182,6 +192,25 @@ class TTocConnection : public TTocCommands {
   void ForgetKeptPrivacy();
   void ReaddPrivacy();
   bool WaitWhileConnected(std::uint32_t ms);
+  // The sign-off of the session, whoever ends it; SignOff is the user's.
+  void EndSession();
+  // Signing on again by itself (reconnect.cpp): armed by CONNECT, disarmed
+  // by DISCONNECT, a wrong password or the server's sign-off frame.
+  void ScheduleReconnect();
+  void ReconnectTimerTick();
+  void StopReconnecting();
+  // Profiles (profiles.cpp): one asked at a time, in order.
+  void AskNextProfile();
+  void ProfileTimerTick();
+  void ProfileFetched(bool ok, const std::string& body);
+  void FinishProfile(bool ok, const std::string& text);
+  void FailAllProfiles(const std::string& reason);
+  // The user's profile and idle state, given at every sign-on (user_state.cpp).
+  void GiveProfile();
+  void IdleTimerTick();
+  void TellIdle();
+  // The user's additions and removals, in the list SAVE stores (save_config.cpp).
+  void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
   void StartSignOnWatch();
   void StopSignOnWatch();
   bool SocketOpen() const;
@@ -194,6 +223,37 @@ class TTocConnection : public TTocCommands {
   // bytes, so that every frame is handled once and in order.
   bool ReadLoopRunning = false;
   std::uint32_t CloseCount = 0;
+
+  std::unique_ptr<platform::TTimer> ReconnectTimer;
+  bool ReconnectArmed = false;
+  std::uint32_t ReconnectAttempt = 0;
+  std::uint32_t ReconnectFloor = 0;  // seconds the next wait is at least
+  // The roasted password (as good as the password to the server), held only
+  // while signing on again is armed, and wiped when it is disarmed.
+  std::string HeldPassword;
+
+  struct TProfileRequest {
+    std::string Name;  // normalized
+    bool Fetching = false;
+  };
+  std::deque<TProfileRequest> ProfileRequests;
+  // GOTO_URLs still owed for requests that ran out of time: skipped when they come.
+  std::uint32_t LateProfileAnswers = 0;
+  std::unique_ptr<platform::TTimer> ProfileTimer;
+  std::unique_ptr<THttpFetch> ProfileFetch;
+
+  std::string Profile;  // quoted; empty: none
+  std::uint32_t IdleMinutes = DefaultIdleMinutes;
+  bool UserPresent = false;
+  std::uint32_t AbsentSince = 0;  // tick count
+  bool IdleTold = false;
+  std::unique_ptr<platform::TTimer> IdleTimer;
+
+  // The configuration CONFIG brought (or the last one saved), with the
+  // buddies the user added and removed since; within KeptListLimit bytes,
+  // past which the names' bytes are counted instead.
+  TStoredConfig StoredConfig;
+  std::size_t ConfigBytesNotKept = 0;
 };
 
 }  // namespace toc

@@ -31,6 +31,12 @@ enum class TSignOnStep {
   WaitingForSignOn,      // the sign-on frame and "toc_signon" sent
 };
 
+// Why signing on again by itself has stopped.
+enum class TReconnectStop {
+  WrongPassword,  // ERROR 980
+  EndedByServer,  // the server's sign-off frame: signed on elsewhere, or put off
+};
+
 class TTocEvents {
  public:
   virtual ~TTocEvents() = default;
@@ -101,6 +107,17 @@ class TTocEvents {
   virtual void OnConnectFailed() = 0;
   // No SIGN_ON within SignOnTimeout of the connect; the connection closes next.
   virtual void OnSignOnTimedOut(TSignOnStep step) = 0;
+  // Signing on again by itself after a loss the user did not ask for: the
+  // next attempt (counted from 1) in so many seconds; that attempt starting;
+  // and the end of it (not told after DISCONNECT).
+  virtual void OnReconnectScheduled(std::uint32_t attempt, std::uint32_t seconds) = 0;
+  virtual void OnReconnecting(std::uint32_t attempt) = 0;
+  virtual void OnReconnectStopped(TReconnectStop why) = 0;
+  // A profile that GetInfo asked for: the page's HTML, or why there is none.
+  virtual void OnProfile(const std::string& name, const std::string& html) = 0;
+  virtual void OnProfileFailed(const std::string& name, const std::string& reason) = 0;
+  // The user's own profile was longer than a command can carry and was cut to size bytes.
+  virtual void OnProfileCut(std::size_t size) = 0;
 };
 
 }  // namespace toc

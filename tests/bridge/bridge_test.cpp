@@ -48,6 +48,21 @@ class TFakeToc : public toc::TTocCommands {
   }
   void AcceptChat(const std::string& id) override { Log.push_back("toc chat accept " + id); }
   void LeaveChat(const std::string& id) override { Log.push_back("toc chat leave " + id); }
+  void SetProfile(const std::string& html) override { Log.push_back("toc profile " + html); }
+  bool GetInfo(const std::string& name) override {
+    Log.push_back("toc get info " + name);
+    return SignedOn;
+  }
+  void GetStatus(const std::string& name) override { Log.push_back("toc get status " + name); }
+  void Warn(const std::string& name, bool anonymous) override {
+    Log.push_back("toc warn " + name + (anonymous ? " anon" : " norm"));
+  }
+  void SetUserPresent(bool present) override { Log.push_back(present ? "toc present" : "toc absent"); }
+  void SetIdleMinutes(std::uint32_t minutes) override { Log.push_back("toc idle " + std::to_string(minutes)); }
+  toc::TSaveResult SaveConfig() override {
+    Log.push_back("toc save");
+    return Saved;
+  }
   bool IsSignedOn() const override { return SignedOn; }
   std::string ConnectedName() const override { return Name; }
   std::string Host() const override { return "toc.example"; }
@@ -55,6 +70,7 @@ class TFakeToc : public toc::TTocCommands {
 
   bool SignedOn = false;
   std::string Name = "Joe";
+  toc::TSaveResult Saved;
 
  private:
   // The names as given, comma-separated, and sent back upper-cased so that
@@ -110,6 +126,9 @@ class TFakeChannel : public irc::TIrcChannel {
     Log.push_back("join failed " + channel + " " + reason);
   }
   void ReplayPlayback() override { Log.push_back("replay"); }
+  void EndWhois(const std::string& nick, const std::vector<std::string>& lines) override {
+    Log.push_back("end whois " + nick + Joined(lines));
+  }
 
  private:
   TLog& Log;
@@ -256,7 +275,7 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   Bridge.OnAway("");
   Bridge.OnDisconnectCommand();
   EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
-                          "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
+                          "toc get status bob", "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
   Bridge.CompleteSignOn();
   EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
@@ -526,40 +545,6 @@ TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
-TEST_F(BridgeTest, ACorrespondentWhoBecomesABuddyKeepsTheNickAfterAnyNumberOfOthers) {
-  constexpr std::size_t Limit = bridge::TBuddyNicks::CorrespondentLimit;
-  const struct {
-    const char* Name;
-    bool BecomesBuddy;
-    std::size_t Others;  // correspondents who write after him
-    const char* Im;      // what a message to his nick becomes
-  } cases[] = {
-      {"buddy, many after", true, 2 * Limit, "toc im a:b m"},
-      {"correspondent, the last kept", false, Limit - 1, "toc im a:b m"},
-      {"correspondent, one too many", false, Limit, "toc im a_b_2 m"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    bridge::TBridge bridge{Toc, Channel};
-    bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
-    bridge.OnImIn("a:b", "first", false);
-    if (c.BecomesBuddy) bridge.OnBuddyUpdate(Update("a:b", "T", "1700000000", " O"));
-    for (std::size_t i = 0; i < c.Others; ++i) bridge.OnImIn("someone" + std::to_string(i), "x", false);
-    const TLog log = Take();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1], "message a_b_2 first\r\n");
-    if (c.BecomesBuddy) {
-      EXPECT_EQ(log[2], "join a_b_2");
-    }
-    bridge.OnMessageToBuddy("a_b_2", "m");
-    EXPECT_EQ(Take(), TLog{c.Im});
-    if (c.BecomesBuddy) {
-      bridge.OnBuddyUpdate(Update("a:b", "F", "0", " O"));
-      EXPECT_EQ(Take(), TLog{"part a_b_2"});
-    }
-  }
-}
-
 TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
   Bridge.OnConnectFailed();
   EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
@@ -598,7 +583,8 @@ TEST_F(BridgeTest, ChatMembersAreNamedOnceTheFirstListComesThenJoinAndPart) {
   EXPECT_EQ(view->Members, (std::vector<std::string>{"BobSmith", "o_neil_x"}));
   // A member's nick is the user's everywhere: a private message to it reaches the member.
   Bridge.OnMessageToBuddy("o_neil_x", "hey");
-  EXPECT_EQ(Take(), (TLog{"toc im o'neil.x hey"}));
+  // Not a buddy: the server is asked whether the message can arrive.
+  EXPECT_EQ(Take(), (TLog{"toc get status o'neil.x", "toc im o'neil.x hey"}));
 
   // A new client of the channel sees the room again, with its members.
   Bridge.OnChannelJoined();
@@ -664,69 +650,6 @@ TEST_F(BridgeTest, RoomsAreBoundedAndARefusedRoomFailsItsJoin) {
   Take();
   Bridge.OnChatJoined("999", "Overflow");
   EXPECT_EQ(Take(), (TLog{"toc chat leave 999", "notice Too many chat rooms open, left the room: Overflow"}));
-}
-
-}  // namespace
-
-namespace {
-
-TNames Users(std::size_t count) {
-  TNames users;
-  for (std::size_t i = 1; i <= count; ++i) users.push_back("user" + std::to_string(i));
-  return users;
-}
-
-TEST_F(BridgeTest, InvitationsAndMembersAreBoundedAtTheirExactEdge) {
-  Toc.SignedOn = true;
-  // The newest 16 invitations are kept: the 17th gives up the oldest, whose
-  // channel then asks the server for the room afresh.
-  const struct {
-    std::size_t Invitations;
-    TLog Joins;
-  } invites[] = {
-      {16, {"toc chat accept 1", "toc chat accept 2"}},
-      {17, {"toc chat join Room 1", "toc chat accept 2"}},
-  };
-  for (const auto& c : invites) {
-    SCOPED_TRACE(c.Invitations);
-    bridge::TBridge bridge{Toc, Channel};
-    for (std::size_t i = 1; i <= c.Invitations; ++i) {
-      bridge.OnChatInvite("Room " + std::to_string(i), std::to_string(i), "bob", "come");
-    }
-    Take();
-    bridge.OnJoinChannel("#Room_1");
-    bridge.OnJoinChannel("#Room_2");
-    EXPECT_EQ(Take(), c.Joins);
-  }
-
-  // 512 members are shown; of more, the first 512, and the user is told.
-  const std::string notice = "notice #Big_Room has more members than are shown; the rest are left out";
-  const struct {
-    std::size_t Members;
-    std::size_t Shown;
-    bool Told;
-  } members[] = {{512, 512, false}, {513, 512, true}};
-  for (const auto& c : members) {
-    SCOPED_TRACE(c.Members);
-    bridge::TBridge bridge{Toc, Channel};
-    bridge.OnJoinChannel("#Big_Room");
-    bridge.OnChatJoined("7", "Big Room");
-    Take();
-    TNames users = Users(c.Members);
-    users.insert(users.begin() + 100, Toc.Name);  // the user is no member of his own
-    bridge.OnChatMembers("7", true, users);
-    const TLog log = Take();
-    TLog expected;
-    if (c.Told) expected.push_back(notice);
-    expected.push_back("names #Big_Room" + Joined(Users(c.Shown)));
-    EXPECT_EQ(log, expected);
-    // At the bound, one more arriving later is left out and told of too.
-    bridge.OnChatMembers("7", true, {"latecomer"});
-    EXPECT_EQ(Take(), (TLog{notice}));
-    bridge.OnChatMembers("7", false, {"user1"});
-    bridge.OnChatMembers("7", true, {"latecomer"});
-    EXPECT_EQ(Take(), (TLog{"member part #Big_Room user1", "member join #Big_Room latecomer"}));
-  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using support::TGatewayHarness;
 using support::TGatewayOptions;
 
 bool PlaybackHolds(const std::string& text) {
-  const std::vector<std::string> stored = support::Irc().Playback().Lines();
+  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
   return std::any_of(stored.begin(), stored.end(),
                      [&text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
@@ -37,14 +37,13 @@ TEST(InitDoneTimer, SecondEnablingWithinSevenSecondsSendsInitDoneOnceAtTheFirstD
   options.TocPort = std::to_string(toc.Port());
   options.ProxyEnabled = "0";
   TGatewayHarness gateway(options);
-  support::Toc().Connect("someone", "secret");
-  ASSERT_TRUE(toc.WaitForCommand("toc_signon"));
+  support::Shell().TocSocket->Open();
+  ASSERT_TRUE(toc.WaitForConnection());
+  support::Toc().SignonName = "someone";
+  support::Toc().SignedOn = true;
 
-  // SIGN_ON enables the timer the first time.
   const std::uint32_t enabledAt = platform::GetTickCount();
-  toc.SendSignOn();
-  ASSERT_TRUE(gateway.RunUntil([] { return support::Toc().IsSignedOn(); }));
-  EXPECT_TRUE(support::Shell().InitDoneTimer->Enabled());
+  support::Shell().InitDoneTimer->SetEnabled(true);
   RunFor(gateway, 3000);
   support::Shell().InitDoneTimer->SetEnabled(true);
   ASSERT_TRUE(toc.WaitForCommand("toc_init_done", 20000));

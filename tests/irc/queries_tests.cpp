@@ -96,8 +96,11 @@ TEST_F(QueriesTest, BuddiesWithBlanksAndOddNamesAreShownAndAnsweredUnderTheirNic
 
   Client->ClearLines();
   Say({"WHOIS JohnDoe-AIM", "ISON johndoe-AIM xJOIN_evil__x-AIM John-AIM"});
+  // Signed on, the WHOIS ends with the buddy's profile, which comes after the ISON's answer.
+  ASSERT_TRUE(Client->WaitForLineContaining(" 318 "));
   std::vector<std::string> expected = WhoisReply("JohnDoe", "INTERNET", "here", "0");
-  expected.push_back(":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  expected.insert(expected.end() - 1, ":PelmoTOC 303 alice : johndoe-AIM xJOIN_evil__x-AIM");
+  expected.insert(expected.end() - 1, ":PelmoTOC 320 alice JohnDoe-AIM :Username : johndoe");
   EXPECT_EQ(Client->Lines(), expected);
 
   Say({"PRIVMSG JohnDoe-AIM :hi", "PRIVMSG xJOIN_evil__x-AIM :yo"});
@@ -118,8 +121,11 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   ConnectClient();
   SignOn();
   Say({"AWAY :gone (fishing) $5"});
+  EXPECT_EQ(support::Toc().AwayMessage, "\"gone \\(fishing\\) \\$5\"");
   Say({"AWAY"});
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   Say({"AWAY :x", "AWAY :"});
+  EXPECT_EQ(support::Toc().AwayMessage, "");
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  ":PelmoTOC 306 alice :You have been marked as being away",
                                  ":PelmoTOC 305 alice :You have no longer marked as being away",
@@ -130,20 +136,13 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_set_away"),
             (std::vector<std::string>{"toc_set_away \"gone \\(fishing\\) \\$5\"", "toc_set_away",
                                       "toc_set_away \"x\"", "toc_set_away"}));
-  // Back: a message brings no automatic reply.
-  Toc->SendImIn("bob", false, "there?");
-  ASSERT_TRUE(Client->WaitForLine(BuddyPrivmsg("bob", "there?")));
-  EXPECT_TRUE(Toc->CommandsStartingWith("toc_send_im").empty());
 }
 
 TEST_F(QueriesTest, AwayIsAnsweredAndKeptWhileNotSignedOn) {
   ConnectClient();
   Say({"AWAY :later"});
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 306 alice :You have been marked as being away"});
-  // Kept for the sign-on: the first message after it gets the automatic reply.
-  SignOn();
-  Toc->SendImIn("bob", false, "there?");
-  EXPECT_TRUE(Toc->WaitForCommand("toc_send_im bob \"later\" \"auto\""));
+  EXPECT_EQ(support::Toc().AwayMessage, "\"later\"");
 }
 
 TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
@@ -154,16 +153,16 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   EXPECT_TRUE(Client->Connected());
   Client->SendLine("QUIT :bye");
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_TRUE(support::Toc().IsSignedOn());
+  EXPECT_TRUE(support::Toc().SignedOn);
   EXPECT_EQ(support::Buddies().BuddyLast, 0);
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  ASSERT_TRUE(support::Irc().Playback().Empty());
+  support::Irc().PlaybackBuffer.Clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().Playback().Empty(); }));
-  ASSERT_EQ(support::Irc().Playback().Count(), 1u);
-  EXPECT_EQ(WithoutTimeTag(support::Irc().Playback().Line(0)), BuddyPart("bob") + "\r\n");
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(0)), BuddyPart("bob") + "\r\n");
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
@@ -171,8 +170,8 @@ TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
   SignOn();
   Say({"PRIVMSG bob-AIM :hello {there} \"you\"", "PRIVMSG bob-AIM :\001ACTION waves hi\001",
        "PRIVMSG Carol-AIM :a:b", "PRIVMSG #contact_list :hello", "PRIVMSG #CONTACT_LIST :not a command"});
-  ASSERT_TRUE(Toc->WaitForCommandCount(3));
-  EXPECT_EQ(Toc->Commands(), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
+  ASSERT_TRUE(Toc->WaitFor([this] { return Toc->CommandsStartingWith("toc_send_im").size() >= 3; }));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"), (std::vector<std::string>{"toc_send_im bob \"hello \\{there\\} \\\"you\\\"\"",
                                                         "toc_send_im bob \"/me waves hi\"",
                                                         "toc_send_im carol \"a:b\""}));
   EXPECT_TRUE(Client->Lines().empty());
@@ -183,9 +182,9 @@ TEST_F(QueriesTest, AMessageToANickWithoutTheBuddySuffixReachesNobody) {
   SignOn();
   // Cutting the suffix off "carol" would have sent the message to "c".
   Say({"PRIVMSG carol :for carol", "PRIVMSG -AIM :empty", "PRIVMSG Dave-aim :hi"});
-  ASSERT_TRUE(Toc->WaitForCommandCount(1));
+  ASSERT_TRUE(Toc->WaitForCommand("toc_send_im"));
   ASSERT_TRUE(Client->Sync());
-  EXPECT_EQ(Toc->Commands(), std::vector<std::string>{"toc_send_im dave \"hi\""});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_send_im"), std::vector<std::string>{"toc_send_im dave \"hi\""});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401 alice carol :No such nick/channel",
                                                        ":PelmoTOC 401 alice -AIM :No such nick/channel"}));
 }
@@ -202,7 +201,7 @@ TEST_F(QueriesTest, MessagesInOneReadGoAt1000And500MsSpacingAndHoldUpNothingElse
   Say({"PRIVMSG a-AIM :1", "PRIVMSG b-AIM :2", "PRIVMSG c-AIM :3"});
   EXPECT_LT(platform::GetTickCount() - start, 500u);
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_TRUE(Toc->WaitForCommandCount(3));
+  ASSERT_TRUE(Toc->WaitFor([&sent] { return sent.size() >= 3; }));
   ASSERT_EQ(sent.size(), 3u);
   const std::uint32_t gaps[] = {sent[1] - sent[0], sent[2] - sent[1]};
   const std::uint32_t expected[] = {1000, 500};

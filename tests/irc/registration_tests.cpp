@@ -35,7 +35,7 @@ TEST_F(RegistrationTest, APlainNickClientGetsExactlyTheRegistrationLines) {
   ConnectClient("");
   ASSERT_TRUE(Client->Register("alice"));
   EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
-  EXPECT_EQ(support::Irc().Nick(), "alice");
+  EXPECT_EQ(support::Irc().ClientNick, "alice");
 }
 
 TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndA001) {
@@ -71,7 +71,7 @@ TEST_F(RegistrationTest, ASecondNickIsIgnored) {
   ConnectClient();
   Say({"NICK bob"});
   EXPECT_TRUE(Client->Lines().empty());
-  EXPECT_EQ(support::Irc().Nick(), "alice");
+  EXPECT_EQ(support::Irc().ClientNick, "alice");
 }
 
 TEST_F(RegistrationTest, BeforeAnyNickCommandsWorkWithAnEmptyNick) {

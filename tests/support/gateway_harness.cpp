@@ -121,6 +121,7 @@ void TGatewayHarness::WriteOptionsFile() {
       {"Edit1", &FOptions.TocHost},      {"Edit2", &FOptions.TocPort},
       {"Edit3", &localPort},             {"Checkbox1", &FOptions.ProxyEnabled},
       {"Checkbox2", &FOptions.SystrayAlerts}, {"Charset", &FOptions.Charset},
+      {"Profile", &FOptions.Profile},    {"IdleMinutes", &FOptions.IdleMinutes},
       {"ClientPassword", &FOptions.ClientPassword},
   };
   for (const auto& [key, value] : keys) {

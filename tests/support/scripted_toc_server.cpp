@@ -95,7 +95,8 @@ void TScriptedTocServer::ReplyTo(const std::string& prefix, std::vector<std::str
 
 void TScriptedTocServer::Accept(platform::TServerClientSocket& client) {
   if (ClientConnected()) {
-    client.Close();  // one TOC session at a time
+    // One TOC session at a time; beside it, only HTTP requests (HttpRead).
+    FHttpPeers.push_back({client.shared_from_this(), {}});
     return;
   }
   FClient = client.shared_from_this();
@@ -119,6 +120,7 @@ void TScriptedTocServer::ForgetSession() {
 
 void TScriptedTocServer::Read(platform::TServerClientSocket& client) {
   const std::string bytes = client.ReceiveText();
+  if (HttpRead(client, bytes)) return;
   if (!FClient || &client != FClient.get()) return;
   if (FOpening == OpeningState::Bad) return;
   FInput += bytes;
@@ -191,6 +193,7 @@ void TScriptedTocServer::Command(const std::string& command) {
     }
   }
   if (delivered) ChatCommand(command);
+  ServiceCommand(command);
   if (OnCommand) OnCommand(command);
 }
 
@@ -261,6 +264,7 @@ void TScriptedTocServer::SendEviled(const std::string& level, const std::string&
 }
 
 void TScriptedTocServer::Disconnected(platform::TServerClientSocket& client) {
+  std::erase_if(FHttpPeers, [&client](const THttpPeer& peer) { return peer.Socket.get() == &client; });
   if (!FClient || &client != FClient.get()) return;
   ++FDisconnects;
   FClient.reset();

@@ -122,6 +122,29 @@ class TScriptedTocServer {
   // holds neither the buddy list nor the permit/deny state.
   bool Paused() const { return FPaused; }
 
+  // --- the user's services (scripted_toc_services.cpp)
+  // "toc_get_info NAME" is answered with a GOTO_URL whose page, fetched over
+  // HTTP from this server's own port, shows NAME and the profile set here
+  // (none: only the name). Off: toc_get_info goes unanswered.
+  void AnswerProfiles(bool on) { FAnswerProfiles = on; }
+  void SetProfile(const std::string& name, const std::string& html);
+  // Every HTTP request is answered with these bytes instead of the page;
+  // silent: requests are read and never answered.
+  void SetHttpAnswer(const std::string& bytes) { FHttpAnswer = bytes; FHttpRaw = true; }
+  void SetHttpSilent(bool silent) { FHttpSilent = silent; }
+  // The request line and headers of every HTTP request, in order.
+  const std::vector<std::string>& HttpRequests() const { return FHttpRequests; }
+  // "toc_get_status NAME": UPDATE_BUDDY for a user SetBuddyOnline made
+  // online, ERROR 901 for anyone else. Off by default.
+  void AnswerStatus(bool on) { FAnswerStatus = on; }
+  // "toc_evil NAME norm|anon": an online user's level goes up (10, or 3
+  // anonymously) and he is told again to a client that has him as a buddy;
+  // anyone else gets ERROR 902.
+  std::int32_t WarningLevel(const std::string& name) const;
+  // What "toc_set_info" and "toc_set_config" last gave, unquoted.
+  const std::string& Info() const { return FInfo; }
+  const std::string& StoredConfig() const { return FStoredConfig; }
+
   // --- writing to the connected client (nothing happens without one)
   // Further writes are cut after each of these sizes (the last one repeats),
   // with the loop dispatched after every piece; an empty list writes whole.
@@ -183,6 +206,25 @@ class TScriptedTocServer {
   void Privacy(const std::string& command);
   void BuddyList(const std::string& command);
   void ForgetSession();
+  void ServiceCommand(const std::string& command);
+  // A connection beside the TOC one: an HTTP request, read to its end and answered.
+  bool HttpRead(platform::TServerClientSocket& client, const std::string& bytes);
+  void AnswerHttp(platform::TServerClientSocket& client, const std::string& request);
+  struct THttpPeer {
+    std::shared_ptr<platform::TServerClientSocket> Socket;
+    std::string Input;
+  };
+  std::vector<THttpPeer> FHttpPeers;
+  bool FAnswerProfiles = true;
+  std::vector<std::pair<std::string, std::string>> FProfiles;  // normal name, HTML
+  std::string FHttpAnswer;
+  bool FHttpRaw = false;
+  bool FHttpSilent = false;
+  std::vector<std::string> FHttpRequests;
+  bool FAnswerStatus = false;
+  std::vector<std::pair<std::string, std::int32_t>> FWarnings;  // normal name, level
+  std::string FInfo;
+  std::string FStoredConfig;
 
   bool FSendSignonFrame;
   std::unique_ptr<platform::TServerSocket> FServer;

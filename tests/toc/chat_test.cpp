@@ -65,6 +65,12 @@ class TChatEvents : public toc::TTocEvents {
   void OnSocketError(int) override {}
   void OnConnectFailed() override {}
   void OnSignOnTimedOut(toc::TSignOnStep) override {}
+  void OnReconnectScheduled(std::uint32_t, std::uint32_t) override {}
+  void OnReconnecting(std::uint32_t) override {}
+  void OnReconnectStopped(toc::TReconnectStop) override {}
+  void OnProfile(const std::string&, const std::string&) override {}
+  void OnProfileFailed(const std::string&, const std::string&) override {}
+  void OnProfileCut(std::size_t) override {}
 
   TLog Log;
 };
@@ -160,7 +166,7 @@ TEST(ChatCommands, SpellTheirTextsAndCutLongTextsWithinTheLimit) {
   ASSERT_TRUE(server.WaitForCommand("toc_chat_leave 12"));
   ASSERT_TRUE(session.Sync());
   EXPECT_LE(server.CommandsStartingWith("toc_chat_send").size(), 1u);
-  EXPECT_TRUE(connection.WaitingIms() == 0);
+  EXPECT_TRUE(connection.ImQueue.empty());
 }
 
 }  // namespace

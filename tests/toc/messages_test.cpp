@@ -29,11 +29,11 @@ TEST(TocMessages, UnknownMessageIsReportedWithItsFrame) {
   TTocSession session;
   ASSERT_TRUE(session.Connect());
   auto& server = session.Server();
-  const std::string message = "GOTO_URL:bob:hi\tthere\xE9";
+  const std::string message = "ADMIN_NICK_STATUS:bob:hi\tthere\xE9";
   server.SendMessage(message);
   const std::string report = "Recieved unknown frame: SEQ: " + std::to_string(server.LastSequence()) +
                              " Type: 2 Size: " + std::to_string(message.size()) +
-                             " Data:\"GOTO_URL:bob:hi<9>there<233>\"";
+                             " Data:\"ADMIN_NICK_STATUS:bob:hi<9>there<233>\"";
   EXPECT_TRUE(session.Client().WaitForLine(Notice(report)));
 }
 
@@ -49,7 +49,7 @@ TEST(TocMessages, PrefixesAreExactAndCaseSensitive) {
   EXPECT_EQ(session.Client().CountContaining("Data:\"update_buddy:bob:T:0:1:0: O\""), 1u);
   EXPECT_EQ(session.Client().CountContaining("Data:\"NICK\""), 1u);
   EXPECT_TRUE(session.Client().HasLine(Notice("Got server PAUSE, storing TOC data and waiting for SIGN_ON...")));
-  EXPECT_TRUE(support::Toc().Paused());
+  EXPECT_TRUE(support::Toc().TocPaused);
 }
 
 }  // namespace

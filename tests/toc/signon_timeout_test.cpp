@@ -40,7 +40,9 @@ void ExpectClosedAfter(TTocSession& session, const std::string& notice, std::uin
   EXPECT_EQ(client.Lines()[static_cast<std::size_t>(at) + 1], Topic("Not connected to AIM"));
   EXPECT_FALSE(support::Shell().TocSocket->Active());
   EXPECT_FALSE(support::Shell().SignOnTimer->Enabled());
-  EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM");
+  // The user did not ask for the end: the gateway signs on again by itself.
+  ASSERT_TRUE(client.WaitForLine(Topic("Not connected to AIM; signing on again in 5 seconds")));
+  EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM; signing on again in 5 seconds");
 }
 
 TEST(SignOnTimeout, ServerThatNeverAnswersIsLeftAtTheStepItStoppedAt) {

@@ -1,6 +1,7 @@
 #include "tests/toc/toc_session.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "irc/irc_output.h"
 
@@ -34,14 +35,19 @@ std::string BuddyMessage(const std::string& name, const std::string& text) {
   return BuddyPrefix(name) + " PRIVMSG " + UserNick + " :" + text;
 }
 
-TTocSession::TTocSession(bool sendSignonFrame, std::int32_t tocPort) : FSendSignonFrame(sendSignonFrame) {
+TTocSession::TTocSession(bool sendSignonFrame, std::int32_t tocPort)
+    : TTocSession(sendSignonFrame, tocPort, support::TGatewayOptions{}) {}
+
+TTocSession::TTocSession(support::TGatewayOptions options) : TTocSession(true, 0, std::move(options)) {}
+
+TTocSession::TTocSession(bool sendSignonFrame, std::int32_t tocPort, support::TGatewayOptions options)
+    : FSendSignonFrame(sendSignonFrame) {
   if (tocPort == 0) {
     FServer = std::make_unique<support::TScriptedTocServer>(sendSignonFrame);
     FTocPort = FServer->Port();
   } else {
     FTocPort = tocPort;
   }
-  support::TGatewayOptions options;
   options.TocHost = "127.0.0.1";
   options.TocPort = std::to_string(FTocPort);
   FGateway = std::make_unique<support::TGatewayHarness>(options);

@@ -27,6 +27,8 @@ class TTocSession {
   // The gateway starts with the server's port as its TOC port; the IRC client
   // registers and joins the channel.
   explicit TTocSession(bool sendSignonFrame = true, std::int32_t tocPort = 0);
+  // With these settings (the TOC host and port are the session's own).
+  explicit TTocSession(support::TGatewayOptions options);
   ~TTocSession();
 
   support::TScriptedTocServer& Server() { return *FServer; }
@@ -34,8 +36,10 @@ class TTocSession {
   support::TGatewayHarness& Gateway() { return *FGateway; }
   std::int32_t TocPort() const { return FTocPort; }
 
-  // Starts the scripted server on TocPort() (for a session made without one).
+  // Starts the scripted server on TocPort() (for a session made without one),
+  // and stops it: its port then refuses every connect.
   void StartServer(bool sendSignonFrame = true);
+  void StopServer() { FServer.reset(); }
   // Types a line into the channel, as the user does.
   void Type(const std::string& text);
   // CONNECT, up to the server's receipt of "toc_signon" (or of the opening
@@ -48,6 +52,8 @@ class TTocSession {
   bool Sync();
 
  private:
+  TTocSession(bool sendSignonFrame, std::int32_t tocPort, support::TGatewayOptions options);
+
   bool FSendSignonFrame;
   std::unique_ptr<support::TScriptedTocServer> FServer;
   std::int32_t FTocPort = 0;
