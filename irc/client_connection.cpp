@@ -186,7 +186,8 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
       TellLineTooLong();
       continue;
     }
-    if (!PresenceTold && Events != nullptr) {
+    // A client that has not given its password is not the user at the keyboard.
+    if (!PresenceTold && Admitted && Events != nullptr) {
       PresenceTold = true;
       Events->OnClientPresent(true);
     }

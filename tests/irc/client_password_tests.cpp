@@ -143,6 +143,20 @@ TEST_F(ClientPasswordTest, ANewcomerTakesThePlaceOfAClientThatHasNotGivenItsPass
   EXPECT_TRUE(Client->Sync());
 }
 
+TEST_F(ClientPasswordTest, AClientThatIsRefusedDoesNotEndTheUsersIdleTime) {
+  ConnectClient("");
+  Say({"PASS :" + std::string(Secret), "NICK alice"});
+  SignOn();
+  Leave();
+  ASSERT_TRUE(Toc->WaitForCommand("toc_set_idle 600", 700000));
+  EXPECT_EQ(Refused({"PING a", "PASS wrong", "NICK mallory"}).size(), 3u);
+  EXPECT_FALSE(Toc->WaitForCommand("toc_set_idle 0", 1000));
+  // The user's own client does.
+  NewClient();
+  Say({"PASS :" + std::string(Secret), "NICK alice", "PING b"});
+  ASSERT_TRUE(Toc->WaitForCommand("toc_set_idle 0"));
+}
+
 class UnreadablePasswordTest : public GatewayTest {
  protected:
   UnreadablePasswordTest() { Options.ClientPassword = "hunter2"; }
