@@ -32,8 +32,6 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
 
   // The topic with its status; the one way a status reaches the user.
   void ShowTopic(const std::string& text);
-  // InitDoneTimer's tick: the sign-on is complete.
-  void CompleteSignOn();
 
   // A new entry; an away buddy's away action goes out before its JOIN.
   // Returns the buddy's nick as the client sees it.
@@ -54,6 +52,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnConnected(const std::string& peerHost) override;
   void OnSignOn() override;
   void OnReaddingBuddies(const std::string& names) override;
+  void OnSignOnCompleted() override;
   void OnPaused() override;
   void OnServerBuddy(const std::string& name) override;
   void OnAddingServerBuddies(const std::string& names) override;
@@ -70,6 +69,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   void OnBuddyNotAvailable(const std::string& name) override;
   void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
                         const std::string& data) override;
+  void OnStreamBroken() override;
   void OnCommandTooLong(std::size_t size) override;
   void OnSignonNameTooLong(std::size_t size) override;
   void OnWarned(const std::string& level, const std::string& name) override;

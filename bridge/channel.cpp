@@ -30,8 +30,7 @@ void TBridge::ShowTopic(const std::string& text) {
   if (OnStatus) OnStatus(text);
 }
 
-void TBridge::CompleteSignOn() {
-  Toc.InitDone();
+void TBridge::OnSignOnCompleted() {
   SignOnComplete = true;
   ReconnectTopic.clear();
   Irc.GatewayNotice(WelcomeNotice);
@@ -50,7 +49,6 @@ void TBridge::OnChannelJoined() {
     Irc.GatewayNotice(ConnectHint);
   }
   Irc.GatewayNotice(HelpHint);
-  // Nothing here dispatches messages, so the table stays as it is meanwhile.
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
     const std::string nick = BuddyNickFor(buddy.BuddyName);

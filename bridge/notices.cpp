@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/bridge.h"
+#include "platform/socket_error_meaning.h"
 #include "state/screen_name.h"
 #include "toc/messages.h"
 
@@ -19,6 +20,8 @@ constexpr char AddingText[] = "Adding server buddies: ";
 constexpr char ErrorNoticeText[] = "TOC Error: [";
 constexpr std::size_t ErrorNameLength = 6;  // "ERROR:", shown with a blank after it
 constexpr char UnknownFrameText[] = "Recieved unknown frame: SEQ: ";
+constexpr char StreamBrokenText[] =
+    "NOTE: The TOC server's stream was broken (a frame did not begin with \"*\"); closing the connection.";
 constexpr char TooLongText[] = "Message too long for TOC (";
 constexpr char NameTooLongText[] = "Sign-on name too long for TOC (";
 constexpr char NotSentEnd[] = " bytes), not sent.";
@@ -82,6 +85,8 @@ void TBridge::OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::u
                     " Size: " + std::to_string(length) + " Data:\"" + toc::PrintableText(data) + "\"");
 }
 
+void TBridge::OnStreamBroken() { Irc.GatewayNotice(StreamBrokenText); }
+
 void TBridge::OnCommandTooLong(std::size_t size) {
   Irc.GatewayNotice(TooLongText + std::to_string(size) + NotSentEnd);
 }
@@ -134,6 +139,10 @@ void TBridge::OnAwayMessageCut(std::size_t size) {
   Irc.GatewayNotice(AwayCutText + std::to_string(size) + " bytes.");
 }
 
-void TBridge::OnSocketError(int errorCode) { Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode)); }
+// The number as it always was, and what it means for a user who does not know it by heart.
+void TBridge::OnSocketError(int errorCode) {
+  const std::string meaning = platform::SocketErrorMeaning(errorCode);
+  Irc.GatewayNotice(WinsockErrorText + std::to_string(errorCode) + (meaning.empty() ? "" : " (" + meaning + ")"));
+}
 
 }  // namespace bridge

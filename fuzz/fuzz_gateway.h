@@ -21,16 +21,6 @@ class TFuzzGateway {
   // the IRC side on a listener of its own that never opens, or on the one given.
   TFuzzGateway() : TFuzzGateway(OwnIrcServer) {}
   explicit TFuzzGateway(platform::TServerSocket& ircServer) : Irc(ircServer), Bridge(Toc, Irc) {
-    for (platform::TTimer* timer : {&InitDoneTimer, &AutoReplyTimer}) timer->SetEnabled(false);
-    InitDoneTimer.SetInterval(7000);
-    AutoReplyTimer.SetInterval(5000);
-    InitDoneTimer.OnTimer = [this] {
-      InitDoneTimer.SetEnabled(false);
-      Bridge.CompleteSignOn();
-    };
-    AutoReplyTimer.OnTimer = [this] { AutoReplyTimer.SetEnabled(false); };
-    Toc.InitDoneTimer = &InitDoneTimer;
-    Toc.AutoReplyTimer = &AutoReplyTimer;
     Toc.SetEvents(Bridge);
     Irc.SetEvents(Bridge);
     Irc.ClientNick = "alice";
@@ -48,8 +38,6 @@ class TFuzzGateway {
 
   platform::TClientSocket TocSocket{nullptr};
   platform::TServerSocket OwnIrcServer{nullptr};
-  platform::TTimer InitDoneTimer{nullptr};
-  platform::TTimer AutoReplyTimer{nullptr};
   toc::TTocConnection Toc{TocSocket};
   irc::TIrcSession Irc;
   bridge::TBridge Bridge;

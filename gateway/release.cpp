@@ -19,17 +19,15 @@ void TGateway::ShowStatus(const std::string& text) {
 }
 
 TGateway::~TGateway() {
-  // The controls and timers live on with SettingsForm until the plugin object goes.
-  for (platform::TTimer* timer : {InitDoneTimer, AutoReplyTimer, ImQueueTimer, LoadTimer, SignOnTimer}) {
-    if (timer != nullptr) timer->OnTimer = nullptr;
-  }
+  // The controls and LoadTimer live on with SettingsForm until the plugin object goes.
+  if (LoadTimer != nullptr) LoadTimer->OnTimer = nullptr;
   for (platform::TControl* control : {static_cast<platform::TControl*>(ProxyCheckBox),
                                       static_cast<platform::TControl*>(MoreLabel),
                                       static_cast<platform::TControl*>(SaveButton),
                                       static_cast<platform::TControl*>(ResetButton)}) {
     if (control != nullptr) control->OnClick = nullptr;
   }
-  // The sides detach their sockets' handlers as they go.
+  // The sides detach their sockets' handlers, and free their own timers, as they go.
   Bridge.reset();
   Irc.reset();
   Toc.reset();

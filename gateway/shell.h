@@ -41,20 +41,12 @@ class TGateway {
   // ProxyCheckBox's click: closes what is open and opens the listener when the box is checked.
   void ProxySwitch();
 
-  // The timers' ticks; each first disables its own timer, so that a timer
-  // fires once per enabling.
-  void InitDoneTimerTick();   // completes the sign-on
-  void AutoReplyTimerTick();  // only stops itself
-  void ImQueueTimerTick();    // the next waiting instant messages
-  void LoadTimerTick();       // the first LoadSettings
-  void SignOnTimerTick();     // ends a sign-on that took too long
+  // LoadTimer's tick: disables the timer, so that it fires once, then the
+  // first LoadSettings. The TOC side's timers are its own.
+  void LoadTimerTick();
 
   platform::TForm* SettingsForm = nullptr;
-  platform::TTimer* InitDoneTimer = nullptr;   // 7000 ms after SIGN_ON: completes the sign-on
-  platform::TTimer* AutoReplyTimer = nullptr;  // 5000 ms: blocks further automatic replies
-  platform::TTimer* ImQueueTimer = nullptr;    // the outgoing instant messages' turn
   platform::TTimer* LoadTimer = nullptr;       // 1 ms after start-up: LoadSettings
-  platform::TTimer* SignOnTimer = nullptr;     // 30 s after the connect: a sign-on without SIGN_ON ends
   platform::TClientSocket* TocSocket = nullptr;
   platform::TServerSocket* IrcServer = nullptr;
   bool StartingUp = true;
@@ -90,7 +82,6 @@ class TGateway {
   // Creates the page's controls on SettingsForm in their order, and PageBitmap
   // from the module's resource between the first two.
   void CreatePageControls(platform::HMODULE module);
-  platform::TTimer* CreateDisabledTimer(void (TGateway::*onTimer)(), std::uint32_t interval);
   void CreateSides();
   void ShowStatus(const std::string& text);
 

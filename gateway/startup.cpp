@@ -27,21 +27,9 @@ constexpr char PageSecondTextEnd[] = "]";
 
 TGateway* Instance = nullptr;
 
-platform::TTimer* TGateway::CreateDisabledTimer(void (TGateway::*onTimer)(), std::uint32_t interval) {
-  auto* timer = new platform::TTimer(SettingsForm);
-  timer->SetEnabled(false);
-  timer->OnTimer = [this, onTimer] { (this->*onTimer)(); };
-  timer->SetInterval(interval);
-  return timer;
-}
-
 // The two sides on the sockets, and the bridge that each reports to.
 void TGateway::CreateSides() {
   Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
-  Toc->InitDoneTimer = InitDoneTimer;
-  Toc->AutoReplyTimer = AutoReplyTimer;
-  Toc->SignOnTimer = SignOnTimer;
-  Toc->ImQueueTimer = ImQueueTimer;
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
   Irc->VersionText = VersionText;
   Irc->ServerText = IrcServerText;
@@ -55,7 +43,7 @@ void TGateway::Build(platform::HMODULE module) {
   // Stands in for the bitmap that a Windows library carries among its resources.
   RegisterPageBitmap(module);
 
-  // 1-2: the plugin object with its unscrambled identity.
+  // The plugin object with its unscrambled identity.
   std::string infoText1 = PluginInfoText1();
   std::string versionText = PluginVersionText();
   std::string infoText2 = PluginInfoText2();
@@ -64,10 +52,10 @@ void TGateway::Build(platform::HMODULE module) {
                                      PluginVersionNumber);
   host::PluginObject = plugin;
 
-  // 3: the preference item, the plugin object's only after step 13.
+  // The preference item, which the plugin object takes over only once the page is in it.
   auto preference = std::make_unique<host::TPref>(PreferencePageFlag, plugin);
 
-  // 4-5
+  // The application's window and the settings form.
   ApplicationHandle = platform::GetDesktopWindow();
   // The gateway holds the form until the page takes it over: a start-up that
   // fails before then frees the form, and all the form owns, with the gateway.
@@ -77,23 +65,18 @@ void TGateway::Build(platform::HMODULE module) {
   SettingsForm->BorderStyle = platform::TBorderStyle::None;
   SettingsForm->SetBounds(0, 0, SettingsFormWidth, SettingsFormHeight);
 
-  // 6-8
-  InitDoneTimer = CreateDisabledTimer(&TGateway::InitDoneTimerTick, InitDoneInterval);
-  AutoReplyTimer = CreateDisabledTimer(&TGateway::AutoReplyTimerTick, AutoReplyInterval);
-  SignOnTimer = CreateDisabledTimer(&TGateway::SignOnTimerTick, toc::SignOnTimeout);
-  // Its interval is the queue's to set, for the first waiting message's turn.
-  ImQueueTimer = CreateDisabledTimer(&TGateway::ImQueueTimerTick, ImQueueFirstInterval);
+  // The page's controls; the two sides make their timers themselves.
   CreatePageControls(module);
 
-  // 9-10: closed until LoadSettings and the gateway's commands open them.
+  // The two sockets, closed until LoadSettings and the gateway's commands open them.
   TocSocket = new platform::TClientSocket(SettingsForm);
   IrcServer = new platform::TServerSocket(SettingsForm);
   CreateSides();
 
-  // 11: the page starts in its disclaimer state.
+  // The page starts in its disclaimer state.
   SwitchDisclaimer();
 
-  // 12-13: the page owns SettingsForm, the item owns the page, the plugin object the item.
+  // The page owns SettingsForm, the item owns the page, the plugin object the item.
   std::string pageName = PageNameText();
   std::string pageFirstText = PageFirstText();
   std::string pageSecondText =
@@ -103,14 +86,14 @@ void TGateway::Build(platform::HMODULE module) {
   preference->Pages.Add(page);
   plugin->Items.Add(preference.release());
 
-  // 14-15
+  // LoadTimer, whose first tick reads the settings once the host's loop runs again.
   LoadTimer = new platform::TTimer(SettingsForm);
   LoadTimer->OnTimer = [this] { LoadTimerTick(); };
   LoadTimer->SetInterval(LoadInterval);
   LoadTimer->SetEnabled(true);
   StartingUp = false;
 
-  // 16: the unscrambled texts live on only in the objects' own copies.
+  // The unscrambled texts live on only in the objects' own copies.
   for (std::string* text : {&infoText1, &versionText, &infoText2, &infoText3, &pageName, &pageFirstText,
                             &pageSecondText}) {
     text->assign(text->size(), '\0');

@@ -1,7 +1,6 @@
 // A page shown from a form: the form is placed into the host's window.
 
 #include "host/plugin_objs.h"
-#include "platform/message_loop.h"
 
 namespace host {
 
@@ -28,9 +27,7 @@ std::int32_t TPrefForm::HandleShow(PrefsShowRecord* record) {
     Form->Show();
   } else if (record->Show == 0 && Handle != 0) {
     Form->Hide();
-    platform::ProcessMessages();
-    // A show that ran inside the dispatch keeps the form where it put it.
-    if (!Form->Visible()) Form->SetParentWindow(0);
+    Form->SetParentWindow(0);
   }
   return 0;
 }
@@ -41,9 +38,7 @@ std::int32_t TPrefForm::HandleAction(PrefsActionRecord* record) {
 
 void TPrefForm::CloseForm() {
   Form->Hide();
-  platform::ProcessMessages();
-  // A close or a show that ran inside the dispatch has the last word.
-  if (Handle == 0 || Form->Visible()) return;
+  if (Handle == 0) return;
   Form->SetParentWindow(0);
   SendDialogRequest(RequestDialogRemove, Handle);
   Handle = 0;

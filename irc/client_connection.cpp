@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "irc/irc_session.h"
+#include "platform/memory.h"
 #include "platform/message_loop.h"
+#include "state/strings.h"
 
 namespace irc {
 
@@ -24,6 +26,10 @@ constexpr std::size_t RefusalAddressLimit = 16;
 // Taken lines are cut off the front of ReceiveBuffer in bulk, not one by one,
 // so that a read of many lines costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
+// A buffer that a long line made large gives its memory back once it is small again.
+constexpr std::size_t ShrinkCapacity = 4 * CompactThreshold;
+// The rejoin follows strictly more than 250 ms after the PART's confirmation.
+constexpr std::uint32_t RejoinWait = 250 + 1;
 
 // A line's length counts its bytes before the LF, a CR right before the LF not included.
 bool TooLong(std::size_t length, bool endsInCr) { return length - (endsInCr ? 1 : 0) > TIrcSession::LineLimit; }
@@ -38,6 +44,10 @@ TIrcSession::TIrcSession(platform::TServerSocket& server) : Server(server) {
   RefusalTimer->SetEnabled(false);
   RefusalTimer->SetInterval(RefusalWindow);
   RefusalTimer->OnTimer = [this] { RefusalWindowTick(); };
+  RejoinTimer = std::make_unique<platform::TTimer>(nullptr);
+  RejoinTimer->SetEnabled(false);
+  RejoinTimer->SetInterval(RejoinWait);
+  RejoinTimer->OnTimer = [this] { RejoinTick(); };
   Server.OnClientRead = [this](platform::TServerClientSocket& client) { IrcClientRead(client); };
   Server.OnClientDisconnect = [this](platform::TServerClientSocket& client) { IrcClientDisconnected(client); };
   Server.OnAccept = [this](platform::TServerClientSocket& client) { IrcClientAccepted(client); };
@@ -77,6 +87,13 @@ void TIrcSession::CompactReceiveBuffer() {
   ReceiveScanned = ReceiveScanned > ReceiveTaken ? ReceiveScanned - ReceiveTaken : 0;
   ReceiveTail = ReceiveTail > ReceiveTaken ? ReceiveTail - ReceiveTaken : 0;
   ReceiveTaken = 0;
+}
+
+void TIrcSession::ShrinkReceiveBuffer() {
+  CompactReceiveBuffer();
+  if (ReceiveBuffer.capacity() <= ShrinkCapacity || ReceiveBuffer.size() >= CompactThreshold) return;
+  std::string(ReceiveBuffer).swap(ReceiveBuffer);
+  platform::ReturnFreeMemory();
 }
 
 // Appends a read's bytes; a line that waits for its LF never holds more than
@@ -163,23 +180,30 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
+  RejoinTimer->SetEnabled(false);
   Negotiated = false;
   Registered = false;
   Capabilities = 0;
   CapHeld = false;
 }
 
+// One read's bytes (at most one slice of the socket's) and the lines they
+// complete; the rest of a burst waits in the kernel until the loop comes back.
 void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
-  const std::string bytes = client.ReceiveText();
   // Bytes of a refused connection are nobody's lines.
-  if (!IsClient(client)) return;
-  AppendReceived(bytes);
+  if (!IsClient(client)) {
+    client.ReceiveText();
+    return;
+  }
+  // While a rejoin waits, what the client sends next waits with it, untaken.
+  if (RejoinPending()) return;
+  AppendReceived(client.ReceiveText());
+  HandleReceivedLines();
+}
 
+void TIrcSession::HandleReceivedLines() {
   std::string line;
-  // Each step looks at the buffer afresh: a read handled inside the dispatch
-  // may already have taken the lines that were waiting.
-  while (NextLineEnd() != std::string::npos) {
-    platform::ProcessMessages();
+  while (!RejoinPending()) {
     const TTaken taken = TakeLine(line);
     if (taken == TTaken::None) break;
     if (taken == TTaken::TooLong) {
@@ -193,7 +217,33 @@ void TIrcSession::IrcClientRead(platform::TServerClientSocket& client) {
     }
     HandleClientLine(line);
   }
-  CompactReceiveBuffer();
+  ShrinkReceiveBuffer();
+}
+
+bool TIrcSession::RejoinPending() const { return RejoinTimer->Enabled(); }
+
+void TIrcSession::StartRejoin() {
+  RejoinTimer->SetEnabled(false);
+  RejoinTimer->SetEnabled(true);
+}
+
+// A PART of the channel the client sent before the rejoin (the lines that
+// wait at its front) is answered by that same rejoin: the user parted once
+// and is brought back once, whatever a key held down or a script sent.
+void TIrcSession::RejoinTick() {
+  RejoinTimer->SetEnabled(false);
+  const auto client = ConnectedClient();
+  if (client == nullptr) return;
+  // What the socket held back for the session, then what came after it.
+  AppendReceived(client->ReceiveText());
+  AppendReceived(client->ReceiveText());
+  std::string line;
+  TTaken taken = TakeLine(line);
+  while (taken == TTaken::Line && IsContactListPart(line)) taken = TakeLine(line);
+  JoinContactList();
+  if (taken == TTaken::TooLong) TellLineTooLong();
+  if (taken == TTaken::Line) HandleClientLine(line);
+  HandleReceivedLines();
 }
 
 void TIrcSession::IrcClientDisconnected(platform::TServerClientSocket& client) {

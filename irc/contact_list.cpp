@@ -7,7 +7,6 @@
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
 #include "irc/numerics.h"
-#include "platform/message_loop.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -17,9 +16,12 @@ namespace {
 constexpr char WelcomeText[] = "Welcome to your \"Contact list\".";
 constexpr char BuddiesText[] =
     "Your buddies will \"join\" this channel when they log into AIM and will \"part\" when they sign off.";
-constexpr std::uint32_t RejoinWait = 250;
 
 }  // namespace
+
+bool TIrcSession::IsContactListPart(const std::string& line) {
+  return state::StartsWithText(line, "PART") && state::Pos(ChannelName, state::UpperCase(line)) != 0;
+}
 
 std::string TIrcSession::UserPrefix() const { return ":" + ClientNick + "!user@localhost"; }
 
@@ -41,10 +43,10 @@ void TIrcSession::HandlePart(const std::string& line) {
     if (state::Copy(line, 5, 1) == " ") HandleChatPart(line);
     return;
   }
-  // The user cannot leave: the part is confirmed, and a moment later the join follows.
+  // The user cannot leave: the part is confirmed, and a moment later the join
+  // follows (RejoinTick); the client's next lines wait for it.
   SendClientLine(UserPrefix() + " PART " + ChannelName);
-  platform::WaitWithMessages(RejoinWait);
-  JoinContactList();
+  StartRejoin();
 }
 
 }  // namespace irc

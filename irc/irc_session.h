@@ -76,7 +76,7 @@ class TIrcSession : public TIrcChannel {
 
   // Every line for the client goes through here, kept for playback while no
   // client is connected. The lines of one handler leave in one write, sent
-  // before it waits, dispatches or returns (FlushClientOutput).
+  // when it returns (FlushClientOutput).
   void SendClientLine(const std::string& text);
   void FlushClientOutput();
   void SendNumeric(const std::string& code, const std::string& text);
@@ -158,7 +158,14 @@ class TIrcSession : public TIrcChannel {
   bool IsClient(const platform::TServerClientSocket& socket) const;
   void ClearReceiveBuffer();
   void CompactReceiveBuffer();
+  void ShrinkReceiveBuffer();
   void AppendReceived(const std::string& bytes);
+  void HandleReceivedLines();
+  // The 250 ms between the confirmed PART of the channel and its rejoin.
+  bool RejoinPending() const;
+  void StartRejoin();
+  void RejoinTick();
+  static bool IsContactListPart(const std::string& line);
   std::size_t NextLineEnd();
   TTaken TakeLine(std::string& line);
   void TellLineTooLong();
@@ -238,6 +245,7 @@ class TIrcSession : public TIrcChannel {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
   std::vector<TRefusal> Refusals;
   std::unique_ptr<platform::TTimer> RefusalTimer;
+  std::unique_ptr<platform::TTimer> RejoinTimer;
 };
 
 }  // namespace irc

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_names.h"
 #include "platform/library.h"
 
 namespace messenger {
@@ -108,10 +109,12 @@ std::string PluginPathFor(const std::string& programDirectory) {
   namespace fs = std::filesystem;
   const std::string moduleName = platform::PluginFileName(ModuleBaseName);
   const std::string beside = programDirectory + moduleName;
-  const fs::path installed = fs::path(programDirectory + InstalledModuleDirectory + moduleName).lexically_normal();
+  const fs::path installed =
+      platform::PathFromSystemName(programDirectory + InstalledModuleDirectory + moduleName).lexically_normal();
   std::error_code error;
   // Forward slashes on Windows too, as the directory was given.
-  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.generic_string();
+  if (!fs::exists(platform::PathFromSystemName(beside), error) && fs::exists(installed, error))
+    return platform::SystemNameFromPath(installed);
   return beside;
 }
 

@@ -4,6 +4,7 @@
 
 #include "messenger/page_drawing.h"
 #include "messenger/page_picture.h"
+#include "platform/console.h"
 #include "platform/message_loop.h"
 #include "state/strings.h"
 
@@ -66,18 +67,6 @@ TConsole::TConsole(THost& host, TControlLookup lookup, TOutput output)
 void TConsole::Greet() { FOutput("Type help for the commands."); }
 
 void TConsole::HandleLine(const std::string& line) {
-  FPending.push_back(line);
-  if (FRunning) return;
-  FRunning = true;
-  while (!FPending.empty()) {
-    const std::string next = FPending.front();
-    FPending.pop_front();
-    Execute(next);
-  }
-  FRunning = false;
-}
-
-void TConsole::Execute(const std::string& line) {
   const std::vector<std::string> words = SplitWords(line);
   if (words.empty()) return;
   for (const TCommandRow& row : TCommandRow::Table) {
@@ -192,7 +181,7 @@ void TConsole::Dismiss(const std::vector<std::string>& words) {
   if (!id || !FHost.DismissAlert(*id)) FOutput("dismiss: no alert shown with that id");
 }
 
-void TConsole::Quit(const std::vector<std::string>&) { platform::Quit(); }
+void TConsole::Quit(const std::vector<std::string>&) { platform::QuitFromConsole(); }
 
 platform::TWinControl* TConsole::ShownPage() {
   FShownWindow = 0;

@@ -3,7 +3,6 @@
 // show, edit and close the plugin's preference page and to handle alerts.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,15 +21,13 @@ class TConsole {
 
   TConsole(THost& host, TControlLookup lookup, TOutput output);
 
-  // Runs the line's command. A line that arrives while a command runs (the
-  // plugin dispatches messages during some calls) waits for it to finish.
+  // Runs the line's command.
   void HandleLine(const std::string& line);
   void Greet();
 
   struct TCommandRow;
 
  private:
-  void Execute(const std::string& line);
   void Help(const std::vector<std::string>& words);
   void Show(const std::vector<std::string>& words);
   void Hide(const std::vector<std::string>& words);
@@ -49,8 +46,6 @@ class TConsole {
   THost& FHost;
   TControlLookup FLookup;
   TOutput FOutput;
-  std::deque<std::string> FPending;
-  bool FRunning = false;
   std::string FRest;  // the command line after its command word
   platform::HWND FShownWindow = 0;
 };

@@ -1,6 +1,7 @@
 // pelmo-messenger: the stand-in host messenger. Loads the plugin, sends "load"
-// and "start", runs the message loop until SIGINT or SIGTERM, then sends "stop"
-// and "unload" and unloads the plugin.
+// and "start", runs the message loop until SIGINT or SIGTERM (on Windows
+// Ctrl+C, Ctrl+Break or the console's close) or the console's quit, then sends
+// "stop" and "unload" and unloads the plugin.
 
 #include <algorithm>
 #include <csignal>
@@ -22,13 +23,11 @@ constexpr char ProgramName[] = "pelmo-messenger";
 constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 1;
 
-void PrintLine(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// Paths and the plugin's texts are in the system's narrow form: written so
+// that a Windows console shows them as they are.
+void PrintLine(const std::string& line) { platform::WriteStandardOutput(line + "\n"); }
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str()); }
+void PrintError(const std::string& text) { platform::WriteStandardError(std::string(ProgramName) + ": " + text + "\n"); }
 
 int HashPassword() {
   if (platform::StandardInputKind() == platform::TInputKind::Terminal) std::fputs("Password: ", stderr);
@@ -107,5 +106,6 @@ int main(int argc, char** argv) {
   host.SendEvent(host::EventStop);
   host.SendEvent(host::EventUnload);
   host.UnloadModule();
+  PrintLine("Plugin unloaded.");
   return 0;
 }

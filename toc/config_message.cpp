@@ -5,7 +5,6 @@
 #include <vector>
 #include <string_view>
 
-#include "platform/message_loop.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
 #include "toc/toc_connection.h"
@@ -44,7 +43,6 @@ void TTocConnection::HandleConfig(const std::string& message) {
   if (BuddyListLoaded) {
     list = ServerBuddyList;
   } else {
-    const std::uint32_t closes = CloseCount;
     // A view that moves on, so a long configuration is read in linear time.
     std::string_view rest = work;
     while (rest.find(BuddyMarker) != std::string_view::npos) {
@@ -52,9 +50,6 @@ void TTocConnection::HandleConfig(const std::string& message) {
       list += name;
       list += ' ';
       if (!name.empty() && Events != nullptr) Events->OnServerBuddy(name);
-      platform::ProcessMessages();
-      // A sign-off during the dispatch emptied the table: add nothing after it.
-      if (CloseCount != closes) return;
     }
     // Buddies the user added on this connection before the CONFIG stay on the list.
     const std::vector<std::string> addedBefore = state::SplitNames(ServerBuddyList);

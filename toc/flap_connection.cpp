@@ -1,5 +1,5 @@
-// The TOC connection's four event handlers, the read loop that cuts frames
-// out of FlapBuffer, and the sign-off.
+// The TOC connection's four event handlers and its timers, the read loop that
+// cuts frames out of FlapBuffer, and the sign-off.
 
 #include <algorithm>
 #include <functional>
@@ -9,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/memory.h"
-#include "platform/message_loop.h"
 #include "platform/socket.h"
 #include "toc/commands.h"
 #include "toc/flap.h"
@@ -26,17 +25,9 @@ constexpr std::size_t CompactThreshold = 64 * 1024;
 // Frames of this many bytes read in all since the last time, and a read loop
 // that ends hands freed memory back to the system.
 constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
-
-class TReadLoopGuard {
- public:
-  explicit TReadLoopGuard(bool& running) : Running(running) { Running = true; }
-  ~TReadLoopGuard() { Running = false; }
-  TReadLoopGuard(const TReadLoopGuard&) = delete;
-  TReadLoopGuard& operator=(const TReadLoopGuard&) = delete;
-
- private:
-  bool& Running;
-};
+// Its interval is the queue's to set, for the first waiting message's turn.
+constexpr std::uint32_t ImQueueFirstWait = 1000;
+constexpr char FrameMarker = '*';
 
 // A timer of this object's own, stopped until its owner starts it.
 std::unique_ptr<platform::TTimer> StoppedTimer(std::function<void()> tick) {
@@ -50,10 +41,20 @@ std::unique_ptr<platform::TTimer> StoppedTimer(std::function<void()> tick) {
 
 TTocConnection::TTocConnection(platform::TClientSocket& socket)
     : Socket(socket),
+      InitDoneTimer(StoppedTimer([this] { InitDoneTick(); })),
+      AutoReplyTimer(StoppedTimer([this] { AutoReplyTick(); })),
+      SignOnTimer(StoppedTimer([this] { SignOnWatchTick(); })),
+      ImQueueTimer(StoppedTimer([this] { ImQueueTick(); })),
+      ReaddTimer(StoppedTimer([this] { ReaddTick(); })),
       ReconnectTimer(StoppedTimer([this] { ReconnectTimerTick(); })),
       ProfileTimer(StoppedTimer([this] { ProfileTimerTick(); })),
       ProfileFetch(std::make_unique<THttpFetch>()),
       IdleTimer(StoppedTimer([this] { IdleTimerTick(); })) {
+  InitDoneTimer->SetInterval(InitDoneWait);
+  AutoReplyTimer->SetInterval(AutoReplyPause);
+  SignOnTimer->SetInterval(SignOnTimeout);
+  ImQueueTimer->SetInterval(ImQueueFirstWait);
+  ReaddTimer->SetInterval(ReaddWait);
   ProfileTimer->SetInterval(ProfileTimeout);
   // No IRC client is there yet: the user counts as away from the gateway from the start.
   SetUserPresent(false);
@@ -71,6 +72,31 @@ TTocConnection::~TTocConnection() {
   Socket.OnError = nullptr;
   WipeSecret(HeldPassword);
   WipeSecret(RoastedPassword);
+}
+
+bool TTocConnection::InitDonePending() const { return InitDoneTimer->Enabled(); }
+
+bool TTocConnection::AutoReplyHeld() const { return AutoReplyTimer->Enabled(); }
+
+bool TTocConnection::SignOnWatchRunning() const { return SignOnTimer->Enabled(); }
+
+// Each tick first stops its own timer: a timer fires once per start.
+void TTocConnection::InitDoneTick() {
+  InitDoneTimer->SetEnabled(false);
+  InitDone();
+  if (Events != nullptr) Events->OnSignOnCompleted();
+}
+
+void TTocConnection::AutoReplyTick() { AutoReplyTimer->SetEnabled(false); }
+
+void TTocConnection::SignOnWatchTick() {
+  SignOnTimer->SetEnabled(false);
+  SignOnTimedOut();
+}
+
+void TTocConnection::ImQueueTick() {
+  ImQueueTimer->SetEnabled(false);
+  SendDueIms(true);
 }
 
 bool TTocConnection::SocketOpen() const { return Socket.Active(); }
@@ -129,7 +155,10 @@ void TTocConnection::EndSession() {
   ClearFlapBuffer();
   StopSignOnWatch();
   // A sign-on that ends before its completion must not be told as connected later.
-  if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(false);
+  InitDoneTimer->SetEnabled(false);
+  // Nor does a SIGN_ON that waited go on; the frames behind it go with the connection.
+  Readd = TReaddStep::None;
+  ReaddTimer->SetEnabled(false);
   // What waits for a session that has ended is not sent to the next one.
   DiscardIms();
   FailAllProfiles("the connection to AIM has closed");
@@ -153,20 +182,30 @@ void TTocConnection::TocConnected() {
   SendToToc(FlapOpening);
 }
 
+// One read's bytes (at most one slice of the socket's) and the frames they
+// complete; the rest of a burst waits in the kernel until the loop comes back.
 void TTocConnection::TocDataArrived() {
+  // Behind a SIGN_ON that waits, what the server sends waits too, untaken.
+  if (ReaddPending()) return;
+  ReadReceived();
+}
+
+void TTocConnection::ReadReceived() {
   FlapBuffer += Socket.ReceiveText();
-  if (ReadLoopRunning) return;
-  TReadLoopGuard guard(ReadLoopRunning);
   ReadFrames();
   ShrinkFlapBuffer();
 }
 
 void TTocConnection::ReadFrames() {
-  // Every dispatch may run other handlers (a DISCONNECT, a nested read), so
-  // FlapBuffer is looked at afresh after each one.
-  for (;;) {
-    platform::ProcessMessages();
+  // A handler may close the connection (which empties the buffer) or make
+  // the frames behind it wait.
+  while (!ReaddPending()) {
     const std::string_view unread = FlapUnread();
+    if (unread.empty()) return;
+    if (unread.front() != FrameMarker) {
+      StreamBroken();
+      return;
+    }
     if (unread.size() < FlapHeaderSize) return;
     const TFlapHeader header = ReadFlapHeader(unread);
 
@@ -180,7 +219,6 @@ void TTocConnection::ReadFrames() {
       // Acts on its header alone: its data is neither waited for nor read.
       CloseSocket();
       ClearFlapBuffer();
-      platform::ProcessMessages();
       return;
     }
 
@@ -190,18 +228,19 @@ void TTocConnection::ReadFrames() {
     FlapTaken += frameSize;
     FlapBytesSinceReturn += frameSize;
     if (FlapTaken >= CompactThreshold && FlapTaken * 2 >= FlapBuffer.size()) CompactFlapBuffer();
-
-    const std::uint32_t closes = CloseCount;
-    platform::ProcessMessages();
-    // A frame whose connection ended during that dispatch is not acted on.
-    if (CloseCount == closes) HandleFrame(header, data);
-    platform::ProcessMessages();
-    if (FlapUnread().empty()) return;
+    HandleFrame(header, data);
   }
 }
 
+// A stream that has lost its framing cannot be read on: whatever follows
+// would be taken for frames.
+void TTocConnection::StreamBroken() {
+  ClearFlapBuffer();
+  if (Events != nullptr) Events->OnStreamBroken();
+  CloseSocket();
+}
+
 void TTocConnection::TocDisconnected() {
-  ++CloseCount;
   EndSession();
   if (Events != nullptr) Events->OnConnectionClosed(PeerHostName());
   ScheduleReconnect();

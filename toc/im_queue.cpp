@@ -53,12 +53,11 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
 }
 
 void TTocConnection::SendAutomaticReply(const std::string& sender) {
-  platform::TTimer* timer = AutoReplyTimer;
-  if (AwayMessage.empty() || timer == nullptr || timer->Enabled()) return;
+  if (AwayMessage.empty() || AutoReplyTimer->Enabled()) return;
   const std::string target = CleanScreenName(sender);
   if (target.empty()) return;
   // The timer blocks every further reply, from anyone, for its 5000 ms.
-  timer->SetEnabled(true);
+  AutoReplyTimer->SetEnabled(true);
   // AwayMessage is already quoted; the reply is an IM like any other to the rate limit.
   QueueIm(TQueuedIm{target, AwayMessage, true, {}});
 }
@@ -91,7 +90,7 @@ void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
 }
 
 void TTocConnection::SendDueIms(bool waited) {
-  if (ImQueueTimer != nullptr) ImQueueTimer->SetEnabled(false);
+  ImQueueTimer->SetEnabled(false);
   // While the server has paused the connection, the messages wait for its SIGN_ON.
   while (!ImQueue.empty() && !TocPaused) {
     const std::uint32_t now = platform::GetTickCount();
@@ -106,7 +105,7 @@ void TTocConnection::SendDueIms(bool waited) {
 }
 
 void TTocConnection::ScheduleIms() {
-  if (ImQueue.empty() || TocPaused || ImQueueTimer == nullptr) return;
+  if (ImQueue.empty() || TocPaused) return;
   const std::uint32_t now = platform::GetTickCount();
   const std::uint32_t wait = ImRate.EarliestSend(now) - now;
   ImQueueTimer->SetInterval(std::max<std::uint32_t>(1, wait));
@@ -114,7 +113,7 @@ void TTocConnection::ScheduleIms() {
 }
 
 void TTocConnection::DiscardIms() {
-  if (ImQueueTimer != nullptr) ImQueueTimer->SetEnabled(false);
+  ImQueueTimer->SetEnabled(false);
   std::deque<TQueuedIm> dropped;
   dropped.swap(ImQueue);
   ImQueueBytes = 0;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/message_loop.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
 #include "toc/toc_connection.h"
@@ -13,17 +12,8 @@ namespace toc {
 namespace {
 
 constexpr std::int64_t NickPrefixLength = 5;
-constexpr std::uint32_t ReaddWaitMs = 1000;
 
 }  // namespace
-
-// The wait dispatches messages: a close meanwhile (DISCONNECT, the server
-// going away) ends this sign-on.
-bool TTocConnection::WaitWhileConnected(std::uint32_t ms) {
-  const std::uint32_t closes = CloseCount;
-  platform::WaitWithMessages(ms);
-  return CloseCount == closes;
-}
 
 void TTocConnection::HandleNick(const std::string& message) {
   // Only the first NICK after each SIGN_ON counts.
@@ -42,18 +32,39 @@ void TTocConnection::HandleSignOn(const std::string&) {
   if (Events != nullptr) Events->OnSignOn();
   if (TocPaused) {
     // The server that resumes the session holds neither the buddy list nor
-    // the permit/deny state: both go again, before toc_init_done.
+    // the permit/deny state: both go again, a second after the SIGN_ON and a
+    // second before the sign-on goes on (ReaddTick). The frames behind it
+    // wait; a sign-off meanwhile ends it.
     TocPaused = false;
-    if (!WaitWhileConnected(ReaddWaitMs)) return;
+    Readd = TReaddStep::BeforeReadd;
+    ReaddTimer->SetEnabled(true);
+    return;
+  }
+  CompleteSignOnMessage();
+}
+
+void TTocConnection::ReaddTick() {
+  ReaddTimer->SetEnabled(false);
+  if (Readd == TReaddStep::BeforeReadd) {
     if (Events != nullptr) Events->OnReaddingBuddies(ServerBuddyList);
     SendBuddyList(state::SplitNames(ServerBuddyList));
     ReaddPrivacy();
-    if (!WaitWhileConnected(ReaddWaitMs)) return;
+    Readd = TReaddStep::AfterReadd;
+    ReaddTimer->SetEnabled(true);
+    return;
   }
+  if (Readd != TReaddStep::AfterReadd) return;
+  Readd = TReaddStep::None;
+  CompleteSignOnMessage();
+  // The frames that waited behind the SIGN_ON, then what the server sent since.
+  if (!ReaddPending()) ReadReceived();
+}
+
+void TTocConnection::CompleteSignOnMessage() {
   SignedOn = true;
   ScreenName.clear();
   TocPaused = false;
-  if (InitDoneTimer != nullptr) InitDoneTimer->SetEnabled(true);
+  InitDoneTimer->SetEnabled(true);
   // Messages that waited out a pause go on.
   SendDueIms();
 }

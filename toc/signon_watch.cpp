@@ -8,7 +8,6 @@ namespace toc {
 
 void TTocConnection::StartSignOnWatch() {
   SignOnStep = TSignOnStep::Connecting;
-  if (SignOnTimer == nullptr) return;
   // Enabling an enabled timer would keep its old count.
   SignOnTimer->SetEnabled(false);
   SignOnTimer->SetEnabled(true);
@@ -16,7 +15,7 @@ void TTocConnection::StartSignOnWatch() {
 
 void TTocConnection::StopSignOnWatch() {
   SignOnStep = TSignOnStep::None;
-  if (SignOnTimer != nullptr) SignOnTimer->SetEnabled(false);
+  SignOnTimer->SetEnabled(false);
 }
 
 void TTocConnection::SignOnTimedOut() {
@@ -24,10 +23,10 @@ void TTocConnection::SignOnTimedOut() {
   StopSignOnWatch();
   if (step == TSignOnStep::None) return;
   if (Events != nullptr) Events->OnSignOnTimedOut(step);
-  const std::uint32_t closes = CloseCount;
+  // A socket that is no longer open raises no disconnect to say so.
+  const bool open = SocketOpen();
   EndSession();
-  // A socket that was no longer open raised no disconnect to say so.
-  if (CloseCount == closes) {
+  if (!open) {
     if (Events != nullptr) Events->OnConnectFailed();
     ScheduleReconnect();
   }

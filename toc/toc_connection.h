@@ -31,15 +31,16 @@ class TTocConnection : public TTocCommands {
   TTocConnection& operator=(const TTocConnection&) = delete;
 
   void SetEvents(TTocEvents& events) { Events = &events; }
-  // InitDoneTimer: started by SIGN_ON, stopped by the sign-off. AutoReplyTimer:
-  // while enabled, no automatic reply goes out.
-  platform::TTimer* InitDoneTimer = nullptr;
-  platform::TTimer* AutoReplyTimer = nullptr;
-  // SignOnTimer: started by the connect, stopped by SIGN_ON, the sign-off or a
-  // failed connect; its tick (SignOnTimedOut) ends a sign-on that took too long.
-  platform::TTimer* SignOnTimer = nullptr;
-  // Ticks when the first waiting instant message may go; set by the queue.
-  platform::TTimer* ImQueueTimer = nullptr;
+
+  // The connection's own waits, each a timer of its own that fires once per start.
+  static constexpr std::uint32_t InitDoneWait = 7000;   // from SIGN_ON to toc_init_done
+  static constexpr std::uint32_t AutoReplyPause = 5000;  // no further automatic reply meanwhile
+  static constexpr std::uint32_t ReaddWait = 1000 + 1;   // each of the two waits of a SIGN_ON after a PAUSE: over 1 s
+  // Whether each is running: toc_init_done still to go, automatic replies
+  // held back, a sign-on under its time limit.
+  bool InitDonePending() const;
+  bool AutoReplyHeld() const;
+  bool SignOnWatchRunning() const;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
@@ -73,16 +74,12 @@ class TTocConnection : public TTocCommands {
   void TocDataArrived();
   void TocDisconnected();
   void TocSocketError(int errorCode, bool& handled);
-  // SignOnTimer's tick: the notice, then the connection closed.
+  // The tick of the sign-on's time limit: the notice, then the connection closed.
   void SignOnTimedOut();
 
   // One data frame's message, as the read loop hands it on.
   void HandleTocMessage(const std::string& data, std::uint16_t sequence, std::uint8_t type,
                         std::uint16_t length);
-
-  // Counts every close of the connection, so that a handler which dispatched
-  // messages can tell whether the connection it served went away meanwhile.
-  std::uint32_t ConnectionCloseCount() const { return CloseCount; }
 
   // The one writer of bytes for the server, and a command in a data frame.
   void SendToToc(const std::string& bytes);
@@ -162,11 +159,13 @@ class TTocConnection : public TTocCommands {
   // The last message sent, for the report of a message the server dropped.
   std::string LastImName;
   std::string LastImText;
-  // Sends what is due and sets ImQueueTimer for the rest; waited: called by
-  // the timer's tick, so what goes had been held.
+  // Sends what is due and sets the queue's timer for the rest; waited: called
+  // by the timer's tick, so what goes had been held.
   void SendDueIms(bool waited = false);
 
  private:
+  // Where a SIGN_ON after a PAUSE stands: before the re-add, or after it.
+  enum class TReaddStep { None, BeforeReadd, AfterReadd };
 
   void HandleFrame(const TFlapHeader& header, const std::string& data);
   void ReadFrames();
@@ -191,7 +190,16 @@ class TTocConnection : public TTocCommands {
   void KeepPrivacy(bool permit, const std::vector<std::string>& names);
   void ForgetKeptPrivacy();
   void ReaddPrivacy();
-  bool WaitWhileConnected(std::uint32_t ms);
+  void InitDoneTick();
+  void AutoReplyTick();
+  void SignOnWatchTick();
+  void ImQueueTick();
+  void ReaddTick();
+  void CompleteSignOnMessage();
+  // A SIGN_ON after a PAUSE waits, and the frames behind it with it.
+  bool ReaddPending() const { return Readd != TReaddStep::None; }
+  void ReadReceived();
+  void StreamBroken();
   // The sign-off of the session, whoever ends it; SignOff is the user's.
   void EndSession();
   // Signing on again by itself (reconnect.cpp): armed by CONNECT, disarmed
@@ -219,10 +227,17 @@ class TTocConnection : public TTocCommands {
 
   platform::TClientSocket& Socket;
   TTocEvents* Events = nullptr;
-  // Set while TocDataArrived's loop runs: a nested read event only adds its
-  // bytes, so that every frame is handled once and in order.
-  bool ReadLoopRunning = false;
-  std::uint32_t CloseCount = 0;
+  TReaddStep Readd = TReaddStep::None;
+  // InitDoneTimer: started by SIGN_ON, stopped by the sign-off. AutoReplyTimer:
+  // while enabled, no automatic reply goes out. SignOnTimer: started by the
+  // connect, stopped by SIGN_ON, the sign-off or a failed connect.
+  // ImQueueTimer: when the first waiting instant message may go. ReaddTimer:
+  // the waits of a SIGN_ON after a PAUSE.
+  std::unique_ptr<platform::TTimer> InitDoneTimer;
+  std::unique_ptr<platform::TTimer> AutoReplyTimer;
+  std::unique_ptr<platform::TTimer> SignOnTimer;
+  std::unique_ptr<platform::TTimer> ImQueueTimer;
+  std::unique_ptr<platform::TTimer> ReaddTimer;
 
   std::unique_ptr<platform::TTimer> ReconnectTimer;
   bool ReconnectArmed = false;

@@ -46,6 +46,8 @@ class TTocEvents {
   // SIGN_ON has arrived; after a PAUSE the buddy list is then given again.
   virtual void OnSignOn() = 0;
   virtual void OnReaddingBuddies(const std::string& names) = 0;
+  // toc_init_done has gone, 7000 ms after SIGN_ON: the sign-on is complete.
+  virtual void OnSignOnCompleted() = 0;
   virtual void OnPaused() = 0;
   // One name of the buddy list in the server's CONFIG, as it is read; then
   // the whole list, as it is about to be added.
@@ -75,6 +77,9 @@ class TTocEvents {
   // A data frame whose message the gateway does not know.
   virtual void OnUnknownMessage(std::uint16_t sequence, std::uint8_t type, std::uint16_t length,
                                 const std::string& data) = 0;
+  // The server's bytes no longer start a frame where one must begin: the
+  // connection closes next.
+  virtual void OnStreamBroken() = 0;
   // What was not sent because a frame's length field could not tell it (bytes with the NUL).
   virtual void OnCommandTooLong(std::size_t size) = 0;
   virtual void OnSignonNameTooLong(std::size_t size) = 0;

@@ -36,6 +36,7 @@ class TGatewaySession {
   void SendIrc(const std::string& line) { SendAll(FIrc.Fd(), line); }
   void SendToc(const std::string& bytes) { SendAll(FToc.Fd(), bytes); }
   std::string TocFrame(const std::string& message) { return FlapFrame(FlapData, message, FSequence); }
+  std::string TocFrame(std::uint8_t type, const std::string& data) { return FlapFrame(type, data, FSequence); }
   TReceiver& Irc() { return FIrc; }
   TReceiver& Toc() { return FToc; }
 

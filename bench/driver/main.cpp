@@ -3,7 +3,7 @@
 // installed, ngIRCd as anchors, and prints one table: figure, anchor, ratio,
 // target, met.
 //
-// Usage: pelmo-bench [--bin DIR] [--quick] [--only relay|burst|buddies|syscalls|memory|idle]...
+// Usage: pelmo-bench [--bin DIR] [--quick] [--only relay|burst|buddies|syscalls|memory|peaks|idle]...
 //   --bin    where pelmo-messenger, pelmotoc.so and loopback-floor are (default: beside this program)
 //   --quick  fewer samples and repeats, for a first look
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     } else if (option == "--only" && i + 1 < argc) {
       only.push_back(argv[++i]);
     } else {
-      std::cerr << "usage: pelmo-bench [--bin DIR] [--quick] [--only relay|burst|buddies|syscalls|memory|idle]...\n";
+      std::cerr << "usage: pelmo-bench [--bin DIR] [--quick] [--only relay|burst|buddies|syscalls|memory|peaks|idle]...\n";
       return 2;
     }
   }
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
 
   const std::vector<std::pair<std::string, std::function<std::vector<bench::TRow>(const bench::TSettings&)>>>
       groups{{"relay", bench::RelayRows},       {"burst", bench::BurstRows},   {"buddies", bench::BuddyRows},
-             {"syscalls", bench::SyscallRows}, {"memory", bench::MemoryRows}, {"idle", bench::IdleRows}};
+             {"syscalls", bench::SyscallRows}, {"memory", bench::MemoryRows}, {"peaks", bench::PeakRows},
+             {"idle", bench::IdleRows}};
   std::vector<bench::TRow> rows;
   int failures = 0;
   for (const auto& [name, measure] : groups) {

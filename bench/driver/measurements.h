@@ -45,6 +45,7 @@ std::vector<TRow> BurstRows(const TSettings& settings);
 std::vector<TRow> BuddyRows(const TSettings& settings);
 std::vector<TRow> SyscallRows(const TSettings& settings);
 std::vector<TRow> MemoryRows(const TSettings& settings);
+std::vector<TRow> PeakRows(const TSettings& settings);
 std::vector<TRow> IdleRows(const TSettings& settings);
 
 // Number formatting for the table.

@@ -1,9 +1,9 @@
 #include "platform/error_box.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "error_box_default.h"
+#include "platform/console.h"
 
 namespace platform {
 namespace {
@@ -15,10 +15,7 @@ TErrorSink& Sink() {
 
 }  // namespace
 
-void WriteErrorToStandardError(const std::string& text) {
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
-  std::fflush(stderr);
-}
+void WriteErrorToStandardError(const std::string& text) { WriteStandardError("Error: " + text + "\n"); }
 
 void ShowErrorBox(const std::string& text) {
   const TErrorSink sink = Sink();  // the sink may replace itself

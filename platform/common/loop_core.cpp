@@ -11,7 +11,28 @@ namespace {
 
 constexpr char UnknownExceptionText[] = "Unknown exception";
 
+struct THandlerNesting {
+  std::int32_t Depth = 0;
+  std::int32_t Deepest = 0;
+};
+
+THandlerNesting& Nesting() {
+  static THandlerNesting nesting;
+  return nesting;
+}
+
 }  // namespace
+
+void RunLoopHandler(const std::function<void()>& handler) {
+  THandlerNesting& nesting = Nesting();
+  nesting.Deepest = std::max(nesting.Deepest, ++nesting.Depth);
+  RunGuarded(handler);
+  --nesting.Depth;
+}
+
+std::int32_t DeepestHandlerNesting() { return Nesting().Deepest; }
+
+void ResetDeepestHandlerNesting() { Nesting().Deepest = Nesting().Depth; }
 
 void RunGuarded(const std::function<void()>& handler) {
   try {

@@ -32,6 +32,9 @@ std::uint32_t TestClockGraceMs();
 // Runs a handler the way the loop runs one: an escaping exception ends it and
 // its text goes to the error box.
 void RunGuarded(const std::function<void()>& handler);
+// Runs one of the loop's handlers, guarded, and counts how deep handlers sit
+// on the stack while it runs.
+void RunLoopHandler(const std::function<void()>& handler);
 
 class TLoopTimers {
  public:

@@ -83,7 +83,9 @@ std::string TSocketStream::Receive() {
     ReadAvailable();
     if (FPeerClosed || FError != 0) ScheduleFinish();
   }
-  return std::exchange(FInput, std::string());
+  std::string taken = std::exchange(FInput, std::string());
+  ResumeReads();
+  return taken;
 }
 
 void TSocketStream::Close() {

@@ -23,8 +23,5 @@ using TWatchHandler = std::function<void(unsigned ready)>;
 int AddWatch(int fd, bool read, bool write, TWatchHandler handler);
 void SetWatch(int id, bool read, bool write);
 void RemoveWatch(int id);
-// Tells the loop that this process may have made a watched descriptor ready
-// (written to a peer of its own), so that the next dispatch asks the kernel.
-void StirWatches();
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/message_loop.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,16 +46,9 @@ struct TLoop {
   std::vector<int> PollIds;
   bool PollSetStale = true;
 
-  // The last look at the kernel: what it found ready and not yet dispatched,
-  // when it was, and the number of handlers that had run by then.
+  // What the last look at the kernel (a wait's) found ready and no pass has
+  // handed out yet.
   std::deque<TReadyWatch> Ready;
-  std::uint64_t Generation = 0;
-  std::uint64_t LookedAtNs = 0;
-  std::uint64_t HandlersAtLook = 0;
-  bool Looked = false;
-  // Something in this process may have made a descriptor ready since.
-  bool Stirred = true;
-  std::uint64_t HandlersRun = 0;
 };
 
 // Never destroyed: timers and sockets in other modules' statics may still
@@ -88,24 +80,7 @@ unsigned ReadyFrom(short revents) {
   return ready;
 }
 
-// A dispatch between two waits takes the last look at the kernel as current
-// for this long, unless something in this process stirred a descriptor: a
-// handler that dispatches once per frame of a burst then costs no system call
-// each time, and what a peer in another process sends is seen this much later
-// at most. Every wait asks the kernel.
-constexpr std::uint64_t LookFreshNs = 1000000;
-
-std::uint64_t RealNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
-}
-
-void WatchesChanged() {
-  TLoop& loop = Loop();
-  loop.PollSetStale = true;
-  loop.Stirred = true;
-}
+void WatchesChanged() { Loop().PollSetStale = true; }
 
 void BuildPollSet() {
   TLoop& loop = Loop();
@@ -130,25 +105,14 @@ int PollWatches(int timeoutMs) {
   // What the kernel is asked about includes what was gathered until now.
   RunFlushHooks();
   BuildPollSet();
-  // Taken before the wait: whatever stirs during it is in what poll returns.
-  loop.Stirred = false;
   const int ready = poll(loop.PollFds.data(), static_cast<nfds_t>(loop.PollFds.size()), timeoutMs);
   loop.Ready.clear();
-  ++loop.Generation;
-  loop.LookedAtNs = RealNs();
-  loop.HandlersAtLook = loop.HandlersRun;
-  loop.Looked = true;
   if (ready <= 0) return 0;
   for (std::size_t i = 0; i < loop.PollFds.size(); ++i) {
     if (loop.PollFds[i].revents != 0)
       loop.Ready.push_back(TReadyWatch{loop.PollIds[i], loop.PollFds[i].fd, loop.PollFds[i].revents});
   }
   return ready;
-}
-
-bool LookIsCurrent() {
-  const TLoop& loop = Loop();
-  return loop.Looked && !loop.Stirred && !loop.PollSetStale && RealNs() - loop.LookedAtNs < LookFreshNs;
 }
 
 bool HasWatches() {
@@ -166,8 +130,7 @@ int ClampTimeout(std::uint64_t ms) { return ms > INT_MAX ? INT_MAX : static_cast
 // What the handler that is on the stack gathered goes out before another one runs.
 void RunHandler(const std::function<void()>& handler) {
   RunFlushHooks();
-  ++Loop().HandlersRun;
-  RunGuarded(handler);
+  RunLoopHandler(handler);
   RunFlushHooks();
 }
 
@@ -183,30 +146,22 @@ void RunPostedCalls() {
   }
 }
 
-// Hands each descriptor of the last look to its handler, once. A dispatch
-// nested in one of those handlers takes the ones still waiting, as it would
-// have found them ready itself; a pass ends when its look is used up.
+// Hands each descriptor that the last look found ready to its handler, once;
+// a pass that finds none left from a wait asks the kernel itself.
 void DispatchReadyWatches() {
   TLoop& loop = Loop();
-  if (loop.Ready.empty() && !LookIsCurrent()) PollWatches(0);
-  const std::uint64_t generation = loop.Generation;
-  while (loop.Generation == generation && !loop.Ready.empty()) {
-    const TReadyWatch entry = loop.Ready.front();
-    loop.Ready.pop_front();
+  if (loop.Ready.empty()) PollWatches(0);
+  std::deque<TReadyWatch> ready;
+  ready.swap(loop.Ready);
+  for (const TReadyWatch& entry : ready) {
     auto it = loop.Watches.find(entry.Id);
     if (it == loop.Watches.end() || it->second.Fd != entry.Fd || it->second.Events == 0) continue;
-    short revents = entry.Revents;
-    // A handler that ran since the look may have consumed the readiness (a
-    // nested dispatch) or changed the interest: ask again.
-    if (loop.HandlersRun != loop.HandlersAtLook) {
-      RunFlushHooks();
-      pollfd now{it->second.Fd, it->second.Events, 0};
-      if (poll(&now, 1, 0) <= 0 || now.revents == 0) continue;
-      revents = now.revents;
-    }
+    // A handler earlier in the pass may have changed what this one waits for.
+    const short revents = entry.Revents & (it->second.Events | POLLHUP | POLLERR | POLLNVAL);
+    if (revents == 0) continue;
     TWatchHandler handler = it->second.Handler;  // the handler may remove its own watch
-    const unsigned ready = ReadyFrom(revents);
-    RunHandler([&handler, ready] { handler(ready); });
+    const unsigned readiness = ReadyFrom(revents);
+    RunHandler([&handler, readiness] { handler(readiness); });
   }
 }
 
@@ -269,8 +224,6 @@ void SetWatch(int id, bool read, bool write) {
 void RemoveWatch(int id) {
   if (Loop().Watches.erase(id) > 0) WatchesChanged();
 }
-
-void StirWatches() { Loop().Stirred = true; }
 
 int AddLoopTimer(TTickHandler tick) {
   const int id = NewId();

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "local_ports.h"
 #include "listener.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
@@ -63,7 +62,6 @@ void TListener::Listen(std::int32_t port, const std::string& bindAddress) {
   socklen_t length = sizeof address;
   if (getsockname(FEndpoint->FFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
     FPort = ntohs(address.sin_port);
-  HoldLocalPort(FPort);
   std::weak_ptr<TListener> weak = weak_from_this();
   FWatch = AddWatch(FEndpoint->FFd, true, false, [weak](unsigned) {
     if (auto held = weak.lock()) held->AcceptPending();
@@ -95,7 +93,6 @@ void TListener::StopListening() {
   if (FWatch != 0) RemoveWatch(FWatch);
   if (FPauseTimer != 0) RemoveLoopTimer(FPauseTimer);
   if (FEndpoint->FFd >= 0) close(FEndpoint->FFd);
-  if (FPort != 0) ReleaseLocalPort(FPort);
   FWatch = FPauseTimer = 0;
   FEndpoint->FFd = -1;
   FPort = 0;

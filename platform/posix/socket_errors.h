@@ -8,7 +8,8 @@ namespace platform {
 
 int SocketErrorFromErrno(int error);
 int SocketErrorFromLookup(int lookupCode);  // a getaddrinfo result
-// "Socket error 10061 (connection refused) on connect"
+// "Socket error 10061 (connection refused) on connect" (defined in common/, with
+// the meanings of socket_error_meaning.h)
 std::string SocketErrorText(int code, const char* operation);
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include <climits>
 #include <utility>
 
-#include "local_ports.h"
 #include "loop_internal.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
@@ -23,8 +22,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t ReadChunk = 65536;
-// Bytes taken per read event at most, so that a fast peer cannot hold the loop.
-constexpr std::size_t ReadLimit = 1u << 20;
+// Bytes taken per read event at most: a burst waits in the kernel's buffers,
+// where TCP slows its sender, and the loop comes back for the rest.
+constexpr std::size_t ReadLimit = 64 * 1024;
 
 constexpr char LookupOperation[] = "lookup";
 constexpr char ConnectOperation[] = "connect";
@@ -54,7 +54,6 @@ std::shared_ptr<TSocketStream> TSocketStream::Accepted(int fd, const sockaddr_in
   stream->FPeer = peer;
   stream->FPeerKnown = true;
   stream->FState = TState::Connected;
-  stream->HoldPort();
   SendAtOnce(fd);
   std::weak_ptr<TSocketStream> weak = stream;
   stream->FWatch = AddWatch(fd, true, false, [weak](unsigned ready) {
@@ -106,7 +105,6 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(code, ConnectOperation);
     return;
   }
-  HoldPort();
   std::weak_ptr<TSocketStream> weak = weak_from_this();
   FWatch = AddWatch(FFd, false, true, [weak](unsigned ready) {
     if (auto held = weak.lock()) held->Service(ready);
@@ -121,7 +119,8 @@ void TSocketStream::Service(unsigned ready) {
   }
   if (FState != TState::Connected) return;
   std::size_t added = 0;
-  if (ready & (ReadyRead | ReadyHangup | ReadyError)) added = ReadAvailable();
+  // Bytes the owner has not taken hold further reads; an end or an error is read at once.
+  if ((ready & (ReadyHangup | ReadyError)) || ((ready & ReadyRead) && FInput.empty())) added = ReadAvailable();
   if (FState == TState::Connected && (ready & ReadyWrite)) Flush();
   if (added > 0 && FState == TState::Connected) {
     auto sink = FSink;
@@ -160,7 +159,7 @@ std::size_t TSocketStream::ReadAvailable() {
   std::size_t added = 0;
   char buffer[ReadChunk];
   while (!FPeerClosed && FError == 0 && added < ReadLimit) {
-    const ssize_t count = recv(FFd, buffer, sizeof buffer, 0);
+    const ssize_t count = recv(FFd, buffer, std::min(sizeof buffer, ReadLimit - added), 0);
     if (count > 0) {
       FInput.append(buffer, static_cast<std::size_t>(count));
       added += static_cast<std::size_t>(count);
@@ -182,7 +181,6 @@ std::size_t TSocketStream::ReadAvailable() {
 }
 
 void TSocketStream::Flush() {
-  StirPeerHere();
   while (FError == 0 && FQueue.Pending()) {
     const ssize_t sent = send(FFd, FQueue.Front(), FQueue.Queued(), MSG_NOSIGNAL);
     if (sent > 0)
@@ -218,9 +216,13 @@ void TSocketStream::UpdateWatch() {
     return;
   }
   const bool alive = FState == TState::Connected && FError == 0;
-  // No read interest once the end is known: a socket at its end stays
-  // readable, and a nested wait would spin on it.
-  SetWatch(FWatch, alive && !FPeerClosed, alive && FQueue.Pending());
+  // No read interest once the end is known (a socket at its end stays
+  // readable), nor while the owner has not taken what was read.
+  SetWatch(FWatch, alive && !FPeerClosed && FInput.empty(), alive && FQueue.Pending());
+}
+
+void TSocketStream::ResumeReads() {
+  if (FState == TState::Connected) UpdateWatch();
 }
 
 std::int32_t TSocketStream::Send(const std::string& bytes) {
@@ -236,7 +238,6 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
     FQueue.Append(bytes);
     return ClampCount(bytes.size());
   }
-  StirPeerHere();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t count = send(FFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -258,10 +259,6 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
 }
 
 void TSocketStream::Release() {
-  if (FLocalPort != 0) {
-    ReleaseLocalPort(FLocalPort);
-    FLocalPort = 0;
-  }
   if (FWatch != 0) {
     RemoveWatch(FWatch);
     FWatch = 0;
@@ -274,17 +271,6 @@ void TSocketStream::Release() {
     FFd = -1;
   }
   FQueue.Clear();
-}
-
-void TSocketStream::HoldPort() {
-  FLocalPort = LocalPortOf(FFd);
-  HoldLocalPort(FLocalPort);
-}
-
-// A peer in this same process (a test's server, say) is only seen to be
-// readable once the loop looks at the kernel again.
-void TSocketStream::StirPeerHere() {
-  if (FPeerKnown && LocalPortHeld(ntohs(FPeer.sin_port))) StirWatches();
 }
 
 std::string TSocketStream::RemoteAddress() const {

@@ -75,11 +75,10 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   void Fail(int code, const char* operation);
   void UpdateWatch();
   void FinishIfEnded();
+  void ResumeReads();
   void ScheduleFinish();
   void CloseFromLoop();
   void Release();
-  void HoldPort();
-  void StirPeerHere();
 
   std::shared_ptr<TStreamSink> FSink;
   TState FState = TState::Connecting;
@@ -94,7 +93,6 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   const char* FErrorOperation = "";
   std::int32_t FReadDepth = 0;  // read handlers of this stream on the stack
   bool FFinishPosted = false;
-  std::int32_t FLocalPort = 0;  // held in the process's ports while open
 };
 
 }  // namespace platform

@@ -4,17 +4,23 @@
 
 #include "platform/console.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "input_lines.h"
 #include "loop_internal.h"
 #include "platform/message_loop.h"
+#include "system_text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::uint32_t ReadPollMs = 20;
 constexpr DWORD ReadChunk = 4096;
+// Records looked at for a line's Enter: more than a line of ReadChunk keys takes.
+constexpr DWORD MaxPeekedRecords = 4 * ReadChunk;
 // How long the console's close waits for the loop to end the program cleanly.
 constexpr DWORD CloseGraceMs = 5000;
 
@@ -58,13 +64,17 @@ bool Available(const TInputWatch& input, DWORD& count) {
     return true;
   }
   if (input.Type == FILE_TYPE_CHAR) {
-    // A console line is ready once its Enter key is in the buffer.
-    INPUT_RECORD records[64];
+    // A console line is ready once its Enter key is in the buffer, behind
+    // every key of the line (a press and a release each, and the Shift keys).
+    DWORD pending = 0;
+    if (!GetNumberOfConsoleInputEvents(input.Input, &pending)) return false;
+    std::vector<INPUT_RECORD> records(std::min<DWORD>(pending, MaxPeekedRecords));
     DWORD read = 0;
-    if (!PeekConsoleInputA(input.Input, records, 64, &read)) return false;
+    if (!records.empty() && !PeekConsoleInputW(input.Input, records.data(), static_cast<DWORD>(records.size()), &read))
+      return false;
     for (DWORD i = 0; i < read; ++i)
       if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown &&
-          records[i].Event.KeyEvent.uChar.AsciiChar == '\r')
+          records[i].Event.KeyEvent.uChar.UnicodeChar == L'\r')
         count = ReadChunk;
     return true;
   }
@@ -79,6 +89,21 @@ void ReadInput(const std::shared_ptr<TInputWatch>& input) {
     return;
   }
   if (count == 0) return;
+  if (input->Type == FILE_TYPE_CHAR) {
+    // A console's bytes would be in its own (OEM) code page: its characters,
+    // in the ANSI one of everything else (a stand-in for what that lacks).
+    wchar_t typed[ReadChunk];
+    DWORD read = 0;
+    if (!ReadConsoleW(input->Input, typed, ReadChunk, &read, nullptr) || read == 0) {
+      EndInput(input);
+      return;
+    }
+    std::string text;
+    SystemTextFromWide(std::wstring(typed, read), text);
+    input->Pending += text;
+    DeliverLines(input);
+    return;
+  }
   char buffer[ReadChunk];
   DWORD read = 0;
   if (!ReadFile(input->Input, buffer, count < ReadChunk ? count : ReadChunk, &read, nullptr) || read == 0) {
@@ -100,6 +125,20 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
   if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT)
     if (StoppedEvent != nullptr) WaitForSingleObject(StoppedEvent, CloseGraceMs);
   return TRUE;
+}
+
+void WriteStandard(FILE* stream, DWORD which, const std::string& text) {
+  std::fflush(stream);
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+    const std::wstring wide = WideFromSystemText(text);
+    DWORD written = 0;
+    if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0) return;
+  }
+  // A file or pipe gets the bytes, in the code page of everything else the program writes.
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
@@ -153,5 +192,14 @@ void QuitOnSignals() {
   StoppedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
+
+void QuitFromConsole() {
+  LoopWindow();
+  PostQuitFromAnyThread();
+}
+
+void WriteStandardOutput(const std::string& text) { WriteStandard(stdout, STD_OUTPUT_HANDLE, text); }
+
+void WriteStandardError(const std::string& text) { WriteStandard(stderr, STD_ERROR_HANDLE, text); }
 
 }  // namespace platform

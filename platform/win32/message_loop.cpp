@@ -101,7 +101,7 @@ void RunFlushHooks() { Loop().FlushHooks.Run(); }
 // What the handler that is on the stack gathered goes out before another one runs.
 void RunHandler(const std::function<void()>& handler) {
   RunFlushHooks();
-  RunGuarded(handler);
+  RunLoopHandler(handler);
   RunFlushHooks();
 }
 
@@ -151,7 +151,10 @@ LRESULT CALLBACK LoopWindowProc(::HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
   }
   if (message == QuitMessage) {
+    // A modal loop of the thread (an error box) ends on WM_QUIT and posts it
+    // again, so the stop does not wait for someone to press the box's OK.
     Quit();
+    PostQuitMessage(0);
     return 0;
   }
   if (message == WM_TIMER && wParam == WakeTimerId) {

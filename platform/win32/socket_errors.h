@@ -7,7 +7,8 @@ namespace platform {
 
 // A getaddrinfo failure as the gateway reports it.
 int SocketErrorFromLookup(int lookupCode);
-// "Socket error 10061 (connection refused) on connect"
+// "Socket error 10061 (connection refused) on connect" (defined in common/, with
+// the meanings of socket_error_meaning.h)
 std::string SocketErrorText(int code, const char* operation);
 
 }  // namespace platform

@@ -15,8 +15,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t ReadChunk = 65536;
-// Bytes taken per read event at most, so that a fast peer cannot hold the loop.
-constexpr std::size_t ReadLimit = 1u << 20;
+// Bytes taken per read event at most: a burst waits in the kernel's buffers,
+// where TCP slows its sender, and the loop comes back for the rest.
+constexpr std::size_t ReadLimit = 64 * 1024;
 // One send call's bytes at most (its length is an int).
 constexpr std::size_t SendChunk = 1u << 30;
 
@@ -131,7 +132,12 @@ void TSocketStream::Service(unsigned event, int error) {
   // A reset or an abort comes as FD_CLOSE with its error.
   if (error != 0) SetError(error, RecvOperation);
   std::size_t added = 0;
-  if (event & (FD_READ | FD_CLOSE)) added = ReadAvailable();
+  // Bytes the owner has not taken hold further reads (Windows posts no
+  // further FD_READ until a recv); the end is read at once.
+  if ((event & FD_CLOSE) || ((event & FD_READ) && FInput.empty()))
+    added = ReadAvailable();
+  else if (event & FD_READ)
+    FReadHeld = true;
   if (FState == TState::Connected && (event & FD_WRITE)) Flush();
   if (added > 0 && FState == TState::Connected) {
     auto sink = FSink;
@@ -162,7 +168,7 @@ std::size_t TSocketStream::ReadAvailable() {
   std::size_t added = 0;
   char buffer[ReadChunk];
   while (!FPeerClosed && FError == 0 && added < ReadLimit) {
-    const int count = recv(FSocket, buffer, sizeof buffer, 0);
+    const int count = recv(FSocket, buffer, static_cast<int>(std::min(sizeof buffer, ReadLimit - added)), 0);
     if (count > 0) {
       FInput.append(buffer, static_cast<std::size_t>(count));
       added += static_cast<std::size_t>(count);
@@ -176,6 +182,16 @@ std::size_t TSocketStream::ReadAvailable() {
     }
   }
   return added;
+}
+
+// The read that held back for the owner's untaken bytes goes on, through the loop.
+void TSocketStream::ResumeReads() {
+  if (!FReadHeld || FState != TState::Connected) return;
+  FReadHeld = false;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak] {
+    if (auto held = weak.lock()) held->Service(FD_READ, 0);
+  });
 }
 
 void TSocketStream::Flush() {

@@ -73,6 +73,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   void Flush();
   void SetError(int code, const char* operation);
   void FinishIfEnded();
+  void ResumeReads();
   void ScheduleFinish();
   void CloseFromLoop();
   void Release();
@@ -90,6 +91,7 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   const char* FErrorOperation = "";
   std::int32_t FReadDepth = 0;  // read handlers of this stream on the stack
   bool FFinishPosted = false;
+  bool FReadHeld = false;  // an FD_READ left for the owner to take its bytes first
 };
 
 }  // namespace platform

@@ -57,6 +57,7 @@
 // Outside our namespace, where HWND is still Windows' own.
 inline const HWND MessageOnlyParent = HWND_MESSAGE;
 inline const HWND BottomOfZOrder = HWND_BOTTOM;
+inline const HWND TopmostZOrder = HWND_TOPMOST;
 
 namespace platform {
 

@@ -277,8 +277,8 @@ TEST_F(BridgeTest, CommandsGoToTheTocSideAndConnectShowsWhereToOnlyWhileSignedOf
   EXPECT_EQ(Take(), (TLog{"toc connect Joe pw", "toc add a,b", "toc remove c", "toc permit d", "toc deny e",
                           "toc get status bob", "toc im bob hi there", "toc away gone", "toc away ", "toc sign off"}));
 
-  Bridge.CompleteSignOn();
-  EXPECT_EQ(Take(), (TLog{"toc init done", "notice Buddylist update complete, welcome to AIM.",
+  Bridge.OnSignOnCompleted();
+  EXPECT_EQ(Take(), (TLog{"notice Buddylist update complete, welcome to AIM.",
                           "topic Connected to AIM as Joe", "status Connected to AIM as Joe"}));
 }
 
@@ -309,10 +309,36 @@ TEST_F(BridgeTest, TocEventsBecomeNoticesAndMessages) {
                         "notice Recieved unknown frame: SEQ: 7 Type: 2 Size: 5 Data:\"HI<1><0>!\"",
                         "notice Message too long for TOC (65536 bytes), not sent.",
                         "notice Sign-on name too long for TOC (65530 bytes), not sent.",
-                        "notice Winsock Error: 10053",
+                        "notice Winsock Error: 10053 (software caused connection abort)",
                         "message bob hello\r\n",
                         "message bob [auto response]: gone\r\n",
                     }));
+}
+
+TEST_F(BridgeTest, WinsockErrorsSayWhatTheNumberMeans) {
+  const std::pair<int, const char*> cases[] = {
+      {11001, "Winsock Error: 11001 (host not found)"},
+      {11002, "Winsock Error: 11002 (nonauthoritative host not found)"},
+      {11004, "Winsock Error: 11004 (no address for that name)"},
+      {10054, "Winsock Error: 10054 (connection reset by peer)"},
+      {10061, "Winsock Error: 10061 (connection refused)"},
+      {10060, "Winsock Error: 10060 (connection timed out)"},
+      {10065, "Winsock Error: 10065 (no route to host)"},
+      {10051, "Winsock Error: 10051 (network is unreachable)"},
+      {10050, "Winsock Error: 10050 (network is down)"},
+      {10053, "Winsock Error: 10053 (software caused connection abort)"},
+      {10048, "Winsock Error: 10048 (address already in use)"},
+      {10013, "Winsock Error: 10013 (permission denied)"},
+      {10055, "Winsock Error: 10055 (no buffer space available)"},
+      {10107, "Winsock Error: 10107 (system call failure)"},
+      // A number it does not know keeps the notice as it was.
+      {12345, "Winsock Error: 12345"},
+      {0, "Winsock Error: 0"},
+  };
+  for (const auto& [code, notice] : cases) {
+    Bridge.OnSocketError(code);
+    EXPECT_EQ(Take(), (TLog{std::string("notice ") + notice})) << code;
+  }
 }
 
 // Everything that crosses between the sides, once each way: names and text
@@ -339,7 +365,7 @@ class BridgeCharsetTest : public BridgeTest {
     Bridge.OnMessageToBuddy("Zo\xC3\xAB", "?");  // a nick the gateway never gave
     Bridge.OnError("ERROR:901:Zo\xEB", "Not currently available.");
     Bridge.OnBuddyNotAvailable("Zo\xEB");
-    Bridge.CompleteSignOn();
+    Bridge.OnSignOnCompleted();
     Bridge.OnChannelJoined();
     Bridge.OnSignedOff();
     return Take();
@@ -367,7 +393,6 @@ TEST_F(BridgeCharsetTest, AUtf8ClientGetsUtf8AndTocGetsWindows1252WithEntities) 
                 "toc im Zo\xEB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xC3\xAB] Not currently available.",
                 "message Zo\xC3\xAB PelmoTOC: User not currently available (user offline?)",
-                "toc init done",
                 "notice Buddylist update complete, welcome to AIM.",
                 // The page and the tray keep the host's code page.
                 "topic Connected to AIM as Ren\xC3\xA9",
@@ -401,7 +426,6 @@ TEST_F(BridgeCharsetTest, WithoutACharsetEveryBytePassesAsItCame) {
                 "toc im Zo\xC3\xAB ?",
                 "notice TOC Error: [ERROR: 901:Zo\xEB] Not currently available.",
                 "message Zo\xEB PelmoTOC: User not currently available (user offline?)",
-                "toc init done",
                 "notice Buddylist update complete, welcome to AIM.",
                 "topic Connected to AIM as Ren\xE9",
                 "status Connected to AIM as Ren\xE9",

@@ -74,9 +74,16 @@ TEST(ProxySwitch, TakenPortIsReportedAndTheBoxStaysChecked) {
   platform::PostCall([] { support::Shell().ProxyCheckBox->Click(); });
   platform::ProcessMessages();
 
-  EXPECT_EQ(gateway.ErrorBoxes().size(), 1u);
+  ASSERT_EQ(gateway.ErrorBoxes().size(), 1u);
   EXPECT_TRUE(support::Shell().ProxyCheckBox->Checked());
   EXPECT_FALSE(support::Shell().IrcServer->Active());
+  // Whose listener, which port, what the system said, and where to change it.
+  const std::string& box = gateway.ErrorBoxes()[0];
+  for (const std::string& part :
+       {"PelmoTOC could not open its IRC listener on port " + std::to_string(gateway.IrcPort()) + ": ",
+        std::string("Socket error 10048 (address already in use) on bind"), std::string("Local port"),
+        std::string("Edit3 in PELMOTOC.INI")})
+    EXPECT_NE(box.find(part), std::string::npos) << part << "\n" << box;
 }
 
 TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnection) {
@@ -92,14 +99,12 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
   support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
   support::Toc().SignedOn = true;
-  const std::uint32_t closesBefore = support::Toc().ConnectionCloseCount();
   const std::size_t playbackBefore = support::Irc().PlaybackBuffer.Count();
 
   support::Shell().ProxyCheckBox->Click();
 
   EXPECT_FALSE(support::Shell().IrcServer->Active());
   EXPECT_FALSE(support::Shell().TocSocket->Active());
-  EXPECT_EQ(support::Toc().ConnectionCloseCount(), closesBefore + 1);  // the disconnect handler ran
   EXPECT_FALSE(support::Toc().SignedOn);
   EXPECT_TRUE(client.WaitForClose());
   EXPECT_TRUE(toc.WaitForDisconnect());

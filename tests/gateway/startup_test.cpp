@@ -50,10 +50,9 @@ TEST(StartUp, LeavesEveryObjectInItsStartedState) {
   EXPECT_EQ(support::Shell().SettingsForm->Height(), 406);
   EXPECT_FALSE(support::Shell().SettingsForm->Visible());
 
-  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
-  EXPECT_EQ(support::Shell().InitDoneTimer->Interval(), 7000u);
-  EXPECT_FALSE(support::Shell().AutoReplyTimer->Enabled());
-  EXPECT_EQ(support::Shell().AutoReplyTimer->Interval(), 5000u);
+  EXPECT_FALSE(support::Toc().InitDonePending());
+  EXPECT_FALSE(support::Toc().AutoReplyHeld());
+  EXPECT_FALSE(support::Toc().SignOnWatchRunning());
   EXPECT_TRUE(support::Shell().LoadTimer->Enabled());
   EXPECT_EQ(support::Shell().LoadTimer->Interval(), 1u);
 
@@ -70,23 +69,20 @@ TEST(StartUp, LeavesEveryObjectInItsStartedState) {
   EXPECT_EQ(support::Shell().LocalPortEdit->Text(), "");
 }
 
-TEST(StartUp, SettingsFormOwnsTimersControlsAndSocketsInCreationOrder) {
+// The TOC side's timers are its own, as the IRC side's are.
+TEST(StartUp, SettingsFormOwnsLoadTimerControlsAndSocketsInCreationOrder) {
   TGatewayHarness gateway(BeforeFirstTick());
 
   std::vector<std::string> order;
   for (platform::TComponent* component : support::Shell().SettingsForm->Components()) {
-    if (component == support::Shell().InitDoneTimer) order.push_back("InitDoneTimer");
-    else if (component == support::Shell().AutoReplyTimer) order.push_back("AutoReplyTimer");
-    else if (component == support::Shell().ImQueueTimer) order.push_back("ImQueueTimer");
-    else if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
-    else if (component == support::Shell().SignOnTimer) order.push_back("SignOnTimer");
+    if (component == support::Shell().LoadTimer) order.push_back("LoadTimer");
     else if (component == support::Shell().TocSocket) order.push_back("TocSocket");
     else if (component == support::Shell().IrcServer) order.push_back("IrcServer");
     else if (auto* control = dynamic_cast<platform::TControl*>(component)) order.push_back(control->Name);
     else order.push_back("?");
   }
   const std::vector<std::string> expected = {
-      "InitDoneTimer", "AutoReplyTimer", "SignOnTimer", "ImQueueTimer", "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
+      "InfoGroupBox",  "InfoMemo",        "SettingsGroupBox",
       "TocHostLabel",  "TocPortLabel",   "LocalPortLabel", "StatusLabel",    "MoreLabel",
       "SaveButton",    "ResetButton",    "LocalPortEdit", "TocPortEdit",     "TocHostEdit",
       "SystrayCheckBox", "ProxyCheckBox", "TocSocket",    "IrcServer",       "LoadTimer"};

@@ -1,5 +1,6 @@
-// The timers' ticks: each fires once per enabling; InitDoneTimer completes the
-// sign-on with toc_init_done, the welcome notice and the connected topic.
+// The timers' ticks: each fires once per enabling; the TOC side's init-done
+// timer completes the sign-on with toc_init_done, the welcome notice and the
+// connected topic; LoadTimer reads the settings once.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ void RunFor(TGatewayHarness& gateway, std::uint32_t ms) {
   gateway.RunUntil([] { return false; }, ms);
 }
 
-TEST(InitDoneTimer, SecondEnablingWithinSevenSecondsSendsInitDoneOnceAtTheFirstDeadline) {
+TEST(InitDoneTimer, ASecondSignOnWithinSevenSecondsSendsInitDoneOnceAtTheFirstDeadline) {
   support::TScriptedTocServer toc;
   TGatewayOptions options;
   options.TocHost = "127.0.0.1";
@@ -40,17 +41,17 @@ TEST(InitDoneTimer, SecondEnablingWithinSevenSecondsSendsInitDoneOnceAtTheFirstD
   support::Shell().TocSocket->Open();
   ASSERT_TRUE(toc.WaitForConnection());
   support::Toc().SignonName = "someone";
-  support::Toc().SignedOn = true;
 
-  const std::uint32_t enabledAt = platform::GetTickCount();
-  support::Shell().InitDoneTimer->SetEnabled(true);
+  const std::uint32_t firstAt = platform::GetTickCount();
+  toc.SendSignOn();
+  ASSERT_TRUE(gateway.RunUntil([] { return support::Toc().InitDonePending(); }));
   RunFor(gateway, 3000);
-  support::Shell().InitDoneTimer->SetEnabled(true);
+  toc.SendSignOn();
   ASSERT_TRUE(toc.WaitForCommand("toc_init_done", 20000));
-  const std::uint32_t sentAfter = platform::GetTickCount() - enabledAt;
+  const std::uint32_t sentAfter = platform::GetTickCount() - firstAt;
   EXPECT_GE(sentAfter, 7000u);
   EXPECT_LT(sentAfter, 8000u);
-  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
+  EXPECT_FALSE(support::Toc().InitDonePending());
 
   RunFor(gateway, 10000);
   EXPECT_EQ(toc.CommandsStartingWith("toc_init_done").size(), 1u);
@@ -58,16 +59,6 @@ TEST(InitDoneTimer, SecondEnablingWithinSevenSecondsSendsInitDoneOnceAtTheFirstD
   // shows on the page. Without a NICK the topic names the sign-on name.
   EXPECT_TRUE(PlaybackHolds("Buddylist update complete, welcome to AIM."));
   EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Connected to AIM as someone");
-}
-
-TEST(AutoReplyTimer, StopsItselfAfterFiveSeconds) {
-  TGatewayOptions options;
-  options.ProxyEnabled = "0";
-  TGatewayHarness gateway(options);
-  support::Shell().AutoReplyTimer->SetEnabled(true);
-  RunFor(gateway, 4990);
-  EXPECT_TRUE(support::Shell().AutoReplyTimer->Enabled());
-  EXPECT_TRUE(gateway.RunUntil([] { return !support::Shell().AutoReplyTimer->Enabled(); }, 100));
 }
 
 TEST(LoadTimer, TicksOnceAndDisablesItself) {

@@ -171,10 +171,12 @@ TEST_F(MessengerConsole, TypeClickAndActionWorkOnTheShownPageByName) {
 TEST_F(MessengerConsole, ALineThatArrivesWhileACommandRunsWaitsForIt) {
   Console.HandleLine("show");
   Output.clear();
-  // Hiding dispatches messages; the show posted here must not run inside the hide.
+  // Hiding dispatches nothing: the show posted here runs after the hide, from the loop.
   platform::PostCall([this] { Console.HandleLine("show 1 1"); });
   Console.HandleLine("hide");
   ASSERT_TRUE(Has("Page hidden."));
+  EXPECT_FALSE(Has("Page Test page:"));
+  platform::ProcessMessages();
   ASSERT_TRUE(Has("Page Test page:"));
   EXPECT_LT(Find("Page hidden."), Find("Page Test page:"));
   EXPECT_TRUE(Form->Visible());

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +184,29 @@ TEST(MessengerProgram, QuitOnTheConsoleStopsItButTheEndOfItsInputDoesNot) {
   EXPECT_TRUE(client->Register("alice", WaitLimitMs)) << messenger.Output;
   messenger.Signal(SIGTERM);
   EXPECT_EQ(messenger.WaitForExit(), 0) << messenger.Output;
+}
+
+TEST(MessengerProgram, ATakenPortIsSaidOnTheConsoleWithWhereToChangeIt) {
+  const int squatter = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(squatter, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(squatter, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(squatter, 1), 0);
+  ASSERT_EQ(getsockname(squatter, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  TTempDirectory data;
+  data.Write("PELMOTOC.INI", "[Settings]\r\nEdit3=" + port + "\r\nCheckbox1=1\r\n");
+  TMessengerProcess messenger({"--data-dir", data.Path(), "--no-notify"});
+  EXPECT_TRUE(messenger.WaitFor("Error: PelmoTOC could not open its IRC listener on port " + port +
+                                ": Socket error 10048 (address already in use) on bind."))
+      << messenger.Output;
+  EXPECT_TRUE(messenger.WaitFor("Edit3 in PELMOTOC.INI")) << messenger.Output;
+  messenger.Send("quit");
+  EXPECT_EQ(messenger.WaitForExit(), 0) << messenger.Output;
+  close(squatter);
 }
 
 TEST(MessengerProgram, ExitsWithAnErrorThatNamesWhatFailed) {

@@ -237,43 +237,27 @@ TEST_F(PrefPages, ShowShowHideShowAndTheThreeActions) {
   EXPECT_EQ(Page->Handle, 0u);
 }
 
-TEST_F(PrefPages, HidingDispatchesMessagesWhileTheFormIsHiddenButStillInTheHostsWindow) {
+// Hiding and closing the page dispatch nothing: a call posted before them
+// runs afterwards, from the loop, and the form is out of the host's window at once.
+TEST_F(PrefPages, HidingAndClosingRunNoOtherHandler) {
   plugin_main("start", nullptr);
   Show(HostWindow, 0, 0);
   bool ran = false;
-  platform::PostCall([&] {
-    ran = true;
-    EXPECT_FALSE(Form().Visible());
-    EXPECT_EQ(Form().ParentWindow(), HostWindow);
-  });
+  platform::PostCall([&] { ran = true; });
   Hide();
-  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(Form().Visible());
   EXPECT_EQ(Form().ParentWindow(), 0u);
-}
 
-TEST_F(PrefPages, AShowOrCloseThatRunsInsideTheDispatchIsNotUndone) {
-  plugin_main("start", nullptr);
   Show(HostWindow, 0, 0);
-  // A show handled while the hide dispatches: the form stays where it was shown.
-  platform::PostCall([&] { Show(OtherWindow, 0, 0); });
-  Hide();
-  EXPECT_TRUE(Form().Visible());
-  EXPECT_EQ(Form().ParentWindow(), OtherWindow);
-
-  // A show handled while a close dispatches: the page stays open where it was shown.
-  platform::PostCall([&] { Show(HostWindow, 0, 0); });
   Action(0);
-  EXPECT_TRUE(Form().Visible());
-  EXPECT_EQ(Form().ParentWindow(), HostWindow);
-  EXPECT_EQ(Fixture.Recorder.Count("dialogRemove"), 0u);
-  EXPECT_NE(Page->Handle, 0u);
-
-  // A close handled while a close dispatches: "dialogRemove" goes once, for the window.
-  platform::PostCall([&] { Action(0); });
-  Action(0);
-  ASSERT_EQ(Fixture.Recorder.Count("dialogRemove"), 1u);
-  EXPECT_NE(Fixture.Recorder.Last<host::DialogRecord>("dialogRemove").Window, 0u);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(Form().Visible());
+  EXPECT_EQ(Form().ParentWindow(), 0u);
+  EXPECT_EQ(Fixture.Recorder.Count("dialogRemove"), 1u);
   EXPECT_EQ(Page->Handle, 0u);
+  platform::ProcessMessages();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(PrefPages, OnlyTheExactNameOfTheMainPageShowsIt) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gateway/settings_page.h"
+#include "platform/message_loop.h"
+#include "platform/timer.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/commands.h"
@@ -33,6 +35,45 @@ TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedA
   const auto& ticks = Client->LineTicks();
   EXPECT_GT(ticks[1] - ticks[0], 250u);
   EXPECT_TRUE(Client->HasLine(Notice("Type \"HELP\" for a listing of commands.")));
+}
+
+// A client that sends PART after PART (a key held down, a script) parts once
+// and is brought back once; no handler runs inside another however many
+// arrive, and what follows them waits for the rejoin.
+TEST_F(ContactListTest, PartsSentBeforeTheRejoinShareItAndNoHandlerRunsInsideAnother) {
+  ConnectClient();
+  platform::ResetDeepestHandlerNesting();
+  Say(std::vector<std::string>(5000, "PART #CONTACT_LIST"));
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  EXPECT_EQ(Client->Lines().back(), Notice("Type \"HELP\" for a listing of commands."));
+
+  // PARTs typed one by one while the rejoin waits share it as well.
+  Client->ClearLines();
+  int typed = 0;
+  platform::TTimer typist(nullptr);
+  typist.SetInterval(20);
+  typist.OnTimer = [&] {
+    Client->SendRaw("PART #CONTACT_LIST\r\n");
+    if (++typed == 10) typist.SetEnabled(false);
+  };
+  Client->SendRaw("PART #CONTACT_LIST\r\n");
+  ASSERT_TRUE(Gateway->RunUntil([&] { return typed == 10; }));
+  ASSERT_TRUE(Client->Sync());
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
+
+  // A PART after the rejoin is a PART of its own.
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST", "PART #contact_list :again"});
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
+  Client->ClearLines();
+  Say({"PART #CONTACT_LIST"});
+  EXPECT_EQ(Client->CountLines(UserPart), 1u);
+  EXPECT_EQ(Client->CountLines(UserJoin), 1u);
 }
 
 TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {

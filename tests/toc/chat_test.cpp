@@ -7,73 +7,13 @@
 
 #include "platform/socket.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/toc/recording_events.h"
 #include "tests/toc/toc_session.h"
 #include "toc/toc_connection.h"
 #include "toc/toc_events.h"
 
 namespace toctest {
 namespace {
-
-using TLog = std::vector<std::string>;
-
-std::string Joined(const std::vector<std::string>& users) {
-  std::string text;
-  for (const std::string& user : users) text += "|" + user;
-  return text;
-}
-
-// Records the chat events; the rest is no concern here.
-class TChatEvents : public toc::TTocEvents {
- public:
-  void OnConnected(const std::string&) override {}
-  void OnSignOn() override {}
-  void OnReaddingBuddies(const std::string&) override {}
-  void OnPaused() override {}
-  void OnServerBuddy(const std::string&) override {}
-  void OnAddingServerBuddies(const std::string&) override {}
-  void OnBuddyUpdate(const toc::TBuddyUpdate&) override {}
-  void OnImIn(const std::string&, const std::string&, bool) override {}
-  void OnChatJoined(const std::string& id, const std::string& room) override { Log.push_back("join " + id + " " + room); }
-  void OnChatMembers(const std::string& id, bool inside, const std::vector<std::string>& users) override {
-    Log.push_back("members " + id + (inside ? " in" : " out") + Joined(users));
-  }
-  void OnChatIn(const std::string& id, const std::string& sender, bool whisper, const std::string& text) override {
-    Log.push_back("in " + id + " " + sender + (whisper ? " whisper " : " ") + text);
-  }
-  void OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
-                    const std::string& message) override {
-    Log.push_back("invite " + room + "|" + id + "|" + sender + "|" + message);
-  }
-  void OnChatLeft(const std::string& id) override { Log.push_back("left " + id); }
-  void OnChatUnavailable(const std::string& room) override { Log.push_back("unavailable " + room); }
-  void OnError(const std::string&, const std::string&) override {}
-  void OnBuddyNotAvailable(const std::string&) override {}
-  void OnUnknownMessage(std::uint16_t, std::uint8_t, std::uint16_t, const std::string& data) override {
-    Log.push_back("unknown " + data);
-  }
-  void OnCommandTooLong(std::size_t) override {}
-  void OnSignonNameTooLong(std::size_t) override {}
-  void OnWarned(const std::string&, const std::string&) override {}
-  void OnPrivacyApplied(const std::string&, const std::vector<std::string>&) override {}
-  void OnImDropped(const std::string&, const std::string&) override {}
-  void OnImsNotSent(const std::vector<std::string>&, bool) override {}
-  void OnAwayMessageCut(std::size_t) override {}
-  void OnReaddingPrivacy(const std::string&, const std::vector<std::string>&) override {}
-  void OnNotKeptForPause(const std::vector<std::string>&) override {}
-  void OnSignedOff() override {}
-  void OnConnectionClosed(const std::string&) override {}
-  void OnSocketError(int) override {}
-  void OnConnectFailed() override {}
-  void OnSignOnTimedOut(toc::TSignOnStep) override {}
-  void OnReconnectScheduled(std::uint32_t, std::uint32_t) override {}
-  void OnReconnecting(std::uint32_t) override {}
-  void OnReconnectStopped(toc::TReconnectStop) override {}
-  void OnProfile(const std::string&, const std::string&) override {}
-  void OnProfileFailed(const std::string&, const std::string&) override {}
-  void OnProfileCut(std::size_t) override {}
-
-  TLog Log;
-};
 
 struct TMessageCase {
   std::string Message;
@@ -100,7 +40,7 @@ TEST(ChatMessages, AreTakenApartIntoTheirFields) {
   };
   platform::TClientSocket socket(nullptr);
   toc::TTocConnection connection(socket);
-  TChatEvents events;
+  TRecordingEvents events;
   connection.SetEvents(events);
   for (const TMessageCase& c : cases) {
     events.Log.clear();
@@ -112,7 +52,7 @@ TEST(ChatMessages, AreTakenApartIntoTheirFields) {
 TEST(ChatMessages, ErrorOfAnUnavailableRoomNamesTheRoom) {
   platform::TClientSocket socket(nullptr);
   toc::TTocConnection connection(socket);
-  TChatEvents events;
+  TRecordingEvents events;
   connection.SetEvents(events);
   connection.HandleTocMessage("ERROR:950:Retro Lounge", 1, 2, 22);
   connection.HandleTocMessage("ERROR:901:bob", 1, 2, 13);

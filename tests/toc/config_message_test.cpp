@@ -131,27 +131,5 @@ TEST(Config, LargestConfigurationIsReadWholeAndAddedInCommandsWithinTheServersLi
   EXPECT_TRUE(session.Server().ClientConnected());
 }
 
-// Runs in the dispatch that follows the first configured buddy, as a
-// DISCONNECT typed at that moment would; gives up with the connection.
-void SignOffAfterFirstBuddy(std::shared_ptr<int> tries) {
-  if (support::Buddies().BuddyLast == 0) {
-    support::Toc().SignOff();
-  } else if (--*tries > 0 && support::Shell().TocSocket != nullptr && support::Shell().TocSocket->Active()) {
-    platform::PostCall([tries] { SignOffAfterFirstBuddy(tries); });
-  }
-}
-
-TEST(Config, SignOffWhileItsBuddiesAreEnteredStopsIt) {
-  TTocSession session;
-  ASSERT_TRUE(session.Connect());
-  platform::PostCall([] { SignOffAfterFirstBuddy(std::make_shared<int>(1000000)); });
-  session.Server().SendConfig("m 1\ng Buddies\nb bob\nb carol\nb dave\n");
-  ASSERT_TRUE(session.Server().WaitForDisconnect());
-  session.Client().Sync();
-  EXPECT_EQ(support::Buddies().BuddyLast, -1);
-  EXPECT_FALSE(support::Toc().BuddyListLoaded);
-  EXPECT_EQ(session.Client().CountContaining("Adding server buddies"), 0u);
-}
-
 }  // namespace
 }  // namespace toctest

@@ -170,13 +170,43 @@ TEST(FlapConnection, StreamCutAnywhereGivesTheSameMessages) {
   }
 }
 
-TEST(FlapConnection, FrameMarkerIsNotExamined) {
-  TTocSession session;
-  ASSERT_TRUE(session.Connect());
-  std::string frame = session.Server().BuildFrame(2, "IM_IN:bob:F:no star");
-  frame[0] = '#';
-  session.Server().SendRaw(frame);
-  EXPECT_TRUE(session.Client().WaitForLine(BuddyMessage("bob", "no star")));
+// A stream that has lost its framing ends the connection where the first
+// byte of a frame is not "*": nothing after it is read as a frame.
+TEST(FlapConnection, AFrameThatDoesNotStartWithTheMarkerEndsTheConnection) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes(support::TScriptedTocServer& server) const {
+      if (std::string(Name) == "first byte") {
+        std::string frame = server.BuildFrame(2, "IM_IN:bob:F:no star");
+        frame[0] = '#';
+        return frame;
+      }
+      return server.BuildFrame(2, "IM_IN:bob:F:before") + "hello, this is no frame" +
+             server.BuildFrame(2, "IM_IN:bob:F:no star");
+    }
+  };
+  for (const TCase c : {TCase{"first byte"}, TCase{"after a frame"}}) {
+    TTocSession session;
+    ASSERT_TRUE(session.SignOn()) << c.Name;
+    auto& client = session.Client();
+    const std::string host = ConnectedHost(client);
+    client.ClearLines();
+    session.Server().SendRaw(c.Bytes(session.Server()));
+    ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << c.Name;
+    ASSERT_TRUE(session.Server().WaitForDisconnect()) << c.Name;
+    ASSERT_TRUE(client.Sync());
+    std::vector<std::string> expected;
+    if (std::string(c.Name) == "after a frame") expected.push_back(BuddyMessage("bob", "before"));
+    expected.insert(expected.end(), {Notice("NOTE: The TOC server's stream was broken (a frame did not begin with "
+                                            "\"*\"); closing the connection."),
+                                     Topic("Not connected to AIM"), Notice("Disconnected: " + host),
+                                     // A loss like any other: the gateway signs on again by itself.
+                                     Notice("Signing on to AIM again in 5 seconds (attempt 1)."),
+                                     Topic("Not connected to AIM; signing on again in 5 seconds")});
+    EXPECT_EQ(client.Lines(), expected) << c.Name;
+    EXPECT_FALSE(support::Toc().SignedOn) << c.Name;
+    EXPECT_TRUE(support::Toc().FlapUnread().empty()) << c.Name;
+  }
 }
 
 TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
@@ -204,43 +234,6 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_FALSE(support::Toc().SignedOn);
   EXPECT_TRUE(support::Toc().FlapUnread().empty());
-}
-
-// Watches every dispatch: once a frame has been in FlapBuffer and has been
-// taken off it, signs off there, as a DISCONNECT typed at that moment would.
-struct TSignOffWatch {
-  bool SawFrame = false;
-  bool SignedOff = false;
-  int Tries = 1000000;
-};
-
-void SignOffOnceTheFrameIsTaken(std::shared_ptr<TSignOffWatch> watch) {
-  if (!support::Toc().FlapUnread().empty()) {
-    watch->SawFrame = true;
-  } else if (watch->SawFrame) {
-    watch->SignedOff = true;
-    support::Toc().SignOff();
-    return;
-  }
-  if (--watch->Tries > 0) platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
-}
-
-TEST(FlapConnection, FrameTakenJustBeforeASignOffIsNotHandled) {
-  TTocSession session;
-  ASSERT_TRUE(session.Connect());
-  auto watch = std::make_shared<TSignOffWatch>();
-  platform::PostCall([watch] { SignOffOnceTheFrameIsTaken(watch); });
-  session.Server().SendSignOn();
-  ASSERT_TRUE(session.Server().WaitForDisconnect());
-  ASSERT_TRUE(watch->SignedOff);
-  // A sign-on of a connection that is gone must not be told as a success.
-  session.Gateway().RunUntil([] { return false; }, 8000);
-  ASSERT_TRUE(session.Client().Sync());
-  EXPECT_FALSE(support::Toc().SignedOn);
-  EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled());
-  EXPECT_EQ(session.Client().CountContaining("Successfully logged into AIM"), 0u);
-  EXPECT_EQ(session.Client().CountContaining("Connected to AIM as"), 0u);
-  EXPECT_TRUE(session.Client().HasLine(Topic("Not connected to AIM")));
 }
 
 TEST(FlapConnection, DisconnectPartsTheOnlineBuddiesThenReports) {
@@ -279,7 +272,7 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     ASSERT_TRUE(session.Client().WaitForLineContaining(Notice("Disconnected: "))) << reset;
     ASSERT_TRUE(session.Client().Sync());
     std::vector<std::string> expected;
-    if (reset) expected.push_back(Notice("Winsock Error: 10054"));
+    if (reset) expected.push_back(Notice("Winsock Error: 10054 (connection reset by peer)"));
     expected.push_back(Topic("Not connected to AIM"));
     const std::vector<std::string>& lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), expected.size() + 3) << reset;
@@ -296,7 +289,9 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     const char* Name;
     std::string Host;  // empty: the session's own host, where nothing listens
     int Code;
-  } cases[] = {{"refused", "", 10061}, {"host not found", std::string("no\0such", 7), 11001}};
+    const char* Says;
+  } cases[] = {{"refused", "", 10061, " (connection refused)"},
+               {"host not found", std::string("no\0such", 7), 11001, " (host not found)"}};
   for (const auto& c : cases) {
     TTocSession session(true, support::FreePort());
     if (!c.Host.empty()) support::Shell().TocSocket->SetHost(c.Host);
@@ -307,7 +302,7 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     const std::vector<std::string> lines = session.Client().Lines();
     ASSERT_EQ(lines.size(), 5u) << c.Name;
     EXPECT_EQ(lines[0].rfind(Topic("Connecting to "), 0), 0u) << c.Name;
-    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code))) << c.Name;
+    EXPECT_EQ(lines[1], Notice("Winsock Error: " + std::to_string(c.Code) + c.Says)) << c.Name;
     EXPECT_EQ(lines[2], Topic("Not connected to AIM")) << c.Name;
     // The next attempt comes by itself, and the page and the tray say so.
     EXPECT_EQ(lines[3], Notice("Signing on to AIM again in 5 seconds (attempt 1).")) << c.Name;
@@ -317,7 +312,7 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     const auto alerts = session.Gateway().RequestsNamed("systraySetAlert");
     ASSERT_FALSE(alerts.empty()) << c.Name;
     EXPECT_EQ(alerts.back().Text, "Pelmo-TOC - " + waiting) << c.Name;
-    EXPECT_FALSE(support::Shell().SignOnTimer->Enabled()) << c.Name;
+    EXPECT_FALSE(support::Toc().SignOnWatchRunning()) << c.Name;
   }
 
   TTocSession session(true, support::FreePort());
@@ -389,7 +384,8 @@ TEST(FlapConnection, OnlyAbortedAndResetConnectionsAreClosedOnAnError) {
     support::Toc().TocSocketError(c.Code, handled);
     EXPECT_TRUE(handled) << c.Code;
     ASSERT_TRUE(session.Client().Sync());
-    EXPECT_EQ(session.Client().Lines().front(), Notice("Winsock Error: " + std::to_string(c.Code)));
+    EXPECT_EQ(session.Client().Lines().front().rfind(Notice("Winsock Error: " + std::to_string(c.Code) + " (")), 0u)
+        << session.Client().Lines().front();
     EXPECT_EQ(support::Shell().TocSocket->Active(), !c.Closes) << c.Code;
     EXPECT_EQ(session.Client().HasLine(Topic("Not connected to AIM")), c.Closes) << c.Code;
   }

@@ -91,7 +91,7 @@ TEST(ImIn, OneAutomaticReplyPerFiveSecondsWhileAway) {
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im"),
             (std::vector<std::string>{"toc_send_im bob " + support::Toc().AwayMessage + " \"auto\""}));
 
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Shell().AutoReplyTimer->Enabled(); }, 6000));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Toc().AutoReplyHeld(); }, 6000));
   server.SendImIn("carol", true, "three");
   ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(),
@@ -104,7 +104,7 @@ TEST(ImIn, NoAutomaticReplyWhileHere) {
   session.Server().SendImIn("bob", false, "hi");
   ASSERT_TRUE(session.Sync());
   EXPECT_TRUE(session.Server().CommandsStartingWith("toc_send_im").empty());
-  EXPECT_FALSE(support::Shell().AutoReplyTimer->Enabled());
+  EXPECT_FALSE(support::Toc().AutoReplyHeld());
 }
 
 }  // namespace

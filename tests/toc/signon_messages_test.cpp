@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/message_loop.h"
 #include "gateway/shell.h"
 #include "platform/timer.h"
 #include "tests/support/gateway_objects.h"
@@ -118,15 +119,18 @@ TEST(Pause, FramesArrivingDuringTheReaddWaitsAreHandledOnceAfterIt) {
   auto& client = session.Client();
   server.SendPause();
   ASSERT_TRUE(client.WaitForLine(Notice(PauseNotice)));
-  // Comes in while SIGN_ON waits its second second, inside the running read loop.
+  // Comes in while SIGN_ON waits its second second, and waits behind it.
   server.ReplyTo("toc_add_buddy", {"IM_IN:bob:F:during the wait"});
   client.ClearLines();
+  platform::ResetDeepestHandlerNesting();
   server.SendSignOn();
   ASSERT_TRUE(client.WaitForLine(BuddyMessage("bob", "during the wait")));
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(client.CountLines(BuddyMessage("bob", "during the wait")), 1u);
   const std::uint32_t readd = TickOf(client, Notice(ReaddingNotice + support::Toc().ServerBuddyList));
   EXPECT_GT(TickOf(client, BuddyMessage("bob", "during the wait")) - readd, 1000u);
+  // The waits are timers: no handler ran inside another meanwhile.
+  EXPECT_EQ(platform::DeepestHandlerNesting(), 1);
 }
 
 TEST(Pause, DisconnectDuringAReaddWaitEndsTheSignOn) {
@@ -152,7 +156,7 @@ TEST(Pause, DisconnectDuringAReaddWaitEndsTheSignOn) {
     ASSERT_TRUE(client.WaitForLineContaining(Notice("Disconnected: "))) << disconnectAfterMs;
     session.Gateway().RunUntil([] { return false; }, 8000);
     EXPECT_FALSE(support::Toc().SignedOn) << disconnectAfterMs;
-    EXPECT_FALSE(support::Shell().InitDoneTimer->Enabled()) << disconnectAfterMs;
+    EXPECT_FALSE(support::Toc().InitDonePending()) << disconnectAfterMs;
     EXPECT_EQ(client.CountLines(Notice(ReaddingNotice + support::Toc().ServerBuddyList)), disconnectAfterMs < 1000 ? 0u : 1u);
     EXPECT_EQ(client.CountContaining("Connected to AIM as"), 0u) << disconnectAfterMs;
   }

@@ -39,7 +39,7 @@ void ExpectClosedAfter(TTocSession& session, const std::string& notice, std::uin
   ASSERT_GE(static_cast<std::int32_t>(client.Lines().size()), at + 3);
   EXPECT_EQ(client.Lines()[static_cast<std::size_t>(at) + 1], Topic("Not connected to AIM"));
   EXPECT_FALSE(support::Shell().TocSocket->Active());
-  EXPECT_FALSE(support::Shell().SignOnTimer->Enabled());
+  EXPECT_FALSE(support::Toc().SignOnWatchRunning());
   // The user did not ask for the end: the gateway signs on again by itself.
   ASSERT_TRUE(client.WaitForLine(Topic("Not connected to AIM; signing on again in 5 seconds")));
   EXPECT_EQ(support::Shell().StatusLabel->Caption(), "Not connected to AIM; signing on again in 5 seconds");
@@ -63,7 +63,7 @@ TEST(SignOnTimeout, ServerThatNeverAnswersIsLeftAtTheStepItStoppedAt) {
     session.Type("CONNECT JoeUser secret");
     auto& server = session.Server();
     ASSERT_TRUE(server.WaitFor([&server] { return server.Accepted() == 2 && server.ClientConnected(); }));
-    EXPECT_TRUE(support::Shell().SignOnTimer->Enabled()) << c.Where;
+    EXPECT_TRUE(support::Toc().SignOnWatchRunning()) << c.Where;
   }
 }
 

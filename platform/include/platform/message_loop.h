@@ -18,15 +18,16 @@ void PostCall(TPostedCall call);
 // A call that the loop makes before and after each handler it runs (posted
 // call, socket event, timer tick), before each look at the kernel and at each
 // wait: a writer that gathers what one handler writes sends it there. No other
-// handler runs, and nothing sleeps, before the gathered bytes are out; a
-// handler that dispatches often sends them at the latest when the loop next
-// asks the kernel. Returns an id for RemoveFlushHook. Not run inside itself.
+// handler runs, and nothing sleeps, before the gathered bytes are out.
+// Returns an id for RemoveFlushHook. Not run inside itself.
 int AddFlushHook(TPostedCall flush);
 void RemoveFlushHook(int id);
 
 // Dispatches every message that is pending now and returns without waiting:
 // first the calls posted before it began, then ready sockets, then due timers
-// (lowest, as WM_TIMER is). Handlers may call it again.
+// (lowest, as WM_TIMER is). For Run, RunUntil and the host's own loop: no
+// handler calls it, so no handler runs inside another; a handler that has to
+// wait arms a timer or posts a call that goes on with its work.
 void ProcessMessages();
 
 // Sleeps, without spinning, until a message is pending or timeoutMs have
@@ -35,11 +36,6 @@ void ProcessMessages();
 // timer deadline), so timed waits run instantly and deterministically; see
 // SetTestClockGrace for the sockets. INFINITE waits without a time limit.
 void WaitForMessages(std::uint32_t timeoutMs);
-
-// Returns after strictly more than ms on the wrapping tick count, dispatching
-// the thread's messages meanwhile and sleeping in the poll between checks.
-// The wrapping count measures less than 2^32 ms, so callers keep ms below 2^31.
-void WaitWithMessages(std::uint32_t ms);
 
 // Waits and dispatches until Quit() is called. Quit() during Run() ends it
 // after the current dispatch; a Quit() before Run() makes Run() return at once.
@@ -51,5 +47,10 @@ void ClearQuit();
 // Dispatches and waits until done() is true or timeoutMs have passed on the
 // tick count; returns done(). For hosts and tests that wait for a condition.
 bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs);
+
+// For tests: the most handlers of the loop that were on the stack at once
+// since the last reset (1 when none ever ran inside another), and the reset.
+std::int32_t DeepestHandlerNesting();
+void ResetDeepestHandlerNesting();
 
 }  // namespace platform

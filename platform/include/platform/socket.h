@@ -67,7 +67,9 @@ class TClientSocket : public TComponent {
   bool Connected() const;
 
   // Every byte received so far and not yet taken (also after a close, what
-  // arrived before it).
+  // arrived before it). A read event brings at most 64 KiB; until they are
+  // taken no more is read, so an owner that is not ready for more leaves the
+  // rest to wait in the kernel (and TCP slows the sender), and takes it later.
   std::string ReceiveText();
   // Writes what the kernel takes now and queues the rest, sent in order when
   // the socket is writable again; returns the number of bytes accepted (all,
