@@ -113,6 +113,8 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   bool IsSignedOn() const override;
   std::optional<irc::TChatRoomView> ChatRoom(const std::string& channel) const override;
   std::optional<irc::TBuddyPresence> OnlineBuddy(const std::string& name) const override;
+  std::vector<irc::TChannelMember> OnlineBuddies() const override;
+  bool KnownBuddy(const std::string& name) const override;
 
   // Buddies the table holds at most: the server may report any number of
   // names it was never asked about.

@@ -28,11 +28,11 @@ std::string HeldNick(const std::string& base, const std::string& suffix) {
 
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
   std::string name = state::NormalizeScreenName(screenName);
-  const std::string base = state::IrcNickFromScreenName(screenName);
   if (const auto known = ByName.find(name); known != ByName.end()) {
     known->second.Buddy = known->second.Buddy || buddy;
-    return HeldNick(base, known->second.Suffix);
+    return NickOf(screenName, known->second);
   }
+  std::string base = state::IrcNickFromScreenName(screenName);
 
   // One user's spellings share a key, so only another user can hold this one.
   std::string suffix;
@@ -52,6 +52,15 @@ std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
   ByName.emplace(std::move(name), TEntry{screenName, std::move(suffix), buddy});
   if (!buddy) ForgetOldCorrespondents();
   return nick;
+}
+
+std::string TBuddyNicks::NickOf(const std::string& screenName, const TEntry& entry) {
+  return HeldNick(state::IrcNickFromScreenName(screenName), entry.Suffix);
+}
+
+std::string TBuddyNicks::KnownNick(const std::string& screenName) const {
+  const auto known = ByName.find(state::NormalizeScreenName(screenName));
+  return known == ByName.end() ? std::string() : NickOf(screenName, known->second);
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {

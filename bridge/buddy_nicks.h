@@ -22,6 +22,8 @@ class TBuddyNicks {
   // The nick (without "-AIM") of the user screenName names, taking one for a
   // user not yet known; a buddy is kept until Clear.
   std::string NickFor(const std::string& screenName, bool buddy);
+  // The nick of a user already known, taking none; empty when there is none.
+  std::string KnownNick(const std::string& screenName) const;
   // The screen name, as first given, of the user that holds nick; nullptr when none does.
   const std::string* ScreenNameOf(const std::string& nick) const;
   void Clear();
@@ -33,6 +35,8 @@ class TBuddyNicks {
     bool Buddy = false;
   };
   void ForgetOldCorrespondents();
+  // The nick of a known user, spelt as screenName is spelt.
+  static std::string NickOf(const std::string& screenName, const TEntry& entry);
 
   std::unordered_map<std::string, TEntry> ByName;       // by normal screen name
   std::unordered_map<std::string, std::string> ByNick;  // nick key to normal screen name

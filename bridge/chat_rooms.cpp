@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "irc/irc_output.h"
 #include "irc/limits.h"
 #include "state/charset.h"
 #include "state/screen_name.h"
@@ -17,6 +18,7 @@ namespace {
 
 // What ends or splits a channel name in an IRC line.
 constexpr std::string_view ChannelBreakers = std::string_view(" ,:\a\0\r\n", 7);
+constexpr char RoomMark = '_';
 
 }  // namespace
 
@@ -78,6 +80,8 @@ void TChatRooms::Clear() {
 
 std::string RoomFromChannel(const std::string& channel) {
   std::string room = state::StartsWith(channel, "#") ? channel.substr(1) : channel;
+  // The channel of a room that would take the contact list's name is that name and "_".
+  if (state::SameText(channel, std::string(irc::ChannelName) + RoomMark)) room.pop_back();
   std::replace(room.begin(), room.end(), '_', ' ');
   return room;
 }
@@ -93,6 +97,8 @@ std::string ChannelFromRoom(const std::string& room, const std::string& suffix) 
     if (used > width) break;
     channel += c == ' ' ? '_' : c;
   }
+  // "#CONTACT_LIST" is the gateway's in every spelling of its case, never a room's.
+  if (irc::IsContactList(channel)) channel += RoomMark;
   return channel + suffix.substr(0, irc::ChannelLength - std::min(irc::ChannelLength, channel.size()));
 }
 

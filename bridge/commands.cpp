@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
@@ -111,6 +112,20 @@ std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name)
   presence.IdleSeconds = IdleSeconds(buddy.IdleTime);
   presence.SignonTime = buddy.SignonTime;
   return presence;
+}
+
+std::vector<irc::TChannelMember> TBridge::OnlineBuddies() const {
+  std::vector<irc::TChannelMember> members;
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
+    if (!state::IsOnline(buddy)) continue;
+    members.push_back({ClientText(Nicks.KnownNick(buddy.BuddyName)), state::IsAwayClass(buddy.UserClass)});
+  }
+  return members;
+}
+
+bool TBridge::KnownBuddy(const std::string& name) const {
+  const std::string* screenName = UserOfNick(name);
+  return screenName != nullptr && Buddies.FindBuddy(*screenName) >= 0;
 }
 
 }  // namespace bridge

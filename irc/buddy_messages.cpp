@@ -1,8 +1,9 @@
-// A PRIVMSG from the user to a buddy or to a chat room's channel, handed on
-// as a message.
+// A PRIVMSG from the user: a gateway command in "#CONTACT_LIST", a message to
+// a chat room's channel, or one to a buddy, handed on as a message.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
@@ -13,10 +14,9 @@ namespace irc {
 
 namespace {
 
-constexpr std::int64_t RestStart = 9;  // after "PRIVMSG "
-constexpr char ChannelPrefix[] = "PRIVMSG #CONTACT_LIST ";
-constexpr std::int64_t TargetTrail = 5;  // "-AIM" and the blank before the colon
+constexpr std::size_t TargetLimit = 8;
 constexpr char NoSuchNickText[] = " :No such nick/channel";
+constexpr char TooManyTargetsText[] = " :Too many targets";
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";
@@ -33,37 +33,35 @@ std::string FromAction(std::string text) {
 
 }  // namespace
 
-void TIrcSession::HandleBuddyPrivmsg(const std::string& line) {
-  // A channel text that is no gateway command is for nobody.
-  if (state::StartsWithText(line, ChannelPrefix)) return;
-
-  const std::string rest = state::Copy(line, RestStart, static_cast<std::int64_t>(line.size()));
-  if (state::StartsWith(rest, "#")) {
-    // A chat room's channel: its name up to the blank, the text after " :"
-    // (or, without the colon, what follows the blank).
-    const std::size_t blank = rest.find(' ');
-    if (blank == std::string::npos) return;
-    const std::string channel = rest.substr(0, blank);
-    const std::size_t textStart = rest.compare(blank, 2, " :") == 0 ? blank + 2 : blank + 1;
-    HandleChannelPrivmsg(channel, FromAction(rest.substr(textStart)));
-    return;
+void TIrcSession::HandlePrivmsg(const TIrcMessage& message) {
+  // The text is what follows the targets: one word sent without a colon
+  // (or several) is the text as well.
+  const std::string text = message.Rest(1);
+  const std::vector<std::string> targets = CommaList(message.Params[0]);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::string& target = targets[i];
+    if (i == TargetLimit) {
+      SendNumeric(ErrTooManyTargets, target + TooManyTargetsText);
+      return;
+    }
+    if (state::SameText(target, ChannelName)) {
+      HandleGatewayCommand(text);
+    } else if (state::StartsWith(target, "#")) {
+      HandleChannelPrivmsg(target, FromAction(text));
+    } else {
+      HandleBuddyPrivmsg(target, FromAction(text));
+    }
   }
+}
 
-  const std::size_t colon = state::Pos(":", rest);
-  // A line that cannot be taken apart ends here, silently.
-  if (colon == 0) return;
-  const std::string nick = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 2);
+void TIrcSession::HandleBuddyPrivmsg(const std::string& nick, const std::string& text) {
   // Only a buddy's nick carries the suffix; cutting four characters off any
   // other nick ("carol") would send the message to someone else ("c").
-  const std::size_t suffixLength = sizeof BuddySuffix - 1;
-  if (nick.size() <= suffixLength || !state::SameText(nick.substr(nick.size() - suffixLength), BuddySuffix)) {
+  if (!HasBuddySuffix(nick)) {
     SendNumeric(ErrNoSuchNick, nick + NoSuchNickText);
     return;
   }
-  const std::string target = state::Copy(rest, 1, static_cast<std::int64_t>(colon) - 1 - TargetTrail);
-  const std::string text =
-      FromAction(state::Copy(rest, static_cast<std::int64_t>(colon) + 1, static_cast<std::int64_t>(rest.size())));
-  if (Events != nullptr) Events->OnMessageToBuddy(target, text);
+  if (Events != nullptr) Events->OnMessageToBuddy(BuddyName(nick), text);
 }
 
 }  // namespace irc

@@ -1,10 +1,10 @@
 // CAP: the capabilities this server offers (away-notify, message-tags,
-// server-time), negotiated as servers do: a client that starts to negotiate
-// before it registers is registered once it ends with CAP END.
+// server-time), negotiated as servers do: a negotiation begun before
+// registration holds it until CAP END.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
@@ -14,7 +14,6 @@ namespace irc {
 
 namespace {
 
-constexpr std::int64_t SubcommandStart = 5;  // after "CAP "
 constexpr char ErrInvalidCapCommand[] = "410";
 
 struct TCapabilityName {
@@ -71,24 +70,15 @@ bool ReadRequest(const std::string& request, unsigned& added, unsigned& removed)
 
 std::string TIrcSession::CapReply(const std::string& subcommand, const std::string& text) const {
   // Until registration the client has no nick of its own here.
-  const std::string nick = Registered ? ClientNick : std::string("*");
+  const std::string nick = Registered() ? ClientNick : std::string("*");
   return ":" + std::string(GatewayNick) + " CAP " + nick + " " + subcommand + " :" + text;
 }
 
-void TIrcSession::HandleCap(const std::string& line) {
-  const std::string rest = state::Copy(line, SubcommandStart, static_cast<std::int64_t>(line.size()));
-  const std::size_t blank = state::Pos(" ", rest);
-  const std::string subcommand = state::UpperCase(blank == 0 ? rest : state::Copy(rest, 1, blank - 1));
-  std::string argument = blank == 0 ? std::string() : state::Copy(rest, blank + 1, rest.size());
-  if (state::StartsWith(argument, ":")) state::Delete(argument, 1, 1);
+void TIrcSession::HandleCap(const TIrcMessage& message) {
+  const std::string subcommand = state::UpperCase(message.Params[0]);
+  const std::string argument = message.Params.size() > 1 ? message.Params[1] : std::string();
 
-  if (subcommand == "LS" || subcommand == "REQ") {
-    // Negotiation begun before registration holds it until CAP END.
-    if (!Registered) {
-      Negotiated = true;
-      CapHeld = true;
-    }
-  }
+  if ((subcommand == "LS" || subcommand == "REQ") && !Registered()) Negotiating = true;
   if (subcommand == "LS") {
     SendOwnReply(CapReply("LS", Offered(AllCapabilities)));
   } else if (subcommand == "LIST") {
@@ -103,10 +93,10 @@ void TIrcSession::HandleCap(const std::string& line) {
     Capabilities = (Capabilities | added) & ~removed;
     SendOwnReply(CapReply("ACK", argument));
   } else if (subcommand == "END") {
-    CapHeld = false;
-    if (!Registered && NickGiven()) CompleteRegistration();
-  } else if (!subcommand.empty()) {
-    const std::string nick = Registered ? ClientNick : std::string("*");
+    Negotiating = false;
+    CompleteRegistration();
+  } else {
+    const std::string nick = Registered() ? ClientNick : std::string("*");
     SendOwnReply(":" + std::string(GatewayNick) + " " + ErrInvalidCapCommand + " " + nick + " " + subcommand +
                  " :Invalid CAP command");
   }

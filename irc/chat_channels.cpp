@@ -13,13 +13,6 @@
 
 namespace irc {
 
-namespace {
-
-// Names replies stay well inside the 512 bytes of an IRC line.
-constexpr std::size_t NamesLineLimit = 400;
-
-}  // namespace
-
 bool TIrcSession::HasChatChannel(const std::string& channel) const {
   return std::any_of(ChatChannels.begin(), ChatChannels.end(),
                      [&](const std::string& shown) { return state::SameText(shown, channel); });
@@ -32,24 +25,17 @@ void TIrcSession::SendChatChannelLine(const std::string& channel, const std::str
 }
 
 void TIrcSession::SendChatNamesReply(const std::string& channel, const std::vector<std::string>& members) {
-  const std::string start = "= " + channel + " :";
-  std::string names = ClientNick;
-  for (const std::string& nick : members) {
-    const std::string name = nick + BuddySuffix;
-    if (!names.empty() && names.size() + 1 + name.size() > NamesLineLimit) {
-      SendNumeric(RplNamReply, start + names);
-      names.clear();
-    }
-    if (!names.empty()) names += " ";
-    names += name;
-  }
-  SendNumeric(RplNamReply, start + names);
+  std::vector<std::string> names{ClientNick};
+  names.reserve(members.size() + 1);
+  for (const std::string& nick : members) names.push_back(nick + BuddySuffix);
+  SendNamesLines("= " + channel + " :", names);
   SendNumeric(RplEndOfNames, channel + " :End of /NAMES list");
 }
 
 void TIrcSession::ShowChatChannel(const std::string& channel, const std::string& topic,
                                   const std::vector<std::string>* members) {
-  if (!ClientConnected() || !Registered || HasChatChannel(channel)) return;
+  // The contact list is never a room's, whatever the owner says.
+  if (!ClientConnected() || !Registered() || IsContactList(channel) || HasChatChannel(channel)) return;
   ChatChannels.push_back(channel);
   SendClientLine(UserPrefix() + " JOIN " + channel);
   SendNumeric(RplTopic, channel + " :" + topic);

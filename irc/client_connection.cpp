@@ -181,10 +181,10 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
   RejoinTimer->SetEnabled(false);
-  Negotiated = false;
-  Registered = false;
+  Negotiating = false;
+  PendingNick.clear();
+  PendingWhois.clear();
   Capabilities = 0;
-  CapHeld = false;
 }
 
 // One read's bytes (at most one slice of the socket's) and the lines they

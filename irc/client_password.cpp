@@ -13,7 +13,6 @@
 #include "irc/line_fit.h"
 #include "platform/clock.h"
 #include "platform/password_hash.h"
-#include "state/strings.h"
 
 namespace irc {
 
@@ -29,25 +28,6 @@ constexpr char RefusedOne[] = " IRC client was refused since you were last conne
 constexpr char RefusedMany[] = " IRC clients were refused since you were last connected: they gave no password or a wrong one";
 constexpr char LastText[] = " (the last at ";
 constexpr char LastEnd[] = ").";
-
-// The command word of a line, in upper case, and where its parameters begin.
-std::string CommandWord(const std::string& line, std::size_t& rest) {
-  std::size_t start = 0;
-  if (!line.empty() && line.front() == ':') {
-    const std::size_t blank = line.find(' ');
-    start = blank == std::string::npos ? line.size() : blank + 1;
-  }
-  const std::size_t end = std::min(line.find(' ', start), line.size());
-  rest = std::min(end + 1, line.size());
-  return state::UpperCase(line.substr(start, end - start));
-}
-
-// The one parameter of PASS: a trailing one whole, else the first word.
-std::string PassParameter(const std::string& line, std::size_t rest) {
-  if (rest < line.size() && line[rest] == ':') return line.substr(rest + 1);
-  const std::size_t end = std::min(line.find(' ', rest), line.size());
-  return line.substr(rest, end - rest);
-}
 
 }  // namespace
 
@@ -76,22 +56,20 @@ void TIrcSession::WriteToUnadmitted(const std::string& text) {
   client->SendText(bytes);
 }
 
-void TIrcSession::HandleUnadmittedLine(const std::string& line) {
-  std::size_t rest = 0;
-  const std::string command = CommandWord(line, rest);
+void TIrcSession::HandleUnadmittedLine(const TIrcMessage& message) {
+  const std::string& command = message.Command;
+  const bool given = !message.Params.empty();
   if (command == "PASS") {
-    GivenPassword = PassParameter(line, rest);
-  } else if (command == "CAP") {
-    HandleCap(line);
-  } else if (command == "NICK") {
-    if (!PendingNick.empty() || rest >= line.size()) return;
-    PendingNick = line.substr(rest);
-    if (!CapHeld) CompleteRegistration();
-  } else if (command == "PING") {
-    HandlePing(line);
+    if (given) GivenPassword = message.Params[0];
+  } else if (command == "CAP" && given) {
+    HandleCap(message);
+  } else if (command == "NICK" && given) {
+    HandleNick(message);
+  } else if (command == "PING" && given) {
+    HandlePing(message);
   } else if (command == "QUIT") {
     ForgetUnadmitted();
-  } else if (command != "USER" && !command.empty()) {
+  } else if (command != "USER" && command != "PONG") {
     WriteToUnadmitted(":" + std::string(GatewayNick) + " " + ErrNotRegistered + " *" + NotRegisteredText);
   }
 }

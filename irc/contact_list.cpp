@@ -30,19 +30,21 @@ void TIrcSession::JoinContactList() {
   SendClientLine(UserPrefix() + " JOIN " + channel);
   SendNumeric(RplNamReply, "@ " + channel + " :@" + ClientNick + " @" + GatewayNick);
   SendNumeric(RplEndOfNames, channel + " :End");
-  SendNumeric(RplEndOfBanList, channel + " :End");
-  SendNumeric(RplEndOfWho, channel + " :End");
   GatewayNotice(WelcomeText);
   GatewayNotice(BuddiesText);
   if (Events != nullptr) Events->OnChannelJoined();
 }
 
-void TIrcSession::HandlePart(const std::string& line) {
-  if (state::Pos(ChannelName, state::UpperCase(line)) == 0) {
-    // "PART" followed by anything but a blank is no PART.
-    if (state::Copy(line, 5, 1) == " ") HandleChatPart(line);
-    return;
+void TIrcSession::HandlePart(const TIrcMessage& message) {
+  bool contactList = false;
+  for (const std::string& channel : CommaList(message.Params[0])) {
+    if (IsContactList(channel)) {
+      contactList = true;
+    } else {
+      HandleChatPart(channel);
+    }
   }
+  if (!contactList) return;
   // The user cannot leave: the part is confirmed, and a moment later the join
   // follows (RejoinTick); the client's next lines wait for it.
   SendClientLine(UserPrefix() + " PART " + ChannelName);

@@ -1,7 +1,9 @@
 // The gateway commands typed into "#CONTACT_LIST": HELP, CONNECT, DISCONNECT,
-// and the buddy list commands, whose names are handed on as they stand.
+// and the buddy list commands, whose names are handed on as they stand. The
+// command word is matched whole, in any case.
 
 #include <string>
+#include <string_view>
 
 #include "irc/irc_session.h"
 #include "state/strings.h"
@@ -9,15 +11,6 @@
 namespace irc {
 
 namespace {
-
-// Where each command's argument starts: the one character after the command
-// word, normally the blank, is dropped whatever it is.
-constexpr std::int64_t ConnectArgument = 32;
-constexpr std::int64_t AddBuddyArgument = 33;
-constexpr std::int64_t RemoveBuddyArgument = 36;
-constexpr std::int64_t PermitArgument = 31;
-constexpr std::int64_t DenyArgument = 29;
-constexpr std::int64_t WarnArgument = 29;
 
 constexpr char AddingText[] = "Temporarily adding buddy: ";
 constexpr char RemovingText[] = "Temporarily removing buddy: \"";
@@ -37,18 +30,44 @@ constexpr const char* HelpLines[] = {
     "    /JOIN #room_name - join an AIM chat room (_ for a blank), /PART it to leave",
 };
 
-std::string Argument(const std::string& line, std::int64_t from) {
-  return state::Copy(line, from, static_cast<std::int64_t>(line.size()));
-}
+struct TGatewayCommand {
+  std::string_view Word;
+  void (TIrcSession::*Handler)(const std::string& argument);
+};
+
+constexpr TGatewayCommand GatewayCommands[] = {
+    {"HELP", &TIrcSession::ShowHelp},
+    {"DISCONNECT", &TIrcSession::HandleDisconnect},
+    {"CONNECT", &TIrcSession::HandleConnect},
+    {"ADDBUDDY", &TIrcSession::HandleAddBuddy},
+    {"REMOVEBUDDY", &TIrcSession::HandleRemoveBuddy},
+    {"PERMIT", &TIrcSession::HandlePermit},
+    {"DENY", &TIrcSession::HandleDeny},
+    {"WARN", &TIrcSession::HandleWarn},
+    {"SAVE", &TIrcSession::HandleSave},
+};
 
 }  // namespace
+
+void TIrcSession::HandleGatewayCommand(const std::string& text) {
+  // The first word, up to a blank; a text that is no command is for nobody.
+  const std::size_t blank = text.find(' ');
+  const std::string_view word = std::string_view(text).substr(0, blank);
+  for (const TGatewayCommand& command : GatewayCommands) {
+    if (!state::SameText(word, command.Word)) continue;
+    // The argument starts after the word and the one blank after it; the
+    // rest goes on unchanged, blanks included.
+    const std::string argument = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+    (this->*command.Handler)(argument);
+    return;
+  }
+}
 
 void TIrcSession::ShowHelp(const std::string&) {
   for (const char* text : HelpLines) GatewayNotice(text);
 }
 
-void TIrcSession::HandleConnect(const std::string& line) {
-  const std::string rest = Argument(line, ConnectArgument);
+void TIrcSession::HandleConnect(const std::string& rest) {
   const std::size_t blank = state::Pos(" ", rest);
   const std::string user = state::Copy(rest, 1, static_cast<std::int64_t>(blank) - 1);
   // The password may hold blanks; without a blank the whole rest is the password.
@@ -60,30 +79,26 @@ void TIrcSession::HandleDisconnect(const std::string&) {
   if (Events != nullptr) Events->OnDisconnectCommand();
 }
 
-void TIrcSession::HandleAddBuddy(const std::string& line) {
-  const std::string names = Argument(line, AddBuddyArgument);
+void TIrcSession::HandleAddBuddy(const std::string& names) {
   // The echo names the buddies as they were sent.
   GatewayNotice(AddingText + (Events != nullptr ? Events->OnAddBuddies(names) : names));
 }
 
-void TIrcSession::HandleRemoveBuddy(const std::string& line) {
-  const std::string names = Argument(line, RemoveBuddyArgument);
+void TIrcSession::HandleRemoveBuddy(const std::string& names) {
   // The owner parts those of them that were in the channel.
   GatewayNotice(RemovingText + (Events != nullptr ? Events->OnRemoveBuddies(names) : names) + "\"");
 }
 
-void TIrcSession::HandlePermit(const std::string& line) {
-  const std::string names = Argument(line, PermitArgument);
+void TIrcSession::HandlePermit(const std::string& names) {
   GatewayNotice(PermittingText + (Events != nullptr ? Events->OnPermit(names) : names));
 }
 
-void TIrcSession::HandleDeny(const std::string& line) {
-  const std::string names = Argument(line, DenyArgument);
+void TIrcSession::HandleDeny(const std::string& names) {
   GatewayNotice(DenyingText + (Events != nullptr ? Events->OnDeny(names) : names));
 }
 
-void TIrcSession::HandleWarn(const std::string& line) {
-  if (Events != nullptr) Events->OnWarnCommand(Argument(line, WarnArgument));
+void TIrcSession::HandleWarn(const std::string& argument) {
+  if (Events != nullptr) Events->OnWarnCommand(argument);
 }
 
 void TIrcSession::HandleSave(const std::string&) {

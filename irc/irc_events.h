@@ -18,6 +18,12 @@ struct TBuddyPresence {
   std::string SignonTime;
 };
 
+// A member of "#CONTACT_LIST" other than the user and the gateway.
+struct TChannelMember {
+  std::string Nick;  // without "-AIM"
+  bool Away = false;
+};
+
 // A chat room's channel as the client may ask about it.
 struct TChatRoomView {
   std::string Topic;
@@ -66,6 +72,10 @@ class TIrcEvents {
   virtual std::optional<TChatRoomView> ChatRoom(const std::string& channel) const = 0;
   // The buddy of that nick (without "-AIM") while it is online, or nothing.
   virtual std::optional<TBuddyPresence> OnlineBuddy(const std::string& name) const = 0;
+  // Every online buddy, in the table's order.
+  virtual std::vector<TChannelMember> OnlineBuddies() const = 0;
+  // Whether the buddy list holds a buddy of that nick, online or not.
+  virtual bool KnownBuddy(const std::string& name) const = 0;
 };
 
 }  // namespace irc

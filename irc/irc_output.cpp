@@ -26,6 +26,17 @@ constexpr char ActionEnd[] = "\001";
 
 }  // namespace
 
+bool IsContactList(const std::string& channel) { return state::SameText(channel, ChannelName); }
+
+bool HasBuddySuffix(const std::string& nick) {
+  constexpr std::size_t suffixLength = sizeof BuddySuffix - 1;
+  return nick.size() > suffixLength && state::SameText(std::string_view(nick).substr(nick.size() - suffixLength), BuddySuffix);
+}
+
+std::string BuddyName(const std::string& nick) {
+  return HasBuddySuffix(nick) ? nick.substr(0, nick.size() - (sizeof BuddySuffix - 1)) : nick;
+}
+
 std::string BuddyPrefix(const std::string& name) {
   std::string prefix;
   prefix.reserve(2 * name.size() + sizeof BuddySuffix + sizeof PseudoHost + 3);
@@ -116,7 +127,8 @@ void TIrcSession::FlushClientOutput() {
 }
 
 void TIrcSession::SendNumeric(const std::string& code, const std::string& text) {
-  SendClientLine(":" + std::string(GatewayNick) + " " + code + " " + ClientNick + " " + text);
+  // Before registration the client is named "*", never by an empty parameter.
+  SendClientLine(":" + std::string(GatewayNick) + " " + code + " " + (ClientNick.empty() ? "*" : ClientNick) + " " + text);
 }
 
 void TIrcSession::GatewayNotice(const std::string& text) {
@@ -125,6 +137,7 @@ void TIrcSession::GatewayNotice(const std::string& text) {
 }
 
 void TIrcSession::SetChannelTopic(const std::string& text) {
+  ContactListTopic = text;
   SendClientLine(":" + std::string(GatewayNick) + " TOPIC " + ChannelName + " :" + text);
 }
 

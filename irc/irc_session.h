@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
+#include "irc/irc_message.h"
 #include "irc/playback_store.h"
 #include "state/password_line.h"
 #include "platform/socket.h"
@@ -97,43 +99,56 @@ class TIrcSession : public TIrcChannel {
   void IrcClientDisconnected(platform::TServerClientSocket& client);
   void IrcClientError(platform::TServerClientSocket& client, int errorCode, bool& handled);
 
-  // The meaning of one complete line.
+  // The meaning of one complete line: taken apart once, then handed to the
+  // handler of its command word.
   void HandleClientLine(const std::string& line);
 
-  // The handlers of HandleClientLine's table, one per command. Each gets the
-  // whole line as the client sent it, CR and LF removed.
-  void HandleWhois(const std::string& line);
-  void HandleIson(const std::string& line);
-  void HandlePing(const std::string& line);
-  void HandleNick(const std::string& line);
-  void HandleQuit(const std::string& line);
-  void HandleAway(const std::string& line);
-  void HandleCap(const std::string& line);
-  // A PRIVMSG that is not for the channel: handed on at once; the TOC side
-  // queues it under the server's rate limit, so nothing waits here.
-  void HandleBuddyPrivmsg(const std::string& line);
-  void HandlePart(const std::string& line);
-  void HandleJoin(const std::string& line);
-  void HandleChatPart(const std::string& line);
-  void HandleInvite(const std::string& line);
-  void HandleNames(const std::string& line);
-  void HandleWho(const std::string& line);
-  void HandleTopic(const std::string& line);
+  // The handlers of HandleClientLine's table, one per command; each gets the
+  // line taken apart, with at least the parameters its row asks for.
+  void HandleWhois(const TIrcMessage& message);
+  void HandleWhowas(const TIrcMessage& message);
+  void HandleIson(const TIrcMessage& message);
+  void HandleUserhost(const TIrcMessage& message);
+  void HandlePing(const TIrcMessage& message);
+  void HandleNick(const TIrcMessage& message);
+  void HandleQuit(const TIrcMessage& message);
+  void HandleAway(const TIrcMessage& message);
+  void HandleCap(const TIrcMessage& message);
+  void HandlePrivmsg(const TIrcMessage& message);
+  void HandlePart(const TIrcMessage& message);
+  void HandleJoin(const TIrcMessage& message);
+  void HandleInvite(const TIrcMessage& message);
+  void HandleNames(const TIrcMessage& message);
+  void HandleWho(const TIrcMessage& message);
+  void HandleTopic(const TIrcMessage& message);
+  void HandleMode(const TIrcMessage& message);
+  void HandleList(const TIrcMessage& message);
+
+  // A PRIVMSG's text to "#CONTACT_LIST": a gateway command when its first word
+  // is one, whole and in any case; each command takes the text after that
+  // word and its blank, as typed.
+  void HandleGatewayCommand(const std::string& text);
+  void ShowHelp(const std::string& argument);
+  void HandleConnect(const std::string& argument);
+  void HandleDisconnect(const std::string& argument);
+  void HandleAddBuddy(const std::string& argument);
+  void HandleRemoveBuddy(const std::string& argument);
+  void HandlePermit(const std::string& argument);
+  void HandleDeny(const std::string& argument);
+  void HandleWarn(const std::string& argument);
+  void HandleSave(const std::string& argument);
+  // A PRIVMSG to a buddy's nick: handed on at once; the TOC side queues it
+  // under the server's rate limit, so nothing waits here.
+  void HandleBuddyPrivmsg(const std::string& nick, const std::string& text);
   // A PRIVMSG to a channel other than "#CONTACT_LIST".
   void HandleChannelPrivmsg(const std::string& channel, const std::string& text);
-  void ShowHelp(const std::string& line);
-  void HandleConnect(const std::string& line);
-  void HandleDisconnect(const std::string& line);
-  void HandleAddBuddy(const std::string& line);
-  void HandleRemoveBuddy(const std::string& line);
-  void HandlePermit(const std::string& line);
-  void HandleDeny(const std::string& line);
-  void HandleWarn(const std::string& line);
-  void HandleSave(const std::string& line);
+  void HandleChatPart(const std::string& channel);
 
-  // Whether the current client asked for capabilities before its first NICK;
-  // such a client is welcomed with 001 at registration.
-  bool ClientNegotiated() const { return Negotiated; }
+  // Whether the client has registered: it gave a nick, and ended the
+  // capability negotiation it started before that.
+  // A client not yet admitted is not registered; ClientNick then stays the
+  // last admitted one's, for the lines that wait in playback meanwhile.
+  bool Registered() const { return Admitted && !ClientNick.empty(); }
 
   // The capabilities a client may ask for with CAP REQ.
   enum TCapability : unsigned { CapAwayNotify = 1, CapMessageTags = 2, CapServerTime = 4 };
@@ -188,20 +203,36 @@ class TIrcSession : public TIrcChannel {
   // The line of a buddy's JOIN or PART of the channel: command is " JOIN " or " PART ".
   void SendBuddyChannelLine(const std::string& name, std::string_view command);
   std::string CapReply(const std::string& subcommand, const std::string& text) const;
-  // The replies of registration, the channel's join and the playback, once
-  // NICK has come and no CAP negotiation holds them.
+  // The welcome numerics and the join, once the nick is known and no
+  // capability negotiation is open.
   void CompleteRegistration();
+  // The replies about one nick of a WHOIS, its end not included; true when
+  // the end comes later, with the buddy's profile (EndWhois).
+  bool SendWhoisReplies(const std::string& nick);
+  // The lines of a query about the channel (#CONTACT_LIST or a room's);
+  // each ends with its end numeric.
+  void SendChannelModes(const std::string& channel, const TIrcMessage& message);
+  void SendWhoReplies(const std::string& mask);
+  void SendNamesReplies(const std::string& channel, bool withEnd);
+  void SendTopicReply(const std::string& channel);
+  // One 352 line; flags are "H" or "G" and the member's prefix.
+  void SendWhoLine(const std::string& channel, const std::string& user, const std::string& host,
+                   const std::string& nick, const std::string& flags, const std::string& realName);
+  // The 353 lines of a channel's names, each within the line's bounds.
+  void SendNamesLines(const std::string& start, const std::vector<std::string>& names);
+  // The online buddies' nicks (without "-AIM"), and whether each is away.
+  std::vector<TChannelMember> ContactListMembers() const;
+  bool IsOwnNick(const std::string& nick) const;
   // A reply to the client's own command: written to it even before it is
   // admitted, when nothing else is.
   void SendOwnReply(const std::string& text);
   // A client not yet admitted: what it may say, and its end.
-  void HandleUnadmittedLine(const std::string& line);
+  void HandleUnadmittedLine(const TIrcMessage& message);
   void WriteToUnadmitted(const std::string& text);
   bool PasswordMatches(const std::string& given) const;
   void RefuseClient();
   void ForgetUnadmitted();
   void TellRefusedClients();
-  bool NickGiven() const { return Admitted ? !ClientNick.empty() : !PendingNick.empty(); }
 
   platform::TServerSocket& Server;
   TIrcEvents* Events = nullptr;
@@ -214,12 +245,20 @@ class TIrcSession : public TIrcChannel {
   std::size_t ReceiveTail = 0;
   // The rest of a line too long to keep is dropped up to its LF.
   bool DroppingLine = false;
-  bool Negotiated = false;
+  // A capability negotiation begun before registration holds it until CAP END.
+  bool Negotiating = false;
+  // The nick of a NICK that waits for the negotiation's end.
+  std::string PendingNick;
+  // The text the contact list's topic shows, for TOPIC and LIST.
+  std::string ContactListTopic;
+  // The WHOIS that wait for a buddy's profile: the name the owner was asked
+  // about, and the nick as the client asked, which their end names.
+  static constexpr std::size_t PendingWhoisLimit = 16;
+  std::vector<std::pair<std::string, std::string>> PendingWhois;
+  // When this server started: the channels' creation time (329).
+  std::int64_t StartTime = static_cast<std::int64_t>(std::time(nullptr));
   bool ClientUtf8 = false;
-  bool Registered = false;
   unsigned Capabilities = 0;
-  // A CAP LS or REQ before registration holds it until CAP END.
-  bool CapHeld = false;
   // The client password: whether one is set, and its hash (none for a setting
   // that could not be read, which no password matches).
   bool RequirePassword = false;
@@ -227,9 +266,6 @@ class TIrcSession : public TIrcChannel {
   // Whether the connected client counts as the user's (always, without a password).
   bool Admitted = true;
   std::string GivenPassword;
-  // The nick a client not yet admitted gave; ClientNick stays the last admitted
-  // one's meanwhile, for the lines that wait in playback.
-  std::string PendingNick;
   // Clients refused for their password since the last one was admitted.
   std::size_t RefusedClients = 0;
   std::string LastRefusal;

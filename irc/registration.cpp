@@ -7,28 +7,42 @@
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/limits.h"
 #include "irc/numerics.h"
-#include "state/strings.h"
 
 namespace irc {
 
 namespace {
 
-constexpr std::int64_t NickStart = 6;  // after "NICK "
 constexpr char WelcomeText[] = ":Welcome to the TOC gateway to AIM";
+constexpr char YourHostText[] = ":Your host is PelmoTOC, running version ";
+// The modes the gateway shows: users "+i", channels "+nt" with an empty ban list.
+constexpr char ModesText[] = " i bnt";
+constexpr char MotdStartText[] = ":- PelmoTOC Message of the day - ";
+constexpr const char* MotdLines[] = {
+    ":- Your AIM buddies and the gateway's commands are in #CONTACT_LIST.",
+    ":- Type HELP there for a listing of commands.",
+};
 constexpr char EndText[] = ":END";
+constexpr char SupportedText[] = " :are supported by this server";
+
+std::string ISupportText() {
+  return "NETWORK=" + std::string(GatewayNick) + " CHANTYPES=# CASEMAPPING=rfc1459 NICKLEN=" +
+         std::to_string(NickLength) + " CHANNELLEN=" + std::to_string(ChannelLength) +
+         " PREFIX=(o)@ CHANMODES=b,,,nt" + SupportedText;
+}
 
 }  // namespace
 
-void TIrcSession::HandleNick(const std::string& line) {
-  // Unchanged: a leading colon or further words stay part of the nick.
-  ClientNick = state::Copy(line, NickStart, static_cast<std::int64_t>(line.size()));
-  // A client that negotiates capabilities is registered at its CAP END.
-  if (CapHeld) return;
-  CompleteRegistration();
+void TIrcSession::HandleNick(const TIrcMessage& message) {
+  // A nick change after registration is not taken.
+  if (Registered()) return;
+  PendingNick = message.Params[0];
+  if (!Negotiating) CompleteRegistration();
 }
 
 void TIrcSession::CompleteRegistration() {
+  if (Registered() || PendingNick.empty()) return;
   if (!Admitted) {
     const bool matches = PasswordMatches(GivenPassword);
     std::fill(GivenPassword.begin(), GivenPassword.end(), '\0');
@@ -38,17 +52,18 @@ void TIrcSession::CompleteRegistration() {
       return;
     }
     Admitted = true;
-    ClientNick = std::exchange(PendingNick, std::string());
   }
-  Registered = true;
-  // Clients that negotiated count themselves connected only after a 001.
-  if (ClientNegotiated()) SendNumeric(RplWelcome, WelcomeText);
-  SendNumeric(RplCreated, WelcomeText);
+  ClientNick = std::exchange(PendingNick, std::string());
   const std::string version = VersionText ? VersionText() : std::string();
   const std::string server = ServerText ? ServerText() : std::string();
-  SendNumeric(RplMyInfo, std::string(GatewayNick) + "  v" + version + " " + server);
+  SendNumeric(RplWelcome, WelcomeText);
+  SendNumeric(RplYourHost, YourHostText + server + " v" + version);
+  SendNumeric(RplCreated, WelcomeText);
+  SendNumeric(RplMyInfo, std::string(GatewayNick) + " v" + version + ModesText);
+  SendNumeric(RplISupport, ISupportText());
+  SendNumeric(RplMotdStart, MotdStartText);
+  for (const char* line : MotdLines) SendNumeric(RplMotd, line);
   SendNumeric(RplEndOfMotd, EndText);
-  SendNumeric(RplEndOfWhois, std::string(ChannelName) + " :End");
   JoinContactList();
   TellRefusedClients();
 }

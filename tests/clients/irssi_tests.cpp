@@ -22,7 +22,9 @@ std::string IrssiConfig(std::int32_t port, const std::string& logs) {
          "  core = { real_name = \"Alice\"; user_name = \"alice\"; nick = \"alice\"; settings_autosave = \"no\"; };\n"
          "  \"fe-common/core\" = { autolog = \"yes\"; autolog_path = \"" + logs + "/$tag/$0.log\";\n"
          "    autolog_level = \"all\"; };\n"
-         "};\n";
+         "};\n"
+         // Every window's lines, the status window's among them.
+         "logs = { \"" + logs + "/all.log\" = { auto_open = \"yes\"; level = \"ALL\"; }; };\n";
 }
 
 // A tmux server of its own (its socket in dir), so tests never meet each other's.
@@ -74,6 +76,7 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
   const std::string home = dir.Path() + "/irssi";
   const std::string logs = dir.Path() + "/logs";
   std::filesystem::create_directories(home);
+  std::filesystem::create_directories(logs);
   WriteFile(home + "/config", IrssiConfig(gateway.IrcPort(), logs));
 
   TTmuxSession session(tmux, dir.Path());
@@ -84,6 +87,11 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
   // Registered and joined: the channel shows the gateway's status as its topic.
   ASSERT_TRUE(WaitUntil([&] { return channelLog().find("Not connected to AIM") != std::string::npos; }, 30s))
       << failure();
+
+  // irssi asks the channel's modes, its members and its bans by itself, and counts the join done once all are answered.
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFile(logs + "/all.log"), {"#CONTACT_LIST was synced"}); }, 30s))
+      << failure() << ReadFile(logs + "/all.log");
+  EXPECT_EQ(ReadFile(logs + "/all.log").find("chanquery abort"), std::string::npos) << ReadFile(logs + "/all.log");
 
   session.Type("/msg #CONTACT_LIST CONNECT alice secret");
   ASSERT_TRUE(WaitUntil([&] { return LineWith(channelLog(), {"bob-AIM", "has joined"}); }, 30s)) << failure();
@@ -107,6 +115,16 @@ TEST(IrssiClient, RegistersJoinsTheContactListSeesABuddyAndExchangesAMessage) {
       << failure();
   ASSERT_TRUE(WaitUntil([&] { return LineWith(ReadFilesNamed(logs, "bob-aim"), {"bob-AIM", typed}); }, 30s))
       << failure() << ReadFilesNamed(logs, "bob-aim");
+
+  // The buddy's WHOIS shows whole in the conversation's window, none of it elsewhere.
+  session.Type("/whois bob-AIM");
+  const auto queryLog = [&] { return ReadFilesNamed(logs, "bob-aim"); };
+  ASSERT_TRUE(WaitUntil([&] { return LineWith(queryLog(), {"End of WHOIS"}); }, 30s)) << failure() << queryLog();
+  EXPECT_TRUE(LineWith(queryLog(), {"bob-AIM", "[bob@aim.toc.gateway]"})) << queryLog();
+  EXPECT_TRUE(LineWith(queryLog(), {"ircname", "AIM Buddy"})) << queryLog();
+  EXPECT_TRUE(LineWith(queryLog(), {"server", "Connected via: INTERNET, and is currently here"})) << queryLog();
+  EXPECT_TRUE(LineWith(queryLog(), {"idle", "signon"})) << queryLog();
+  EXPECT_FALSE(LineWith(channelLog(), {"Connected via"})) << channelLog();
 }
 
 TEST(IrssiClient, JoinsAChatRoomSeesItsMembersTalksAndLeaves) {

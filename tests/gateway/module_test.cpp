@@ -63,7 +63,7 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   gateway_test::TLoopbackClient client;
   ASSERT_TRUE(platform::RunUntil([&client, port] { return client.Connect(port, 50); }, 5000));
   client.Send("NICK tester\r\nUSER tester 0 * :Tester\r\n");
-  const std::string versionLine = "PelmoTOC  v" + gateway::VersionText() + " " + gateway::IrcServerText();
+  const std::string versionLine = " 004 tester PelmoTOC v" + gateway::VersionText() + " ";
   EXPECT_TRUE(platform::RunUntil(
       [&client, &versionLine] { return client.Received().find(versionLine) != std::string::npos; }, 5000))
       << client.Received();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "state/strings.h"
 #include "tests/irc/gateway_fixture.h"
 #include "tests/support/gateway_objects.h"
 
@@ -92,6 +93,55 @@ TEST_F(ChatRoomTest, TwoAimUsersAndTheGatewayMeetInARoom) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send").size(), 1u);
 }
 
+TEST_F(ChatRoomTest, ARoomNamedLikeTheContactListGetsAChannelOfItsOwn) {
+  Toc->AddChatRoom("contact list", "82", {"carol"});
+  ConnectClient();
+  SignOn();
+  // A room the server puts the user into unasked.
+  Toc->SendChatJoin("81", "CONTACT LIST");
+  Toc->SendChatUpdateBuddy("81", true, {"bob"});
+  ASSERT_TRUE(Client->WaitForLine(Numeric("366", "#CONTACT_LIST_ :End of /NAMES list")));
+  Toc->SendChatIn("81", "bob", false, "hi");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("bob", "PRIVMSG #CONTACT_LIST_ :hi")));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
+                                 UserJoin("#CONTACT_LIST_"),
+                                 Numeric("332", "#CONTACT_LIST_ :CONTACT LIST"),
+                                 Numeric("353", "= #CONTACT_LIST_ :alice bob-AIM"),
+                                 Numeric("366", "#CONTACT_LIST_ :End of /NAMES list"),
+                                 MemberLine("bob", "PRIVMSG #CONTACT_LIST_ :hi"),
+                             }));
+  // The gateway's channel is still the gateway's, in any case.
+  Client->ClearLines();
+  Say({"NAMES #contact_list", "PRIVMSG #Contact_List :HELP"});
+  ASSERT_GE(Client->Lines().size(), 3u);
+  EXPECT_EQ(Client->Lines()[0], Numeric("353", "@ #contact_list :@alice @PelmoTOC"));
+  EXPECT_EQ(Client->Lines()[2], Notice("To hold a conversation double click on the name and open a query window."));
+
+  // An invitation names the room's own channel, and joining it accepts.
+  Toc->SendChatLeft("81");
+  ASSERT_TRUE(Client->WaitForLine(UserPart("#CONTACT_LIST_")));
+  Client->ClearLines();
+  Toc->SendChatInvite("contact list", "82", "bob", "here");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("bob", "INVITE alice :#contact_list_")));
+  EXPECT_TRUE(Client->WaitForLineContaining(". Type /JOIN #contact_list_ to accept."));
+  Say({"JOIN #contact_list_"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_accept"), (std::vector<std::string>{"toc_chat_accept 82"}));
+  ASSERT_TRUE(Client->WaitForLine(Numeric("353", "= #contact_list_ :alice carol-AIM")));
+
+  // The user may ask for such a room by its channel, and the room of an underscore is another.
+  Say({"JOIN #Contact_list_"});
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_chat_join").empty());
+  Toc->ClearRecords();
+  Say({"PART #contact_list_", "JOIN #CONTACT_LIST__"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_join"),
+            (std::vector<std::string>{"toc_chat_join 4 \"CONTACT LIST  \""}));
+  ASSERT_TRUE(Client->WaitForLine(Numeric("366", "#CONTACT_LIST__ :End of /NAMES list")));
+  for (const std::string& line : Client->Lines()) {
+    const std::string end = line.substr(line.size() > 19 ? line.size() - 19 : 0);
+    EXPECT_NE(state::UpperCase(end), " JOIN #CONTACT_LIST") << line;
+  }
+}
+
 TEST_F(ChatRoomTest, JoinsThatDoNotComeAbout) {
   ConnectClient();
   // Not signed on: one notice, nothing sent.
@@ -129,7 +179,8 @@ TEST_F(ChatRoomTest, JoinsThatDoNotComeAbout) {
 
 TEST_F(ChatRoomTest, TheRoomAnswersNamesWhoAndTopicFromItsMembers) {
   InLounge();
-  Say({"NAMES #Retro_Lounge", "WHO #retro_lounge", "TOPIC #retro_lounge", "TOPIC #retro_lounge :new topic"});
+  Say({"NAMES #Retro_Lounge", "WHO #retro_lounge", "TOPIC #retro_lounge", "TOPIC #retro_lounge :new topic",
+       "MODE #retro_lounge b", "MODE #retro_lounge +m", "LIST #retro_lounge,#nowhere"});
   EXPECT_EQ(Client->Lines(),
             (std::vector<std::string>{
                 Numeric("353", "= #Retro_Lounge :alice bob-AIM CarolAnn-AIM"),
@@ -140,10 +191,20 @@ TEST_F(ChatRoomTest, TheRoomAnswersNamesWhoAndTopicFromItsMembers) {
                 Numeric("315", "#retro_lounge :End of /WHO list"),
                 Numeric("332", "#retro_lounge :Retro Lounge"),
                 Numeric("482", "#retro_lounge :The topic of a room is its name"),
+                Numeric("368", "#retro_lounge :End of channel ban list"),
+                Numeric("482", "#retro_lounge :Channel modes cannot be changed"),
+                Numeric("321", "Channel :Users  Name"),
+                Numeric("322", "#retro_lounge 3 :Retro Lounge"),
+                Numeric("323", ":End of /LIST"),
             }));
-  // "#CONTACT_LIST" keeps its old answers: none.
   Client->ClearLines();
-  Say({"NAMES #CONTACT_LIST", "WHO #CONTACT_LIST", "TOPIC #CONTACT_LIST", "JOIN #CONTACT_LIST"});
+  Say({"MODE #Retro_Lounge"});
+  ASSERT_EQ(Client->Lines().size(), 2u);
+  EXPECT_EQ(Client->Lines()[0], Numeric("324", "#Retro_Lounge +nt"));
+  EXPECT_EQ(Client->Lines()[1].rfind(Numeric("329", "#Retro_Lounge 1"), 0), 0u) << Client->Lines()[1];
+  // A JOIN of "#CONTACT_LIST", where the client always is, changes nothing.
+  Client->ClearLines();
+  Say({"JOIN #CONTACT_LIST", "JOIN #contact_list"});
   EXPECT_TRUE(Client->Lines().empty());
 }
 

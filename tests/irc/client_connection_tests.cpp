@@ -17,7 +17,8 @@ namespace {
 
 using ConnectionTest = GatewayTest;
 
-const std::string WhoisUnknown = ":PelmoTOC 401 alice nobody-AIM :No such nick/channel";
+const std::string WhoisUnknown = ":PelmoTOC 401 alice nobody :No such nick/channel";
+const std::string WhoisEnd = ":PelmoTOC 318 alice nobody :End";
 
 TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
   ConnectClient();
@@ -25,7 +26,8 @@ TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
   Client->SendRaw("WHOIS nobody\r\n");
   Client->SendRaw("WHO\rIS nobody\n");  // a CR inside the line disappears
   ASSERT_TRUE(Client->Sync());
-  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{WhoisUnknown, WhoisUnknown, WhoisUnknown}));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{WhoisUnknown, WhoisEnd, WhoisUnknown, WhoisEnd,
+                                                        WhoisUnknown, WhoisEnd}));
 }
 
 TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
@@ -39,17 +41,12 @@ TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
   EXPECT_EQ(Client->CountLines(WhoisUnknown), 1u);
 }
 
-TEST_F(ConnectionTest, EmptyLinesAndOddBytesGetNoReply) {
+TEST_F(ConnectionTest, EmptyLinesGetNoReplyAndOddBytesAreAnUnknownCommand) {
   ConnectClient();
   const std::string nul("\0", 1);
-  Say({"", "\r", "WHOIS", "ISON", "PING", "PRIVMSG", "PRIVMSG ", "PRIVMSG bob-AIM hi", "NICK", "QUIT",
-       "AWAYS", "CAP", "CAP ", "CAP FOO", "JOIN #CONTACT_LIST", "USER a b c :d", "MODE alice +i",
-       "\xff\xfe" + nul + "x", "PRIVMSG #CONTACT_LIST :no command here"});
-  // WHOIS alone asks about nobody, AWAYS is a bare AWAY, and CAP FOO no CAP command: the only answers.
-  EXPECT_EQ(Client->Lines(),
-            (std::vector<std::string>{":PelmoTOC 401 alice -AIM :No such nick/channel",
-                                      ":PelmoTOC 305 alice :You have no longer marked as being away",
-                                      ":PelmoTOC 410 alice FOO :Invalid CAP command"}));
+  Say({"", "\r", "   ", "\xff\xfe" + nul + "x", "PRIVMSG #CONTACT_LIST :no command here"});
+  // The NUL never reaches the client.
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 421 alice \xff\xfeX :Unknown command"});
   EXPECT_TRUE(Client->Connected());
 }
 
@@ -140,7 +137,7 @@ TEST_F(ConnectionTest, ASecondLoopbackClientIsClosedWithoutAWord) {
   EXPECT_TRUE(second.Received().empty());
   // The first client keeps its nick and hears nothing of it.
   Say({"WHOIS nobody"});
-  EXPECT_EQ(Client->Lines(), std::vector<std::string>{WhoisUnknown});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{WhoisUnknown, WhoisEnd}));
 }
 
 TEST_F(ConnectionTest, APeerFromAnotherAddressIsRefusedAndTheClientIsTold) {
@@ -152,7 +149,7 @@ TEST_F(ConnectionTest, APeerFromAnotherAddressIsRefusedAndTheClientIsTold) {
   ASSERT_TRUE(Client->WaitForLine(Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2")));
   // The refused peer never became the client.
   Say({"WHOIS nobody"});
-  EXPECT_EQ(Client->Lines().back(), WhoisUnknown);
+  EXPECT_EQ(Client->Lines().back(), WhoisEnd);
 }
 
 TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) {

@@ -24,7 +24,8 @@ TEST_F(ContactListTest, PartOfTheChannelIsConfirmedAndAQuarterSecondLaterJoinedA
   ConnectClient();
   // Another channel is a chat room's, which the client is not in; PARTY is no PART.
   Say({"PART #other", "PARTY"});
-  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 442 alice #other :You're not on that channel"}));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 442 alice #other :You're not on that channel",
+                                                        ":PelmoTOC 421 alice PARTY :Unknown command"}));
   Client->ClearLines();
 
   Say({"PART #contact_list :bye"});
@@ -93,7 +94,8 @@ TEST_F(ContactListTest, EachJoinShowsTheOnlineBuddiesAndTheAwayOnes) {
 
 TEST_F(ContactListTest, HelpShowsTheCommands) {
   ConnectClient();
-  Say({"PRIVMSG #CONTACT_LIST :helpme"});
+  // The command word counts whole: HELPME is no HELP.
+  Say({"PRIVMSG #CONTACT_LIST :helpme", "PRIVMSG #CONTACT_LIST :Help me"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  Notice("To hold a conversation double click on the name and open a query window."),
                                  Notice("Other commands:"),
@@ -122,8 +124,10 @@ TEST_F(ContactListTest, BuddyListCommandsTellTheUserAndTheTocServer) {
       {"PRIVMSG #CONTACT_LIST :ADDBUDDY bob carol", {Notice("Temporarily adding buddy: bob carol")},
        "toc_add_buddy bob carol"},
       {"PRIVMSG #CONTACT_LIST :addbuddy bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
-      // The character after the word is dropped whatever it is.
-      {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
+      // The word counts whole; the one blank after it is dropped, further blanks stay.
+      {"PRIVMSG #CONTACT_LIST :ADDBUDDYXbob", {}, ""},
+      {"PRIVMSG #CONTACT_LIST ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
+      {"PRIVMSG #contact_list ADDBUDDY  bob", {Notice("Temporarily adding buddy: bob")}, "toc_add_buddy bob"},
       {"PRIVMSG #CONTACT_LIST :ADDBUDDY", {Notice("Temporarily adding buddy: ")}, ""},
       // Names go out normalized and without a NUL, and the echo says what went out.
       {std::string("PRIVMSG #CONTACT_LIST :ADDBUDDY Bob ev\0il", 41), {Notice("Temporarily adding buddy: bob evil")},

@@ -14,18 +14,24 @@ namespace {
 
 using QueriesTest = GatewayTest;
 
-std::vector<std::string> WhoisReply(const std::string& name, const std::string& network, const std::string& state,
-                                    const std::string& idleSeconds) {
+// Every line names the nick as asked; 311 names the buddy's name as its user.
+std::vector<std::string> WhoisReply(const std::string& nick, const std::string& name, const std::string& network,
+                                    const std::string& state, const std::string& idleSeconds) {
   return {
-      ":PelmoTOC 311 alice " + name + "-AIM " + name + " aim.toc.gateway * :AIM Buddy",
-      ":PelmoTOC 312 alice " + name + " PelmoTOC :Connected via: " + network + ", and is currently " + state,
-      ":PelmoTOC 317 alice " + name + " " + idleSeconds + " 1700000000 :seconds idle, signon time",
-      ":PelmoTOC 318 alice " + name + " :End",
+      ":PelmoTOC 311 alice " + nick + " " + name + " aim.toc.gateway * :AIM Buddy",
+      ":PelmoTOC 312 alice " + nick + " PelmoTOC :Connected via: " + network + ", and is currently " + state,
+      ":PelmoTOC 317 alice " + nick + " " + idleSeconds + " 1700000000 :seconds idle, signon time",
+      ":PelmoTOC 318 alice " + nick + " :End",
   };
 }
 
-std::vector<std::string> NoSuchNick(const std::string& name) {
-  return {":PelmoTOC 401 alice " + name + "-AIM :No such nick/channel"};
+std::vector<std::string> WhoisReply(const std::string& name, const std::string& network, const std::string& state,
+                                    const std::string& idleSeconds) {
+  return WhoisReply(name + "-AIM", name, network, state, idleSeconds);
+}
+
+std::vector<std::string> NoSuchNick(const std::string& nick) {
+  return {":PelmoTOC 401 alice " + nick + " :No such nick/channel", ":PelmoTOC 318 alice " + nick + " :End"};
 }
 
 struct TWhoisCase {
@@ -46,20 +52,22 @@ TEST_F(QueriesTest, WhoisAnswersFromTheBuddyTable) {
   Client->ClearLines();
 
   const TWhoisCase cases[] = {
-      {"WHOIS bob", WhoisReply("bob", "INTERNET", "here", "300")},
+      {"WHOIS bob", WhoisReply("bob", "bob", "INTERNET", "here", "300")},
       {"WHOIS bob-AIM", WhoisReply("bob", "INTERNET", "here", "300")},
       // Lower case, no suffix, and the nick twice: all ask about the name as typed.
-      {"whois BOB", WhoisReply("BOB", "INTERNET", "here", "300")},
+      {"whois BOB", WhoisReply("BOB", "BOB", "INTERNET", "here", "300")},
       {"WHOIS bob-AIM bob-AIM", WhoisReply("bob", "INTERNET", "here", "300")},
-      {"WHOIS bob-aim bob-aim", WhoisReply("bob", "INTERNET", "here", "300")},
+      {"WHOIS bob-aim bob-aim", WhoisReply("bob-aim", "bob", "INTERNET", "here", "300")},
+      {":alice!user@localhost WHOIS bob-AIM", WhoisReply("bob", "INTERNET", "here", "300")},
       {"WHOIS carol-AIM", WhoisReply("carol", "AOL", "here", "0")},
       {"WHOIS erin-AIM", WhoisReply("erin", "INTERNET", "away", "0")},
       {"WHOIS fay-AIM", WhoisReply("fay", "INTERNET", "here", "60")},
       // Idle minutes are decimal; a hexadecimal text is no number of minutes.
       {"WHOIS gus-AIM", WhoisReply("gus", "INTERNET", "here", "0")},
       {"WHOIS hal-AIM", WhoisReply("hal", "INTERNET", "here", "0")},
-      {"WHOIS dave-AIM", NoSuchNick("dave")},  // in the table, but offline
-      {"WHOIS nobody-AIM", NoSuchNick("nobody")},
+      {"WHOIS dave-AIM", NoSuchNick("dave-AIM")},  // in the table, but offline
+      {"WHOIS nobody-AIM", NoSuchNick("nobody-AIM")},
+      {"WHOIS nobody", NoSuchNick("nobody")},
   };
   for (const TWhoisCase& row : cases) {
     Client->ClearLines();
@@ -111,10 +119,11 @@ TEST_F(QueriesTest, BuddiesWithBlanksAndOddNamesAreShownAndAnsweredUnderTheirNic
 
 TEST_F(QueriesTest, PingIsAnsweredWithTheTokenUnchanged) {
   ConnectClient();
-  Say({"PING abc def", "PING :abc", "ping x"});
+  Say({"PING abc def", "PING :abc", "ping x", "PING ::x"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC PONG PelmoTOC :abc def",
-                                                        ":PelmoTOC PONG PelmoTOC ::abc",
-                                                        ":PelmoTOC PONG PelmoTOC :x"}));
+                                                        ":PelmoTOC PONG PelmoTOC :abc",
+                                                        ":PelmoTOC PONG PelmoTOC :x",
+                                                        ":PelmoTOC PONG PelmoTOC ::x"}));
 }
 
 TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
@@ -149,9 +158,7 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   ConnectClient();
   SignOn();
   BuddyOnline("bob");
-  Say({"QUIT"});  // without " :" it is no QUIT
-  EXPECT_TRUE(Client->Connected());
-  Client->SendLine("QUIT :bye");
+  Client->SendLine("QUIT");
   ASSERT_TRUE(Client->WaitForDisconnect());
   EXPECT_TRUE(support::Toc().SignedOn);
   EXPECT_EQ(support::Buddies().BuddyLast, 0);

@@ -12,17 +12,25 @@ namespace {
 
 using RegistrationTest = GatewayTest;
 
+// 001 to 005 and the message of the day for every client, then the join, with
+// no end of a list that nobody asked for.
 std::vector<std::string> RegistrationLines(const std::string& nick) {
   return {
+      ":PelmoTOC 001 " + nick + " :Welcome to the TOC gateway to AIM",
+      ":PelmoTOC 002 " + nick + " :Your host is PelmoTOC, running version " + gateway::IrcServerText() + " v" +
+          gateway::VersionText(),
       ":PelmoTOC 003 " + nick + " :Welcome to the TOC gateway to AIM",
-      ":PelmoTOC 004 " + nick + " PelmoTOC  v" + gateway::VersionText() + " " + gateway::IrcServerText(),
+      ":PelmoTOC 004 " + nick + " PelmoTOC v" + gateway::VersionText() + " i bnt",
+      ":PelmoTOC 005 " + nick +
+          " NETWORK=PelmoTOC CHANTYPES=# CASEMAPPING=rfc1459 NICKLEN=30 CHANNELLEN=50 PREFIX=(o)@ CHANMODES=b,,,nt"
+          " :are supported by this server",
+      ":PelmoTOC 375 " + nick + " :- PelmoTOC Message of the day - ",
+      ":PelmoTOC 372 " + nick + " :- Your AIM buddies and the gateway's commands are in #CONTACT_LIST.",
+      ":PelmoTOC 372 " + nick + " :- Type HELP there for a listing of commands.",
       ":PelmoTOC 376 " + nick + " :END",
-      ":PelmoTOC 318 " + nick + " #CONTACT_LIST :End",
       ":" + nick + "!user@localhost JOIN #CONTACT_LIST",
       ":PelmoTOC 353 " + nick + " @ #CONTACT_LIST :@" + nick + " @PelmoTOC",
       ":PelmoTOC 366 " + nick + " #CONTACT_LIST :End",
-      ":PelmoTOC 368 " + nick + " #CONTACT_LIST :End",
-      ":PelmoTOC 315 " + nick + " #CONTACT_LIST :End",
       Notice("Welcome to your \"Contact list\"."),
       Notice("Your buddies will \"join\" this channel when they log into AIM and will \"part\" when they sign off."),
       Topic("Not connected to AIM"),
@@ -38,7 +46,7 @@ TEST_F(RegistrationTest, APlainNickClientGetsExactlyTheRegistrationLines) {
   EXPECT_EQ(support::Irc().ClientNick, "alice");
 }
 
-TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndA001) {
+TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndTheSameRegistration) {
   ConnectClient("");
   Say({"CAP LS 302", "cap ls", "CAP LIST", "CAP REQ :multi-prefix sasl", "CAP REQ away-notify", "CAP END"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
@@ -50,14 +58,24 @@ TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndA001) {
                              }));
   Client->ClearLines();
   ASSERT_TRUE(Client->Register("alice"));
-  std::vector<std::string> expected = RegistrationLines("alice");
-  expected.insert(expected.begin(), ":PelmoTOC 001 alice :Welcome to the TOC gateway to AIM");
-  EXPECT_EQ(Client->Lines(), expected);
+  EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
 
   // Once the nick is known it stands in place of "*".
   Client->ClearLines();
   Say({"CAP LIST"});
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC CAP alice LIST :away-notify"});
+}
+
+TEST_F(RegistrationTest, ANegotiationBegunBeforeTheNickHoldsRegistrationUntilCapEnd) {
+  ConnectClient("");
+  Say({"CAP LS 302", "NICK alice", "USER alice 0 * :Alice", "CAP REQ :sasl"});
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC CAP * LS :away-notify message-tags server-time",
+                                                        ":PelmoTOC CAP * NAK :sasl"}));
+  EXPECT_EQ(support::Irc().ClientNick, "");
+  Client->ClearLines();
+  Say({"CAP END"});
+  EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
+  EXPECT_EQ(support::Irc().ClientNick, "alice");
 }
 
 TEST_F(RegistrationTest, CapAfterNickIsAnsweredButBringsNo001) {
@@ -74,11 +92,11 @@ TEST_F(RegistrationTest, ASecondNickIsIgnored) {
   EXPECT_EQ(support::Irc().ClientNick, "alice");
 }
 
-TEST_F(RegistrationTest, BeforeAnyNickCommandsWorkWithAnEmptyNick) {
+TEST_F(RegistrationTest, BeforeAnyNickCommandsWorkAndNameTheClientAsAStar) {
   ConnectClient("");
   Say({"WHOIS nobody", "ISON bob-AIM"});
-  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401  nobody-AIM :No such nick/channel",
-                                                        ":PelmoTOC 303  :"}));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC 401 * nobody :No such nick/channel",
+                                                        ":PelmoTOC 318 * nobody :End", ":PelmoTOC 303 * :"}));
 }
 
 }  // namespace

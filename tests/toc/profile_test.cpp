@@ -16,7 +16,7 @@
 namespace toctest {
 namespace {
 
-constexpr char WhoisEnd[] = ":PelmoTOC 318 alice bob :End";
+constexpr char WhoisEnd[] = ":PelmoTOC 318 alice bob-AIM :End";
 
 std::string ProfileLine(const std::string& text) { return ":PelmoTOC 320 alice bob-AIM :" + text; }
 
@@ -57,7 +57,7 @@ TEST_F(ProfileTest, WhoisOfABuddyShowsTheProfilePageAsTextBeforeItsEnd) {
   Whois();
   const std::vector<std::string> lines = WhoisLines(Session.Client());
   ASSERT_EQ(lines.size(), 8u);
-  EXPECT_NE(lines[2].find(" 317 alice bob "), std::string::npos);
+  EXPECT_NE(lines[2].find(" 317 alice bob-AIM "), std::string::npos);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
             (std::vector<std::string>{ProfileLine("Username : bob"), ProfileLine("Hi, I'm Bob"),
                                       ProfileLine("I like & collect"), ProfileLine("retro games"), WhoisEnd}));
