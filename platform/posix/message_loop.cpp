@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loop_internal.h"
+#include "name_lookup.h"
 #include "platform/clock.h"
 #include "platform/error_box.h"
 
@@ -189,6 +190,11 @@ void WaitReal(std::uint32_t timeoutMs) {
 
 void WaitVirtual(std::uint32_t timeoutMs) {
   if (PendingNow()) return;
+  // A lookup takes real time: its answer, or the end of its time, wakes this.
+  if (LookupsUnderWay()) {
+    PollWatches(-1);
+    return;
+  }
   if (HasWatches() && PollWatches(ClampTimeout(TestClockGraceMs())) > 0) return;
   const std::uint64_t now = LoopNow();
   std::uint64_t next = 0;

@@ -1,7 +1,6 @@
 #include "socket_stream.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "loop_internal.h"
+#include "name_lookup.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
@@ -73,26 +73,28 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(wsa::HostNotFound, LookupOperation);
     return;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  // Blocking, as the one thread's lookup has to be; the result still comes
-  // through the loop like every other outcome of Open.
-  const int lookup = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (lookup != 0 || !found) {
-    if (found) freeaddrinfo(found);
-    FailLater(SocketErrorFromLookup(lookup), LookupOperation);
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FLookup = LookUpAddress(host, [weak, port](const TLookupResult& found) {
+    auto held = weak.lock();
+    if (!held || held->FState != TState::Connecting) return;
+    held->FLookup = 0;
+    held->ConnectTo(found, port);
+  });
+}
+
+void TSocketStream::ConnectTo(const TLookupResult& found, std::int32_t port) {
+  if (found.Error != 0) {
+    FailConnect(found.Error, LookupOperation);
     return;
   }
   sockaddr_in address{};
-  address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  freeaddrinfo(found);
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = found.Address;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
 
   FFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (FFd < 0) {
-    FailLater(SocketErrorFromErrno(errno), SocketOperation);
+    FailConnect(SocketErrorFromErrno(errno), SocketOperation);
     return;
   }
   SendAtOnce(FFd);
@@ -102,7 +104,7 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     const int code = SocketErrorFromErrno(errno);
     close(FFd);
     FFd = -1;
-    FailLater(code, ConnectOperation);
+    FailConnect(code, ConnectOperation);
     return;
   }
   std::weak_ptr<TSocketStream> weak = weak_from_this();
@@ -149,6 +151,21 @@ void TSocketStream::FinishConnect() {
     return;
   }
   FPeerKnown = true;
+  // The peer's name is looked up before the connect is told; the socket
+  // waits meanwhile, what the peer sends staying in the kernel's buffers.
+  FState = TState::Naming;
+  UpdateWatch();
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FLookup = LookUpName(FPeer.sin_addr.s_addr, [weak](const TLookupResult& found) {
+    auto held = weak.lock();
+    if (held && held->FState == TState::Naming) held->Named(found.Name);
+  });
+}
+
+void TSocketStream::Named(const std::string& name) {
+  auto self = shared_from_this();
+  FLookup = 0;
+  FPeerName = name;
   FState = TState::Connected;
   UpdateWatch();
   auto sink = FSink;
@@ -211,8 +228,8 @@ void TSocketStream::Fail(int code, const char* operation) {
 
 void TSocketStream::UpdateWatch() {
   if (FWatch == 0) return;
-  if (FState == TState::Connecting) {
-    SetWatch(FWatch, false, true);
+  if (FState == TState::Connecting || FState == TState::Naming) {
+    SetWatch(FWatch, false, FState == TState::Connecting);
     return;
   }
   const bool alive = FState == TState::Connected && FError == 0;
@@ -259,6 +276,7 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
 }
 
 void TSocketStream::Release() {
+  CancelLookup(std::exchange(FLookup, 0));
   if (FWatch != 0) {
     RemoveWatch(FWatch);
     FWatch = 0;
@@ -278,15 +296,6 @@ std::string TSocketStream::RemoteAddress() const {
   char text[INET_ADDRSTRLEN] = {};
   if (!inet_ntop(AF_INET, &FPeer.sin_addr, text, sizeof text)) return std::string();
   return text;
-}
-
-std::string TSocketStream::RemoteHost() const {
-  if (!FPeerKnown) return std::string();
-  char host[NI_MAXHOST] = {};
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&FPeer), sizeof FPeer, host, sizeof host, nullptr, 0,
-                  NI_NAMEREQD) != 0)
-    return std::string();
-  return host;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+struct TLookupResult;
+
 // Who hears a stream's events. Each call may free the face that owns the
 // stream, so the stream holds a reference to the sink for the call's length.
 class TStreamSink {
@@ -26,10 +28,13 @@ class TStreamSink {
 
 class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
  public:
-  enum class TState { Connecting, Connected, Closed };
+  // Naming: connected, and the peer's name is being looked up; the sink
+  // hears of the connect once it is known.
+  enum class TState { Connecting, Naming, Connected, Closed };
 
-  // Resolves host and starts a non-blocking connect; every failure arrives
-  // later through the loop as the sink's error, after which it is Closed.
+  // Looks up host beside the loop, then starts a non-blocking connect; every
+  // failure arrives later through the loop as the sink's error, after which
+  // it is Closed.
   static std::shared_ptr<TSocketStream> Connect(const std::string& host, std::int32_t port,
                                                 std::shared_ptr<TStreamSink> sink);
   // A connection that accept returned, already connected.
@@ -61,10 +66,13 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   // The peer of the connection, from connect until the next one; also during
   // and after the disconnect, whose handler reports it.
   std::string RemoteAddress() const;
-  std::string RemoteHost() const;
+  // The name that the reverse lookup at the connect gave; empty when none.
+  const std::string& RemoteHost() const { return FPeerName; }
 
  private:
   void StartConnect(const std::string& host, std::int32_t port);
+  void ConnectTo(const TLookupResult& found, std::int32_t port);
+  void Named(const std::string& name);
   void FailLater(int code, const char* operation);
   void FailConnect(int code, const char* operation);
   void Service(unsigned ready);
@@ -86,6 +94,8 @@ class TSocketStream : public std::enable_shared_from_this<TSocketStream> {
   int FWatch = 0;
   sockaddr_in FPeer{};  // kept after the close, for the disconnect handler's report
   bool FPeerKnown = false;
+  std::string FPeerName;
+  std::uint64_t FLookup = 0;  // the name lookup under way, if any
   std::string FInput;
   TWriteQueue FQueue;
   bool FPeerClosed = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loop_internal.h"
+#include "name_lookup.h"
 #include "platform/clock.h"
 #include "platform/error_box.h"
 #include "window_internal.h"
@@ -210,6 +211,11 @@ void WaitReal(std::uint32_t timeoutMs) {
 
 void WaitVirtual(std::uint32_t timeoutMs) {
   if (PendingNow()) return;
+  // A lookup takes real time: its answer, or the end of its time, wakes this.
+  if (LookupsUnderWay()) {
+    SleepForMessages(0xFFFFFFFFu);
+    return;
+  }
   if (!Loop().Sockets.empty() && SleepForMessages(TestClockGraceMs())) return;
   const std::uint64_t now = LoopNow();
   std::uint64_t next = 0;

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// A getaddrinfo failure as the gateway reports it.
+// An asynchronous lookup's error code as the gateway reports it.
 int SocketErrorFromLookup(int lookupCode);
 // "Socket error 10061 (connection refused) on connect" (defined in common/, with
 // the meanings of socket_error_meaning.h)

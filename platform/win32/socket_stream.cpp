@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "loop_internal.h"
+#include "name_lookup.h"
 #include "platform/error_box.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
@@ -77,25 +78,28 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FailLater(wsa::HostNotFound, LookupOperation);
     return;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  // Blocking, as the one thread's lookup has to be; the result still comes
-  // through the loop like every other outcome of Open.
-  const int lookup = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (lookup != 0 || !found) {
-    if (found) freeaddrinfo(found);
-    FailLater(SocketErrorFromLookup(lookup), LookupOperation);
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FLookup = LookUpAddress(host, [weak, port](const TLookupResult& found) {
+    auto held = weak.lock();
+    if (!held || held->FState != TState::Connecting) return;
+    held->FLookup = 0;
+    held->ConnectTo(found, port);
+  });
+}
+
+void TSocketStream::ConnectTo(const TLookupResult& found, std::int32_t port) {
+  if (found.Error != 0) {
+    FailConnect(found.Error, LookupOperation);
     return;
   }
-  sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  freeaddrinfo(found);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = found.Address;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
 
   FSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (FSocket == INVALID_SOCKET) {
-    FailLater(WSAGetLastError(), SocketOperation);
+    FailConnect(WSAGetLastError(), SocketOperation);
     return;
   }
   SendAtOnce(FSocket);
@@ -113,7 +117,7 @@ void TSocketStream::StartConnect(const std::string& host, std::int32_t port) {
     FWatch = 0;
     closesocket(FSocket);
     FSocket = INVALID_SOCKET;
-    FailLater(code, ConnectOperation);
+    FailConnect(code, ConnectOperation);
   }
 }
 
@@ -126,6 +130,12 @@ void TSocketStream::Service(unsigned event, int error) {
       else
         FinishConnect();
     }
+    return;
+  }
+  if (FState == TState::Naming) {
+    // Kept for when the connect has been told: Windows posts each event once.
+    FNamingEvents |= event;
+    if (error != 0 && FNamingError == 0) FNamingError = error;
     return;
   }
   if (FState != TState::Connected) return;
@@ -159,9 +169,30 @@ void TSocketStream::FinishConnect() {
     return;
   }
   FPeerKnown = true;
+  // The peer's name is looked up before the connect is told.
+  FState = TState::Naming;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  FLookup = LookUpName(FPeer.sin_addr.s_addr, [weak](const TLookupResult& found) {
+    auto held = weak.lock();
+    if (held && held->FState == TState::Naming) held->Named(found.Name);
+  });
+}
+
+void TSocketStream::Named(const std::string& name) {
+  auto self = shared_from_this();
+  FLookup = 0;
+  FPeerName = name;
   FState = TState::Connected;
   auto sink = FSink;
   if (sink) RunGuarded([&] { sink->StreamConnected(); });
+  // What came meanwhile follows as events of their own, as Windows posted them.
+  const unsigned events = std::exchange(FNamingEvents, 0u);
+  const int error = std::exchange(FNamingError, 0);
+  if (FState != TState::Connected || (events == 0 && error == 0)) return;
+  std::weak_ptr<TSocketStream> weak = weak_from_this();
+  PostCall([weak, events, error] {
+    if (auto held = weak.lock()) held->Service(events, error);
+  });
 }
 
 std::size_t TSocketStream::ReadAvailable() {
@@ -247,6 +278,7 @@ std::int32_t TSocketStream::Send(const std::string& bytes) {
 }
 
 void TSocketStream::Release() {
+  CancelLookup(std::exchange(FLookup, 0));
   if (FWatch != 0) {
     RemoveSocketWatch(FWatch);
     FWatch = 0;
@@ -266,15 +298,6 @@ std::string TSocketStream::RemoteAddress() const {
   char text[INET_ADDRSTRLEN] = {};
   if (!inet_ntop(AF_INET, &FPeer.sin_addr, text, sizeof text)) return std::string();
   return text;
-}
-
-std::string TSocketStream::RemoteHost() const {
-  if (!FPeerKnown) return std::string();
-  char host[NI_MAXHOST] = {};
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&FPeer), sizeof FPeer, host, sizeof host, nullptr, 0,
-                  NI_NAMEREQD) != 0)
-    return std::string();
-  return host;
 }
 
 }  // namespace platform

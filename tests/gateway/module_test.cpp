@@ -16,6 +16,8 @@
 #include "tests/gateway/loopback_client.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_harness.h"
+#include "tests/support/scripted_toc_server.h"
+#include "tests/support/slow_resolver.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -127,6 +129,44 @@ TEST(Module, InTheHostListensOnTheFilePortDrawsItsPageAndClosesAtUnload) {
   host.UnloadModule();
   EXPECT_EQ(host.PluginVersion(), 0);
   EXPECT_TRUE(client.WaitForClose());
+}
+
+// The module goes while its TOC connect is being looked up: the answer that
+// comes later reaches nothing of it, and nothing of it is left running (a
+// crash here, or a report of the sanitizer build).
+TEST(Module, UnloadedInTheMiddleOfALookupItLeavesNothingBehind) {
+  support::TTempDirectory temp("pelmo-module");
+  ASSERT_FALSE(temp.Path().empty());
+  const std::string directory = temp.WithSlash();
+  const std::int32_t port = support::FreePort();
+  support::TScriptedTocServer toc;
+  std::ofstream(directory + "PELMOTOC.INI") << "[Settings]\r\nEdit1=localhost\r\nEdit2=" << toc.Port()
+                                            << "\r\nEdit3=" << port << "\r\n";
+
+  messenger::THost host([](const std::string&) {});
+  ASSERT_TRUE(host.LoadModule(PELMO_MODULE_PATH)) << host.LastError();
+  host.SendLoad(directory);
+  host.SendEvent("start");
+  gateway_test::TLoopbackClient client;
+  ASSERT_TRUE(platform::RunUntil([&client, port] { return client.Connect(port, 50); }, 5000));
+  client.Send("NICK tester\r\nUSER tester 0 * :Tester\r\n");
+  ASSERT_TRUE(platform::RunUntil([&client] { return client.Received().find("#CONTACT_LIST") != std::string::npos; },
+                                 5000));
+
+  {
+    // Where the module has a platform of its own (Windows), its lookups are
+    // not slowed, and the unload comes as soon after the asking as it can.
+    support::TSlowResolver slow(500, 500);
+    client.Send("PRIVMSG #CONTACT_LIST :CONNECT joe pw\r\n");
+    ASSERT_TRUE(platform::RunUntil(
+        [&client] { return client.Received().find("TOPIC #CONTACT_LIST :Connecting to ") != std::string::npos; },
+        5000));
+    host.UnloadModule();
+    platform::RunUntil([] { return false; }, 800);
+  }
+  EXPECT_TRUE(client.WaitForClose());
+  EXPECT_EQ(host.PluginVersion(), 0);
+  EXPECT_FALSE(toc.OpeningReceived());
 }
 
 }  // namespace

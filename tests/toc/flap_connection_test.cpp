@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "testing/raw_socket.h"
 #include "tests/support/free_port.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/support/slow_resolver.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
@@ -290,10 +292,14 @@ TEST(FlapConnection, FailedConnectSaysNotConnectedEverywhereAndConnectTriesAgain
     std::string Host;  // empty: the session's own host, where nothing listens
     int Code;
     const char* Says;
-  } cases[] = {{"refused", "", 10061, " (connection refused)"},
-               {"host not found", std::string("no\0such", 7), 11001, " (host not found)"}};
+    bool OutOfTime;  // the lookup outlasts its time bound
+  } cases[] = {{"refused", "", 10061, " (connection refused)", false},
+               {"host not found", std::string("no\0such", 7), 11001, " (host not found)", false},
+               {"lookup out of time", "localhost", 11001, " (host not found)", true}};
   for (const auto& c : cases) {
     TTocSession session(true, support::FreePort());
+    std::optional<support::TSlowResolver> slow;
+    if (c.OutOfTime) slow.emplace(1000, 0, 150);
     if (!c.Host.empty()) support::Shell().TocSocket->SetHost(c.Host);
     session.Gateway().ClearRequests();
     session.Type("CONNECT joe pw");

@@ -54,8 +54,11 @@ class TClientSocket : public TComponent {
   void SetPort(std::int32_t port) { FPort = port; }
   std::int32_t Port() const { return FPort; }
 
-  // Starts name resolution and a non-blocking connect; does nothing while
-  // Active. Failures arrive later as OnError, never as an exception.
+  // Starts the host's lookup, beside the loop, and then a non-blocking
+  // connect; does nothing while Active. Failures arrive later as OnError,
+  // never as an exception; a lookup that fails or runs out of time gives
+  // 11001. Once connected, the peer's name is looked up before OnConnect
+  // (Active, not yet Connected, meanwhile).
   void Open();
   // Closes a connecting or connected socket; OnDisconnect runs before Close
   // returns (Active is already false then). Does nothing when not Active.
@@ -79,7 +82,9 @@ class TClientSocket : public TComponent {
   // The peer of the connection that the last Open made, also inside and after
   // its disconnect handler; empty until that Open has connected.
   std::string RemoteAddress() const;  // dotted form
-  std::string RemoteHost() const;     // reverse lookup now; empty when none
+  // The name that the lookup before OnConnect gave; empty when there was
+  // none, or none in time.
+  std::string RemoteHost() const;
 
   // Events, all from the loop. OnRead: bytes arrived (take them with
   // ReceiveText). OnDisconnect runs once per connection, after the read
