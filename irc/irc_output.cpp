@@ -89,6 +89,7 @@ void TIrcSession::SendClientLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {
+    ShownMembers.Note(text, ClientNick);
     AppendLine(ClientOutput, text);
     if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
     return;

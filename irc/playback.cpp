@@ -92,10 +92,19 @@ void TIrcSession::ReplayPlayback() {
   ReplayRanges.emplace_back(first, first + bytes);
 
   std::size_t next = 0;
+  std::uint64_t skipped = 0;
   while (next < entries.Count() && IsClient(*client)) {
-    ClientOutput.append(entries.LineAt(next++));
+    const std::string_view entry = entries.LineAt(next++);
+    // A buddy who came online meanwhile has just been shown by the join.
+    if (ShownMembers.RepeatsJoin(entry)) {
+      skipped += entry.size();
+      continue;
+    }
+    ShownMembers.Note(entry, ClientNick);
+    ClientOutput.append(entry);
     if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
+  if (!ReplayRanges.empty()) ReplayRanges.back().second -= skipped;
   // A connection that failed on the way: what it was not given is kept as it was.
   for (; next < entries.Count(); ++next) {
     std::string entry(entries.LineAt(next));
@@ -122,6 +131,7 @@ void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::s
   const std::uint64_t restStart = start - std::min<std::uint64_t>(start, rest.size());
   // From now on every line goes to playback, until the next client registers.
   Client.reset();
+  ShownMembers.Clear();
   // A write holds whole lines and this one's start went out: its first line
   // may be cut and is dropped, the whole lines behind it are kept.
   const std::size_t firstEnd = rest.find(LineEnd);
