@@ -176,6 +176,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   client.SetWriteLimit(WriteLimit);
   ClientWritten = 0;
   ReplayRanges.clear();
+  ShownMembers.Clear();
   if (Admitted) ClientNick.clear();
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.

@@ -3,6 +3,8 @@
 
 #include "irc/irc_output.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,13 +60,24 @@ namespace {
 
 bool BreaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
+// Whether any of the 8 bytes at p is below 14, which CR, LF and NUL all are:
+// most lines hold none, and are passed 8 bytes at a time.
+bool MayBreakLine(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t Highs = 0x8080808080808080ull;
+  return ((word - 14 * Ones) & ~word & Highs) != 0;
+}
+
 // Appends text to out less every CR, LF and NUL, then the line end.
 void AppendLine(std::string& out, std::string_view text) {
-  // A plain scan: find_first_of with a set calls memchr once per character.
+  // find_first_of with a set would call memchr once per character.
   out.reserve(out.size() + text.size() + sizeof LineEnd - 1);
   std::size_t start = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!BreaksLine(text[at])) continue;
+    while (at + 8 <= text.size() && !MayBreakLine(text.data() + at)) at += 8;
+    if (at == text.size() || !BreaksLine(text[at])) continue;
     out.append(text.substr(start, at - start));
     start = at + 1;
   }
@@ -94,6 +107,7 @@ void TIrcSession::SendFittedLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {
+    ShownMembers.Note(text, ClientNick);
     AppendLine(ClientOutput, text);
     if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
     return;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "irc/channel_members.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "irc/irc_message.h"
@@ -279,6 +280,8 @@ class TIrcSession : public TIrcChannel {
   // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
   std::uint64_t ClientWritten = 0;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
+  // Who the connected client has been shown in its channels.
+  TChannelMembers ShownMembers;
   std::vector<TRefusal> Refusals;
   std::unique_ptr<platform::TTimer> RefusalTimer;
   std::unique_ptr<platform::TTimer> RejoinTimer;

@@ -111,11 +111,21 @@ void TIrcSession::ReplayPlayback() {
   ReplayRanges.emplace_back(first, first + bytes);
 
   std::size_t next = 0;
+  std::uint64_t skipped = 0;
   while (next < entries.Count() && IsClient(*client)) {
     const std::string_view entry = entries.LineAt(next++);
-    ClientOutput.append(tagged ? entry : entry.substr(TagLength(entry)));
+    const std::string_view line = entry.substr(TagLength(entry));
+    const std::string_view given = tagged ? entry : line;
+    // A buddy who came online meanwhile has just been shown by the join.
+    if (ShownMembers.RepeatsJoin(line)) {
+      skipped += given.size();
+      continue;
+    }
+    ShownMembers.Note(line, ClientNick);
+    ClientOutput.append(given);
     if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
+  if (!ReplayRanges.empty()) ReplayRanges.back().second -= skipped;
   // A connection that failed on the way: what it was not given is kept as it was.
   for (; next < entries.Count(); ++next) {
     std::string entry(entries.LineAt(next));
@@ -148,6 +158,7 @@ void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::s
   const std::uint64_t restStart = start - std::min<std::uint64_t>(start, rest.size());
   // From now on every line goes to playback, until the next client registers.
   Client.reset();
+  ShownMembers.Clear();
   // A write holds whole lines and this one's start went out: its first line
   // may be cut and is dropped, the whole lines behind it are kept.
   const std::size_t firstEnd = rest.find(LineEnd);

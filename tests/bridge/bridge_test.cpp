@@ -200,6 +200,29 @@ TEST_F(BridgeTest, RemovedBuddiesLeaveTheTableAndOnlyThoseOnlineTheChannel) {
   EXPECT_EQ(Take(), TLog{"join bob"});
 }
 
+// Found through the table's index: every entry of a user goes, each part
+// once and in the table's order, whatever spelling the command or the table
+// has, and a name given twice or not in the table changes nothing more.
+TEST_F(BridgeTest, RemovingFindsEveryEntryOfEachUserInAnySpellingAndKeepsTheRestInOrder) {
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("B O B");  // the server may list a user twice
+  Bridge.OnBuddyUpdate(Update("Eve", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("frank", "T", "1700000000", " O"));
+  Take();
+  EXPECT_EQ(Bridge.OnRemoveBuddies("eve nobody bob Bob carol"), "EVE NOBODY BOB BOB CAROL");
+  EXPECT_EQ(Take(), (TLog{"toc remove eve,nobody,bob,Bob,carol", "part Eve", "part bob"}));
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 1);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "dave");
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[1].BuddyName, "frank");
+  for (const char* gone : {"bob", "BOB", "carol", "eve"}) EXPECT_EQ(Bridge.Buddies.FindBuddy(gone), -1) << gone;
+  EXPECT_EQ(Bridge.Buddies.FindBuddy("F R A N K"), 1);
+  EXPECT_EQ(Bridge.OnRemoveBuddies("nobody"), "NOBODY");
+  EXPECT_EQ(Take(), TLog{"toc remove nobody"});
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
 TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   Bridge.OnServerBuddy("carol");  // from CONFIG: offline
   Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));

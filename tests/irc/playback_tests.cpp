@@ -99,6 +99,31 @@ TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   EXPECT_EQ(Client->CountContaining("End of playback."), 0u);
 }
 
+TEST_F(PlaybackTest, ABuddyWhoCameOnlineMeanwhileJoinsOnceAndEveryOtherComingAndGoingIsReplayed) {
+  // carol came online while no client was there, dave left and came back, erin came and left.
+  support::Bridge().AppendBuddy("carol", "0", "1700000000", "0", " O");
+  support::Irc().AnnounceBuddyJoin("carol");
+  support::Bridge().AppendBuddy("dave", "0", "1700000000", "0", " O");
+  support::Irc().AnnounceBuddyPart("dave");
+  support::Irc().AnnounceBuddyJoin("dave");
+  support::Irc().AnnounceBuddyJoin("erin");
+  support::Irc().AnnounceBuddyPart("erin");
+
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  ASSERT_GE(Client->IndexOf(Notice("End of playback.")), 0);
+  const auto lines = [&](const std::string& nick) {
+    std::vector<std::string> found;
+    for (const std::string& line : Client->Lines()) {
+      if (line == BuddyJoin(nick) || line == BuddyPart(nick)) found.push_back(line);
+    }
+    return found;
+  };
+  EXPECT_EQ(lines("carol"), (std::vector<std::string>{BuddyJoin("carol")}));
+  EXPECT_EQ(lines("dave"), (std::vector<std::string>{BuddyJoin("dave"), BuddyPart("dave"), BuddyJoin("dave")}));
+  EXPECT_EQ(lines("erin"), (std::vector<std::string>{BuddyJoin("erin"), BuddyPart("erin")}));
+}
+
 TEST_F(PlaybackTest, AHundredThousandLinesReachTheClientWholeAndInOrder) {
   constexpr int Count = 100000;
   for (int i = 0; i < Count; ++i) support::Irc().AnnounceBuddyJoin("b" + std::to_string(i));
