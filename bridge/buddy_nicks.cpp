@@ -1,7 +1,10 @@
 #include "bridge/buddy_nicks.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "irc/irc_output.h"
+#include "irc/limits.h"
 #include "state/free_ids.h"
 #include "state/irc_nick.h"
 #include "state/screen_name.h"
@@ -14,11 +17,16 @@ constexpr char SuffixMark[] = "_";
 // NextNumber only spares tries: forgetting it changes no nick.
 constexpr std::size_t NextNumberLimit = 65536;
 
+// A nick and "-AIM" within the NICKLEN the client is told of.
+constexpr std::size_t NickWidth = irc::NickLength - (sizeof irc::BuddySuffix - 1);
+
 // A nick from its base (the screen name's) and the number that sets it apart
-// (0: none): every nick the table gives or finds again is made here.
-std::string WithNumber(std::string base, std::uint32_t number) {
-  if (number != 0) base += SuffixMark + std::to_string(number);
-  return base;
+// (0: none): every nick the table gives or finds again is made here. The base
+// is cut so that both fit; a cut nick that meets another is set apart by its
+// number like any other.
+std::string WithNumber(const std::string& base, std::uint32_t number) {
+  const std::string suffix = number != 0 ? SuffixMark + std::to_string(number) : std::string();
+  return state::CutNick(base, NickWidth - std::min(NickWidth, suffix.size())) + suffix;
 }
 
 std::string SpeltNick(std::string_view screenName, std::uint32_t number) {
@@ -60,7 +68,7 @@ std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const 
 
   // One user's spellings share a key, so only another user can hold this one.
   std::uint32_t number = 0;
-  const std::string baseKey = state::IrcNickKey(base);
+  const std::string baseKey = state::IrcNickKey(WithNumber(base, 0));
   std::string key = baseKey;
   if (FindByNick(baseKey) != state::THashSlots::None) {
     // Numbers already given for this nick are not tried again, so many users

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "irc/irc_session.h"
+#include "irc/limits.h"
+#include "irc/line_fit.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -86,9 +88,26 @@ void AppendLine(std::string& out, std::string_view text) {
 }  // namespace
 
 void TIrcSession::SendClientLine(const std::string& text) {
+  // Clients cut or drop longer lines: a long text goes as several. A stored
+  // line is cut shorter, so that the stamp it gets leaves all of it in its entry.
+  const std::size_t length = text.size() + sizeof LineEnd - 1;
+  if (length <= StoredLineLimit) {
+    SendFittedLine(text);
+    return;
+  }
+  const std::size_t limit = ConnectedClient() != nullptr ? ClientLineLimit : StoredLineLimit;
+  if (length > limit) {
+    for (const std::string& piece : FitClientLine(text, ClientUtf8, limit)) SendFittedLine(piece);
+    return;
+  }
+  SendFittedLine(text);
+}
+
+void TIrcSession::SendFittedLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {
+    ShownMembers.Note(text, ClientNick);
     AppendLine(ClientOutput, text);
     if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
     return;
@@ -99,6 +118,14 @@ void TIrcSession::SendClientLine(const std::string& text) {
   line.reserve(text.size() + 2);
   AppendLine(line, text);
   StorePlayback(line);
+}
+
+void TIrcSession::SendOwnReply(const std::string& text) {
+  if (Admitted) {
+    SendClientLine(text);
+    return;
+  }
+  WriteToUnadmitted(text);
 }
 
 void TIrcSession::FlushClientOutput() {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "state/charset.h"
+
 namespace state {
 
 namespace {
@@ -41,6 +43,17 @@ std::string IrcNickFromScreenName(std::string_view screenName) {
   if (!nick.empty() && nick.front() == '-') nick.front() = Replacement;
   if (nick.empty()) nick.push_back(Replacement);
   return nick;
+}
+
+std::string CutNick(std::string_view nick, std::size_t width) {
+  std::size_t used = 0;
+  std::size_t end = 0;
+  for (; end < nick.size(); ++end) {
+    const std::size_t bytes = Utf8Length(nick[end]);
+    if (used + bytes > width) break;
+    used += bytes;
+  }
+  return std::string(nick.substr(0, end));
 }
 
 std::string IrcNickKey(std::string_view nick) {

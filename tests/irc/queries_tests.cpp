@@ -168,7 +168,8 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   support::Irc().PlaybackBuffer.Clear();
   Toc->SendUpdateBuddy("bob", false, "0", " O");
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Lines(), std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(0)), BuddyPart("bob") + "\r\n");
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {
