@@ -24,6 +24,7 @@ struct TWatch {
   int Fd = -1;
   short Events = 0;
   TWatchHandler Handler;
+  std::size_t PollIndex = 0;  // its place in the poll set while that is not stale
 };
 
 // A descriptor that the last look at the kernel found ready and that no
@@ -42,14 +43,17 @@ struct TLoop {
   int NextId = 1;
   bool QuitFlag = false;
 
-  // What poll is given, built again only when a watch changes.
+  // What poll is given, built again only when a watch comes or goes; one
+  // that waits for nothing stays in it with a negative descriptor, which
+  // poll passes over, so a change of what a watch waits for is made in place.
   std::vector<pollfd> PollFds;
   std::vector<int> PollIds;
   bool PollSetStale = true;
 
   // What the last look at the kernel (a wait's) found ready and no pass has
-  // handed out yet.
-  std::deque<TReadyWatch> Ready;
+  // handed out yet; and the list a pass hands out, kept for its room.
+  std::vector<TReadyWatch> Ready;
+  std::vector<TReadyWatch> Handing;
 };
 
 // Never destroyed: timers and sockets in other modules' statics may still
@@ -88,9 +92,9 @@ void BuildPollSet() {
   if (!loop.PollSetStale) return;
   loop.PollFds.clear();
   loop.PollIds.clear();
-  for (const auto& [id, watch] : loop.Watches) {
-    if (watch.Events == 0) continue;
-    loop.PollFds.push_back(pollfd{watch.Fd, watch.Events, 0});
+  for (auto& [id, watch] : loop.Watches) {
+    watch.PollIndex = loop.PollFds.size();
+    loop.PollFds.push_back(pollfd{watch.Events != 0 ? watch.Fd : -1, watch.Events, 0});
     loop.PollIds.push_back(id);
   }
   loop.PollSetStale = false;
@@ -152,7 +156,8 @@ void RunPostedCalls() {
 void DispatchReadyWatches() {
   TLoop& loop = Loop();
   if (loop.Ready.empty()) PollWatches(0);
-  std::deque<TReadyWatch> ready;
+  std::vector<TReadyWatch> ready;
+  ready.swap(loop.Handing);
   ready.swap(loop.Ready);
   for (const TReadyWatch& entry : ready) {
     auto it = loop.Watches.find(entry.Id);
@@ -164,6 +169,8 @@ void DispatchReadyWatches() {
     const unsigned readiness = ReadyFrom(revents);
     RunHandler([&handler, readiness] { handler(readiness); });
   }
+  ready.clear();
+  loop.Handing.swap(ready);
 }
 
 void DispatchDueTimers() {
@@ -224,7 +231,11 @@ void SetWatch(int id, bool read, bool write) {
   const short events = EventsFor(read, write);
   if (it->second.Events == events) return;
   it->second.Events = events;
-  WatchesChanged();
+  TLoop& loop = Loop();
+  if (loop.PollSetStale) return;
+  pollfd& entry = loop.PollFds[it->second.PollIndex];
+  entry.fd = events != 0 ? it->second.Fd : -1;
+  entry.events = events;
 }
 
 void RemoveWatch(int id) {
