@@ -13,6 +13,7 @@
 #include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/irc_test_client.h"
+#include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
 
@@ -21,18 +22,6 @@ namespace {
 
 // Waits on virtual time: a long burst at the server's rate takes minutes of it.
 constexpr std::uint32_t LongWait = 600000;
-
-// The texts of the IMs that the server delivered to name, unquoted.
-std::vector<std::string> DeliveredTo(const support::TScriptedTocServer& server, const std::string& name) {
-  std::vector<std::string> texts;
-  const std::string prefix = "toc_send_im " + name + " ";
-  for (const std::string& command : server.DeliveredIms()) {
-    if (command.compare(0, prefix.size(), prefix) == 0) {
-      texts.push_back(support::TScriptedTocServer::Unquote(command.substr(prefix.size())));
-    }
-  }
-  return texts;
-}
 
 std::vector<std::string> SplitOn(const std::string& text, const std::string& mark) {
   std::vector<std::string> parts;
