@@ -155,5 +155,32 @@ TEST_F(BoundsTest, ReplayedLinesThatComeBackUnsentAreKeptAsTheyWereStampedOnce) 
   EXPECT_EQ(previous, static_cast<long>(after - 1));
 }
 
+// The whole replay queued behind a write that has not begun: every replayed
+// entry, its first included, comes back as it was, and the lines written
+// before and after the replay come back as lines of their own, each once.
+TEST_F(BoundsTest, AReplayThatNeverBeganComesBackWholeFromItsFirstEntry) {
+  support::Irc().ClientNick = Nick;
+  for (std::size_t i = 0; i < 1000; ++i) support::Irc().GatewayNotice(Numbered(100000 + i));
+  ConnectSilentClient();
+  // Far more than the system holds for a client that reads nothing: the queue
+  // is under way before the replay is written behind it.
+  for (std::size_t i = 0; i < 60000; ++i) support::Irc().GatewayNotice(Numbered(i));
+  ASSERT_TRUE(support::Irc().ClientConnected());
+  support::Irc().ReplayPlayback();
+  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  const std::size_t after = NoticesUntilTheClientIsGone(200000, 300000);
+  ASSERT_FALSE(support::Irc().ClientConnected());
+
+  std::vector<long> replayed;
+  for (const std::string& entry : support::Irc().PlaybackBuffer.Lines()) {
+    ASSERT_EQ(CountOf(entry, " [Recvd:"), 1u) << entry;
+    const long number = NumberIn(entry);
+    if (number >= 100000 && number < 101000) replayed.push_back(number);
+  }
+  ASSERT_EQ(replayed.size(), 1000u);
+  for (std::size_t i = 0; i < replayed.size(); ++i) ASSERT_EQ(replayed[i], static_cast<long>(100000 + i));
+  EXPECT_GT(after, 200000u);
+}
+
 }  // namespace
 }  // namespace irctest
