@@ -337,7 +337,7 @@ TEST_F(ChatRoomTest, WhileNoClientIsConnectedTheRoomsMessagesWaitForTheNextOne) 
   Toc->SendChatIn("12", "bob", false, "still there?");
   Toc->SendChatUpdateBuddy("12", true, {"dave"});
   Toc->SendChatUpdateBuddy("12", false, {"Carol Ann"});
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 1; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() == 1; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ConnectClient("");

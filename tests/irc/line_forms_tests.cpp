@@ -86,10 +86,10 @@ TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForL
   Client->SendLine("QUIT :later");
   ASSERT_TRUE(Client->WaitForDisconnect());
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.Clear();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
 
   Toc->SendImIn("bob", false, "a<p>b");
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 3; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() == 3; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));

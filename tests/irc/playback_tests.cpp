@@ -16,13 +16,14 @@ class PlaybackTest : public GatewayTest {
  protected:
   void SetUp() override {
     GatewayTest::SetUp();
-    support::Irc().ClientNick = Nick;  // as a client that has left leaves it
+    ClientLeft();
+    ASSERT_TRUE(support::Irc().Playback().Empty());
   }
 
   // The stored entries with every time of day written as "T".
   static std::vector<std::string> StoredWithoutTimes() {
     std::vector<std::string> entries;
-    for (const std::string& entry : support::Irc().PlaybackBuffer.Lines()) {
+    for (const std::string& entry : support::Irc().Playback().Lines()) {
       entries.push_back(WithoutStampTimes(entry));
     }
     return entries;
@@ -53,25 +54,25 @@ TEST_F(PlaybackTest, ALongLineIsCutTo255CharactersAndKeepsItsLineEnd) {
   const std::string text(300, 'x');
   support::Irc().SendBuddyMessage("bob", text);
   support::Irc().SendBuddyMessage("bob", std::string(255 - 2 - BuddyPrivmsg("bob", "").size() - 17, 'y'));
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 2u);
-  const std::string& cut = support::Irc().PlaybackBuffer.Line(0);
+  ASSERT_EQ(support::Irc().Playback().Count(), 2u);
+  const std::string& cut = support::Irc().Playback().Line(0);
   ASSERT_EQ(cut.size(), 255u);
   EXPECT_EQ(cut.substr(0, 253), (BuddyPrivmsg("bob", text)).substr(0, 253));
   EXPECT_EQ(cut.substr(253), "\r\n");
   // A line that fits exactly, stamp and CR LF included, keeps its stamp.
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Line(1).size(), 255u);
-  EXPECT_NE(support::Irc().PlaybackBuffer.Line(1).find(" [Recvd:"), std::string::npos);
+  EXPECT_EQ(support::Irc().Playback().Line(1).size(), 255u);
+  EXPECT_NE(support::Irc().Playback().Line(1).find(" [Recvd:"), std::string::npos);
 }
 
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
   support::Irc().AnnounceBuddyPart("bob");
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   ASSERT_EQ(stored.size(), 3u);
 
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  EXPECT_TRUE(support::Irc().Playback().Empty());
   // Written exactly as stored, between the two notices, at the end of the join.
   const std::vector<std::string>& lines = Client->Lines();
   ASSERT_GE(lines.size(), 5u);
@@ -118,9 +119,9 @@ TEST_F(PlaybackTest, AJoinWithNoClientToTakeTheLinesKeepsThem) {
   // A join can run after the client has gone (it left during the PART's wait).
   support::Irc().GatewayNotice("kept");
   support::Irc().JoinContactList();
-  ASSERT_GE(support::Irc().PlaybackBuffer.Count(), 2u);
-  EXPECT_NE(support::Irc().PlaybackBuffer.Line(0).find(":kept [Recvd:"), std::string::npos);
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  ASSERT_GE(support::Irc().Playback().Count(), 2u);
+  EXPECT_NE(support::Irc().Playback().Line(0).find(":kept [Recvd:"), std::string::npos);
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
                           [](const std::string& e) { return e.find("End of playback.") != std::string::npos; }),
             0);

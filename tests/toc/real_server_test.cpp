@@ -39,8 +39,8 @@ TEST(RealServer, ClosesTheSessionOnACommandOverItsLimitWhichTheGatewayNeverSends
   ASSERT_TRUE(session.SignOn());
   auto& server = session.Server();
   // The server's rule, shown with a frame written past the gateway's own check.
-  support::Toc().SendToToc(toc::BuildFlapFrame(toc::FlapData, std::string(2048, 'x') + '\0',
-                                               support::Toc().FlapSequence));
+  std::int32_t sequence = server.Frames().back().Sequence;
+  support::Toc().SendToToc(toc::BuildFlapFrame(toc::FlapData, std::string(2048, 'x') + '\0', sequence));
   ASSERT_TRUE(server.WaitForDisconnect());
   EXPECT_TRUE(session.Client().WaitForLineContaining("Disconnected: "));
 
@@ -160,7 +160,7 @@ TEST(RealServer, TheQueueIsBoundedAndWhatWaitsAtASignOffIsToldOnce) {
   ASSERT_TRUE(client.Sync());
   EXPECT_EQ(client.CountContaining("not sent: the connection to AIM has closed."), 1u);
   EXPECT_EQ(client.CountContaining("Messages to b1, b2, b3, "), 1u);
-  EXPECT_TRUE(support::Toc().ImQueue.empty());
+  EXPECT_TRUE(support::Toc().WaitingIms() == 0);
 }
 
 TEST(RealServer, AnImToANameThatLeavesNoRoomForTextIsRefusedOnceNotCutIntoCrumbs) {
@@ -370,7 +370,7 @@ TEST(RealServer, WhatIsKeptForAPauseIsBoundedAndTheUserToldWhatIsNot) {
   }
   ASSERT_TRUE(client.WaitForLineContaining("Too many names to keep for a server pause; not given again after one: "));
   ASSERT_TRUE(session.Sync());
-  const std::string& kept = support::Toc().ServerBuddyList;
+  const std::string& kept = support::Toc().KeptBuddyList();
   EXPECT_LE(kept.size(), 65535u);
   EXPECT_GT(kept.size(), 65535u - 9u);
   // The first name not kept is the one after the last kept, and only the second line lost any.
