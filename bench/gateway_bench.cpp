@@ -8,7 +8,11 @@
 #include <functional>
 #include <string>
 
+#include <fstream>
+#include <string_view>
+
 #include "gateway/shell.h"
+#include "irc/playback_store.h"
 #include "tests/support/gateway_objects.h"
 #include "toc/flap.h"
 #include "toc/messages.h"
@@ -92,12 +96,41 @@ void RunBuddyRoads(std::int32_t buddies) {
   std::printf("UPDATE_BUDDY, %d new buddies: %8.3f ms; sign-off: %8.3f ms\n", buddies, join, part);
 }
 
+// Resident bytes of this process, or -1 where /proc does not tell.
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = -1, resident = -1;
+  if (!(statm >> pages >> resident)) return -1;
+  return resident * 4096;
+}
+
+// The playback store alone: the resident memory of many lines of one length
+// over their bytes, printed as "store LENGTH RATIO" for pelmo-bench's table.
+// One length a process: memory freed by an earlier one would be counted as free.
+void MeasurePlaybackStore(std::size_t length) {
+  constexpr std::size_t kLines = 50000;
+  if (length < 2) return;
+  const std::string line = std::string(length - 2, 'x') + "\r\n";
+  irc::TPlaybackStore store;
+  const long before = ResidentBytes();
+  for (std::size_t i = 0; i < kLines; ++i) store.Append(line);
+  const long after = ResidentBytes();
+  if (before < 0 || after < 0) return;
+  std::printf("store %zu %.3f\n", length, static_cast<double>(after - before) / static_cast<double>(kLines * length));
+}
+
 }  // namespace
 
-// With "buddies N" only the buddy roads at N buddies run.
+// With "buddies N" only the buddy roads at N buddies run; with
+// "playback-store LENGTH" only the store's memory for lines of that length.
 int main(int argc, char** argv) {
   StartAfresh();
 
+  if (argc == 3 && std::string(argv[1]) == "playback-store") {
+    MeasurePlaybackStore(static_cast<std::size_t>(std::stoul(argv[2])));
+    gateway::Release();
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "buddies") {
     RunBuddyRoads(static_cast<std::int32_t>(std::stoi(argv[2])));
     gateway::Release();

@@ -9,11 +9,15 @@
 #
 # Anchors: the floor (loopback-floor, built here) always; ngIRCd when the
 # Debian package ngircd is installed; system calls are counted with perf
-# when it can attach, else with strace.
+# when it can attach, else with strace. bench/install-deps.sh installs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PELMO_BENCH_BUILD:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "${PELMO_BENCH_JOBS:-8}" --target pelmo-bench >/dev/null
+command -v ngircd >/dev/null 2>&1 || echo "# ngircd is not installed: the relay rows have no anchor (bench/install-deps.sh)" >&2
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-exec "$build/bin/pelmo-bench" --bin "$build/bin" "$@"
+status=0
+"$build/bin/pelmo-bench" --bin "$build/bin" "$@" || status=$?
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
+exit $status

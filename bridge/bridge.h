@@ -139,7 +139,7 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // from; these give them to the client and take them back, the one crossing
   // of a nick.
   std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
-  const std::string* UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
+  std::optional<std::string> UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
   // The channels of every room show again, with their members, to a client
   // that has just joined "#CONTACT_LIST".
   void ShowChatChannels();

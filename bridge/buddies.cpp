@@ -1,7 +1,11 @@
 // The buddy table as the TOC side reports it, and what the channel is told of
 // each change: JOIN, PART, away and back, each under the buddy's IRC nick.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bridge/bridge.h"
 
@@ -89,11 +93,10 @@ void TBridge::OnSignedOff() {
   SignOnComplete = false;
   StatusQuestions.clear();
   WarnedNames.clear();
-  for (std::int32_t i = 0; i <= Buddies.BuddyLast && i < static_cast<std::int32_t>(Buddies.BuddyTable.size());
-       ++i) {
-    const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(i)];
-    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
-  }
+  std::vector<std::string_view> online;
+  for (const state::buddy_rec& buddy : Buddies.BuddyTable)
+    if (state::IsOnline(buddy)) online.push_back(buddy.BuddyName.View());
+  Nicks.BuddyNicks(online, [this](std::size_t, std::string&& nick) { Irc.AnnounceBuddyPart(ClientText(std::move(nick))); });
   Buddies.DeleteAllBuddies();
   BuddyLimitTold = false;
   PartChatChannels();
@@ -104,8 +107,8 @@ void TBridge::OnSignedOff() {
 std::string TBridge::NickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, false)); }
 
 std::string TBridge::ScreenNameFor(const std::string& nick) const {
-  const std::string* screenName = UserOfNick(nick);
-  return screenName != nullptr ? *screenName : TocText(nick);
+  const std::optional<std::string> screenName = UserOfNick(nick);
+  return screenName ? *screenName : TocText(nick);
 }
 
 }  // namespace bridge

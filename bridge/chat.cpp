@@ -8,6 +8,7 @@
 
 #include "bridge/bridge.h"
 #include "irc/irc_output.h"
+#include "irc/limits.h"
 #include "state/html_to_text.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
@@ -17,6 +18,7 @@ namespace bridge {
 namespace {
 
 constexpr char NotSignedOnText[] = "Not connected to AIM: sign on before joining ";
+constexpr char ChannelTooLongText[] = "Channel name too long";
 constexpr char TooManyRoomsText[] = "Too many chat rooms open";
 constexpr char TooManyRoomsNotice[] = "Too many chat rooms open, left the room: ";
 constexpr char RoomUnavailableText[] = "Chat room unavailable";
@@ -37,6 +39,10 @@ std::vector<std::string> MemberNicks(const TChatRoom& room) {
 
 void TBridge::OnJoinChannel(const std::string& channel) {
   if (Chats.FindByChannel(channel) != nullptr) return;
+  if (channel.size() > irc::ChannelLength) {
+    Irc.ChatJoinFailed(channel, ChannelTooLongText);
+    return;
+  }
   if (!Toc.IsSignedOn()) {
     Irc.GatewayNotice(NotSignedOnText + channel);
     return;
@@ -112,7 +118,7 @@ void TBridge::OnChatJoined(const std::string& id, const std::string& room) {
   } else {
     // A room nobody asked for here (the server's own doing) gets a channel of its name.
     channel = ClientText(ChannelFromRoom(room));
-    if (Chats.FindByChannel(channel) != nullptr) channel += "_" + id;
+    if (Chats.FindByChannel(channel) != nullptr) channel = ClientText(ChannelFromRoom(room, "_" + id));
   }
   if (Chats.Rooms.size() >= TChatRooms::RoomLimit) {
     Toc.LeaveChat(id);
@@ -172,7 +178,12 @@ void TBridge::OnChatIn(const std::string& id, const std::string& sender, bool wh
 void TBridge::OnChatInvite(const std::string& room, const std::string& id, const std::string& sender,
                            const std::string& message) {
   if (Chats.FindById(id) != nullptr) return;
-  const std::string channel = ClientText(ChannelFromRoom(room));
+  std::string channel = ClientText(ChannelFromRoom(room));
+  // A name cut short may meet another room's.
+  const auto invite = Chats.FindInviteByChannel(channel);
+  if (Chats.FindByChannel(channel) != nullptr || (invite != Chats.Invites.end() && invite->Id != id)) {
+    channel = ClientText(ChannelFromRoom(room, "_" + id));
+  }
   Chats.AddInvite({id, room, channel});
   Irc.SendChatInvite(NickFor(sender), channel);
   Irc.GatewayNotice(ClientText(sender + InviteText + room + "\": ") + state::HtmlToText(message, ClientCharset) +

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "irc/irc_output.h"
+#include "irc/limits.h"
+#include "state/charset.h"
 #include "state/screen_name.h"
 #include "state/strings.h"
 
@@ -84,18 +86,20 @@ std::string RoomFromChannel(const std::string& channel) {
   return room;
 }
 
-std::string ChannelFromRoom(const std::string& room) {
+std::string ChannelFromRoom(const std::string& room, const std::string& suffix) {
+  const std::size_t width = irc::ChannelLength - std::min(irc::ChannelLength - 1, suffix.size());
   std::string channel = "#";
+  std::size_t used = channel.size();
   for (const char c : room) {
-    if (c == ' ') {
-      channel += '_';
-    } else if (ChannelBreakers.find(c) == std::string_view::npos) {
-      channel += c;
-    }
+    if (ChannelBreakers.find(c) != std::string_view::npos && c != ' ') continue;
+    // Widths as the client gets the name, in UTF-8 at most.
+    used += state::Utf8Length(c);
+    if (used > width) break;
+    channel += c == ' ' ? '_' : c;
   }
   // "#CONTACT_LIST" is the gateway's in every spelling of its case, never a room's.
   if (irc::IsContactList(channel)) channel += RoomMark;
-  return channel;
+  return channel + suffix.substr(0, irc::ChannelLength - std::min(irc::ChannelLength, channel.size()));
 }
 
 }  // namespace bridge

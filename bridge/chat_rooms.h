@@ -65,8 +65,9 @@ class TChatRooms {
 // "#CONTACT_LIST_" asks for the room "CONTACT LIST", in the channel's case.
 std::string RoomFromChannel(const std::string& channel);
 // The channel that shows a room: "#", the name with blanks as underscores,
-// characters a channel name cannot hold left out; a "_" after a name that
-// would be "#CONTACT_LIST" in any case.
-std::string ChannelFromRoom(const std::string& room);
+// characters a channel name cannot hold left out, a "_" after a name that
+// would be "#CONTACT_LIST" in any case; cut so that it and suffix (which sets
+// it apart from another room's) fit the client's CHANNELLEN.
+std::string ChannelFromRoom(const std::string& room, const std::string& suffix = "");
 
 }  // namespace bridge

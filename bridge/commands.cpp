@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bridge/bridge.h"
@@ -55,13 +57,19 @@ std::string TBridge::OnRemoveBuddies(const std::string& names) {
   const std::vector<std::string> sent = Toc.RemoveBuddies(state::SplitNames(TocText(names)));
   // Channel and table agree: an online buddy parts, and every removed one
   // leaves the table, so a re-add is told as a JOIN again.
+  // The entries are found through the table's index and leave it in one
+  // pass at the end, so the cost follows the names, not the table's size.
+  std::vector<std::int32_t> removed;
+  std::unordered_set<std::string> done;
   for (const std::string& name : sent) {
-    for (std::int32_t index = Buddies.FindBuddy(name); index >= 0; index = Buddies.FindBuddy(name)) {
+    if (!done.insert(state::NormalizeScreenName(name)).second) continue;
+    for (const std::int32_t index : Buddies.FindBuddies(name)) {
       const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
       if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
-      Buddies.DeleteBuddy(index);
+      removed.push_back(index);
     }
   }
+  Buddies.DeleteBuddies(std::move(removed));
   return ClientText(state::JoinNames(sent));
 }
 
@@ -76,8 +84,8 @@ std::string TBridge::OnDeny(const std::string& names) {
 void TBridge::OnMessageToBuddy(const std::string& name, const std::string& text) {
   // name is the nick the client wrote to; a nick the gateway never gave is
   // taken as a screen name, in the client's charset.
-  const std::string* screenName = UserOfNick(name);
-  const std::string target = screenName != nullptr ? state::NormalizeScreenName(*screenName) : TocText(name);
+  const std::optional<std::string> screenName = UserOfNick(name);
+  const std::string target = screenName ? state::NormalizeScreenName(*screenName) : TocText(name);
   const std::int32_t index = Toc.IsSignedOn() ? Buddies.FindBuddy(target) : -1;
   const state::buddy_rec* buddy = index >= 0 ? &Buddies.BuddyTable[static_cast<std::size_t>(index)] : nullptr;
   if (buddy != nullptr && SignOnComplete && !state::IsOnline(*buddy)) {
@@ -99,8 +107,8 @@ bool TBridge::IsSignedOn() const { return Toc.IsSignedOn(); }
 
 std::optional<irc::TBuddyPresence> TBridge::OnlineBuddy(const std::string& name) const {
   // name is a nick: every buddy of the table holds one.
-  const std::string* screenName = UserOfNick(name);
-  if (screenName == nullptr) return std::nullopt;
+  const std::optional<std::string> screenName = UserOfNick(name);
+  if (!screenName) return std::nullopt;
   const std::int32_t index = Buddies.FindBuddy(*screenName);
   if (index < 0 || index >= static_cast<std::int32_t>(Buddies.BuddyTable.size())) return std::nullopt;
   const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
@@ -124,8 +132,8 @@ std::vector<irc::TChannelMember> TBridge::OnlineBuddies() const {
 }
 
 bool TBridge::KnownBuddy(const std::string& name) const {
-  const std::string* screenName = UserOfNick(name);
-  return screenName != nullptr && Buddies.FindBuddy(*screenName) >= 0;
+  const std::optional<std::string> screenName = UserOfNick(name);
+  return screenName && Buddies.FindBuddy(*screenName) >= 0;
 }
 
 }  // namespace bridge

@@ -1,6 +1,7 @@
 // A buddy's profile in the WHOIS of its nick: asked of the TOC side, and its
 // page turned into lines of text before the WHOIS ends.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ std::vector<std::string> ProfileLines(const std::string& text) {
 }  // namespace
 
 bool TBridge::OnWhoisProfile(const std::string& name) {
-  const std::string* screenName = UserOfNick(name);
-  if (screenName == nullptr) return false;
+  const std::optional<std::string> screenName = UserOfNick(name);
+  if (!screenName) return false;
   const std::string normal = state::NormalizeScreenName(*screenName);
   if (!Toc.GetInfo(normal)) return false;
   ProfileWhois.emplace_back(normal, name);

@@ -25,6 +25,7 @@ constexpr char LocalPortKey[] = "Edit3";
 constexpr char ProxyKey[] = "Checkbox1";
 constexpr char SystrayKey[] = "Checkbox2";
 constexpr char CharsetKey[] = "Charset";
+constexpr char ClientPasswordKey[] = "ClientPassword";
 constexpr char ProfileKey[] = "Profile";
 constexpr char IdleMinutesKey[] = "IdleMinutes";
 constexpr char DefaultIdleMinutesText[] = "10";
@@ -43,6 +44,9 @@ constexpr char SwitchOff[] = "0";
 constexpr char WriteErrorText[] = "Could not write the settings file ";
 constexpr char UnknownCharsetEnd[] = "\" is no charset the gateway knows (UTF-8, or empty for none); the IRC "
                                     "client's bytes pass unchanged.";
+constexpr char BadPasswordEnd[] =
+    " is no password hash the gateway can read (pbkdf2-sha256$ITERATIONS$SALT$HASH, as pelmo-messenger "
+    "--hash-password prints it); no IRC client is admitted until it is mended.";
 constexpr std::size_t ShownValueLength = 64;  // of a value that may be as long as the file
 
 std::string ReadKey(const std::string& path, const char* key, const char* defaultValue) {
@@ -110,6 +114,11 @@ void TGateway::LoadSettings() {
   IrcServer->SetPort(PortOrDefault(LocalPortKey, "local IRC port", LocalPortEdit->Text(), DefaultLocalPort));
   Charset = ReadCharset(path);
   Bridge->ClientCharset = Charset;
+  Irc->SetClientUtf8(Charset == state::TCharset::Utf8);
+  // A setting that cannot be read keeps every client out rather than letting every one in.
+  if (!Irc->SetClientPassword(ReadKey(path, ClientPasswordKey, ""))) {
+    platform::ShowErrorBox(std::string(SettingsFileName) + ": " + ClientPasswordKey + BadPasswordEnd);
+  }
   // HTML as TOC takes it, in Windows-1252; the page has no room for it.
   Toc->SetProfile(ReadKey(path, ProfileKey, ""));
   Toc->SetIdleMinutes(ReadIdleMinutes(path));

@@ -35,7 +35,7 @@ void TIrcSession::SendChatNamesReply(const std::string& channel, const std::vect
 void TIrcSession::ShowChatChannel(const std::string& channel, const std::string& topic,
                                   const std::vector<std::string>* members) {
   // The contact list is never a room's, whatever the owner says.
-  if (!ClientConnected() || ClientNick.empty() || IsContactList(channel) || HasChatChannel(channel)) return;
+  if (!ClientConnected() || !Registered() || IsContactList(channel) || HasChatChannel(channel)) return;
   ChatChannels.push_back(channel);
   SendClientLine(UserPrefix() + " JOIN " + channel);
   SendNumeric(RplTopic, channel + " :" + topic);

@@ -145,7 +145,7 @@ TIrcSession::TTaken TIrcSession::TakeLine(std::string& line) {
 
 std::shared_ptr<platform::TServerClientSocket> TIrcSession::ConnectedClient() const {
   auto client = Client.lock();
-  if (client != nullptr && client->Connected()) return client;
+  if (client != nullptr && client->Connected() && Admitted) return client;
   return nullptr;
 }
 
@@ -169,11 +169,15 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
     client.Close();
     return;
   }
+  // One that has not given its password yet makes way for the newcomer.
+  ForgetUnadmitted();
   Client = client.weak_from_this();
+  Admitted = !RequirePassword;
   client.SetWriteLimit(WriteLimit);
   ClientWritten = 0;
   ReplayRanges.clear();
-  ClientNick.clear();
+  ShownMembers.Clear();
+  if (Admitted) ClientNick.clear();
   ChatChannels.clear();
   // A line the last client left half-sent is not the start of this one's first.
   ClearReceiveBuffer();
@@ -181,6 +185,7 @@ void TIrcSession::IrcClientAccepted(platform::TServerClientSocket& client) {
   Negotiating = false;
   PendingNick.clear();
   PendingWhois.clear();
+  Capabilities = 0;
 }
 
 // One read's bytes (at most one slice of the socket's) and the lines they
@@ -206,7 +211,8 @@ void TIrcSession::HandleReceivedLines() {
       TellLineTooLong();
       continue;
     }
-    if (!PresenceTold && Events != nullptr) {
+    // A client that has not given its password is not the user at the keyboard.
+    if (!PresenceTold && Admitted && Events != nullptr) {
       PresenceTold = true;
       Events->OnClientPresent(true);
     }

@@ -55,10 +55,14 @@ constexpr TCommandRow CommandTable[] = {
     // Nothing the gateway would hand on: a NOTICE is a client's automatic answer.
     {"NOTICE", 2, Ignore},
     {"PART", 1, Call<&TIrcSession::HandlePart>},
+    // Looked at only before a client is admitted, and only with a ClientPassword.
+    {"PASS", 1, Ignore},
     {"PING", 1, Call<&TIrcSession::HandlePing>},
     {"PONG", 0, Ignore},
     {"PRIVMSG", 2, Call<&TIrcSession::HandlePrivmsg>},
     {"QUIT", 0, Call<&TIrcSession::HandleQuit>},
+    // A client that asked for message-tags may send tags alone, as typing notices.
+    {"TAGMSG", 1, Ignore},
     {"TOPIC", 1, Call<&TIrcSession::HandleTopic>},
     // Registration is complete with the nick alone.
     {"USER", 4, Ignore},
@@ -74,6 +78,10 @@ void TIrcSession::HandleClientLine(const std::string& line) {
   const TIrcMessage message = ParseIrcMessage(line);
   // A line of blanks (or of tags and a prefix alone) is no command.
   if (message.Command.empty()) return;
+  if (!Admitted) {
+    HandleUnadmittedLine(message);
+    return;
+  }
   for (const TCommandRow& row : CommandTable) {
     if (row.Command != message.Command) continue;
     if (message.Params.size() < row.Params) {

@@ -3,12 +3,16 @@
 
 #include "irc/irc_output.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "irc/irc_session.h"
+#include "irc/limits.h"
+#include "irc/line_fit.h"
 #include "state/strings.h"
 
 namespace irc {
@@ -56,13 +60,24 @@ namespace {
 
 bool BreaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
+// Whether any of the 8 bytes at p is below 14, which CR, LF and NUL all are:
+// most lines hold none, and are passed 8 bytes at a time.
+bool MayBreakLine(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t Highs = 0x8080808080808080ull;
+  return ((word - 14 * Ones) & ~word & Highs) != 0;
+}
+
 // Appends text to out less every CR, LF and NUL, then the line end.
 void AppendLine(std::string& out, std::string_view text) {
-  // A plain scan: find_first_of with a set calls memchr once per character.
+  // find_first_of with a set would call memchr once per character.
   out.reserve(out.size() + text.size() + sizeof LineEnd - 1);
   std::size_t start = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!BreaksLine(text[at])) continue;
+    while (at + 8 <= text.size() && !MayBreakLine(text.data() + at)) at += 8;
+    if (at == text.size() || !BreaksLine(text[at])) continue;
     out.append(text.substr(start, at - start));
     start = at + 1;
   }
@@ -73,9 +88,26 @@ void AppendLine(std::string& out, std::string_view text) {
 }  // namespace
 
 void TIrcSession::SendClientLine(const std::string& text) {
+  // Clients cut or drop longer lines: a long text goes as several. A stored
+  // line is cut shorter, so that the stamp it gets leaves all of it in its entry.
+  const std::size_t length = text.size() + sizeof LineEnd - 1;
+  if (length <= StoredLineLimit) {
+    SendFittedLine(text);
+    return;
+  }
+  const std::size_t limit = ConnectedClient() != nullptr ? ClientLineLimit : StoredLineLimit;
+  if (length > limit) {
+    for (const std::string& piece : FitClientLine(text, ClientUtf8, limit)) SendFittedLine(piece);
+    return;
+  }
+  SendFittedLine(text);
+}
+
+void TIrcSession::SendFittedLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {
+    ShownMembers.Note(text, ClientNick);
     AppendLine(ClientOutput, text);
     if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
     return;
@@ -86,6 +118,14 @@ void TIrcSession::SendClientLine(const std::string& text) {
   line.reserve(text.size() + 2);
   AppendLine(line, text);
   StorePlayback(line);
+}
+
+void TIrcSession::SendOwnReply(const std::string& text) {
+  if (Admitted) {
+    SendClientLine(text);
+    return;
+  }
+  WriteToUnadmitted(text);
 }
 
 void TIrcSession::FlushClientOutput() {

@@ -10,15 +10,18 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "irc/channel_members.h"
 #include "irc/irc_channel.h"
 #include "irc/irc_events.h"
 #include "irc/irc_message.h"
 #include "irc/playback_store.h"
+#include "state/password_line.h"
 #include "platform/socket.h"
 #include "platform/timer.h"
 
@@ -32,6 +35,9 @@ class TIrcSession : public TIrcChannel {
   static constexpr std::size_t PlaybackLineLimit = 100000;        // entries of the playback buffer
   static constexpr std::size_t PlaybackByteLimit = 32 * 1024 * 1024;  // their bytes
   static constexpr std::uint32_t RefusalWindow = 10000;           // ms in which refusals are counted
+  static constexpr std::size_t PlaybackEntryLimit = 255;          // bytes of a stored line, stamp and CR LF included
+  // A line for playback, CR LF included, that leaves room for its stamp " [Recvd:HH:MM:SS]".
+  static constexpr std::size_t StoredLineLimit = PlaybackEntryLimit - 17;
 
   // The listener outlives the session object; its four handlers are set here.
   explicit TIrcSession(platform::TServerSocket& server);
@@ -40,6 +46,14 @@ class TIrcSession : public TIrcChannel {
   TIrcSession& operator=(const TIrcSession&) = delete;
 
   void SetEvents(TIrcEvents& events) { Events = &events; }
+  // The ClientPassword setting: the text form of the password's hash, or empty
+  // for none. With one, a client is admitted only with a PASS that matches
+  // it; until then it is sent nothing but the answers to its own commands.
+  // False for a setting that is no such text: then no client is admitted.
+  bool SetClientPassword(const std::string& setting);
+  bool PasswordRequired() const { return RequirePassword; }
+  // Whether the client reads UTF-8, so that a long line is never cut inside a character.
+  void SetClientUtf8(bool utf8) { ClientUtf8 = utf8; }
   // The version texts of the 004 reply, asked afresh at each registration.
   void SetVersionTexts(std::function<std::string()> version, std::function<std::string()> server) {
     VersionText = std::move(version);
@@ -136,7 +150,13 @@ class TIrcSession : public TIrcChannel {
 
   // Whether the client has registered: it gave a nick, and ended the
   // capability negotiation it started before that.
-  bool Registered() const { return !ClientNick.empty(); }
+  // A client not yet admitted is not registered; ClientNick then stays the
+  // last admitted one's, for the lines that wait in playback meanwhile.
+  bool Registered() const { return Admitted && !ClientNick.empty(); }
+
+  // The capabilities a client may ask for with CAP REQ.
+  enum TCapability : unsigned { CapAwayNotify = 1, CapMessageTags = 2, CapServerTime = 4 };
+  bool HasCapability(TCapability capability) const { return (Capabilities & capability) != 0; }
 
   // Read-only views: the nick of the client (kept after it leaves, until the
   // next one is accepted), the lines kept for playback, and what of the
@@ -190,6 +210,8 @@ class TIrcSession : public TIrcChannel {
   void KeepUnsentLines(const std::string& bytes, std::uint64_t start);
   void WriteToClient(platform::TServerClientSocket& client, const std::string& bytes);
   std::string UserPrefix() const;
+  // A line within ClientLineLimit, to the client or to playback.
+  void SendFittedLine(const std::string& text);
   bool HasChatChannel(const std::string& channel) const;
   // Lines of a chat channel's membership: only for a client that has the channel.
   void SendChatChannelLine(const std::string& channel, const std::string& text);
@@ -219,6 +241,16 @@ class TIrcSession : public TIrcChannel {
   // The online buddies' nicks (without "-AIM"), and whether each is away.
   std::vector<TChannelMember> ContactListMembers() const;
   bool IsOwnNick(const std::string& nick) const;
+  // A reply to the client's own command: written to it even before it is
+  // admitted, when nothing else is.
+  void SendOwnReply(const std::string& text);
+  // A client not yet admitted: what it may say, and its end.
+  void HandleUnadmittedLine(const TIrcMessage& message);
+  void WriteToUnadmitted(const std::string& text);
+  bool PasswordMatches(const std::string& given) const;
+  void RefuseClient();
+  void ForgetUnadmitted();
+  void TellRefusedClients();
 
   platform::TServerSocket& Server;
   TIrcEvents* Events = nullptr;
@@ -243,6 +275,18 @@ class TIrcSession : public TIrcChannel {
   std::vector<std::pair<std::string, std::string>> PendingWhois;
   // When this server started: the channels' creation time (329).
   std::int64_t StartTime = static_cast<std::int64_t>(std::time(nullptr));
+  bool ClientUtf8 = false;
+  unsigned Capabilities = 0;
+  // The client password: whether one is set, and its hash (none for a setting
+  // that could not be read, which no password matches).
+  bool RequirePassword = false;
+  std::optional<state::TPasswordLine> Password;
+  // Whether the connected client counts as the user's (always, without a password).
+  bool Admitted = true;
+  std::string GivenPassword;
+  // Clients refused for their password since the last one was admitted.
+  std::size_t RefusedClients = 0;
+  std::string LastRefusal;
   // Whether the owner has been told that the client is there (its first line).
   bool PresenceTold = false;
   // Whole lines for the connected client, not yet written.
@@ -253,6 +297,8 @@ class TIrcSession : public TIrcChannel {
   // ran: a replayed entry that comes back unsent is kept as it was, stamp and all.
   std::uint64_t ClientWritten = 0;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ReplayRanges;
+  // Who the connected client has been shown in its channels.
+  TChannelMembers ShownMembers;
   std::vector<TRefusal> Refusals;
   std::unique_ptr<platform::TTimer> RefusalTimer;
   std::unique_ptr<platform::TTimer> RejoinTimer;

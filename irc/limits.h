@@ -8,5 +8,6 @@ namespace irc {
 
 inline constexpr std::size_t NickLength = 30;      // NICKLEN, the "-AIM" of a buddy's nick included
 inline constexpr std::size_t ChannelLength = 50;   // CHANNELLEN, the "#" included
+inline constexpr std::size_t ClientLineLimit = 512;  // bytes of a line to the client, CR LF included
 
 }  // namespace irc

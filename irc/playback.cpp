@@ -1,5 +1,7 @@
 // The playback buffer: lines kept while no IRC client is connected, stamped
-// with their time of arrival, and handed over at the next join of the channel.
+// with their time of arrival (as a text stamp in a message, and as a time tag
+// that only a client which asked for server-time is given), and handed over at
+// the next join of the channel.
 // It keeps at most PlaybackLineLimit entries and PlaybackByteLimit bytes, the
 // oldest going first; the lines a failed connection did not send come back here.
 
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "irc/irc_session.h"
+#include "irc/server_time.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
 
@@ -18,7 +21,7 @@ namespace {
 constexpr char StampStart[] = " [Recvd:";
 constexpr char StampEnd[] = "]";
 constexpr char StampedCommand[] = "PRIVMSG ";
-constexpr std::size_t EntryLimit = 255;
+constexpr std::size_t EntryLimit = TIrcSession::PlaybackEntryLimit;
 constexpr char LineEnd[] = "\r\n";
 constexpr char WelcomeBackText[] = "Welcome back, heres what happened while you were disconnected:";
 constexpr char EndOfPlaybackText[] = "End of playback.";
@@ -26,6 +29,13 @@ constexpr char DroppedStart[] = "NOTE: ";
 constexpr char DroppedEnd[] = " older lines were dropped to keep the playback buffer within its bounds.";
 // Stored lines go out in writes of about this size, not one write per line.
 constexpr std::size_t ReplayChunk = 64 * 1024;
+
+// The bytes of an entry's time tag and the blank behind it; 0 for an entry without.
+std::size_t TagLength(std::string_view entry) {
+  if (entry.empty() || entry.front() != '@') return 0;
+  const std::size_t blank = entry.find(' ');
+  return blank == std::string_view::npos ? 0 : blank + 1;
+}
 
 bool IsPrivmsgLine(const std::string& line) {
   const std::size_t blank = line.find(' ');
@@ -50,13 +60,17 @@ void TIrcSession::StorePlayback(const std::string& line) {
     entry.insert(at, time);
     entry.insert(at + time.size(), StampEnd);
   }
+  // Every entry keeps the time it came, for a client that asks for server-time.
+  entry.insert(0, ServerTimeTagNow() + " ");
   KeepEntry(entry);
 }
 
 void TIrcSession::KeepEntry(std::string& entry) {
-  // A cut entry keeps its line end, so a replay never runs two lines together.
-  if (entry.size() > EntryLimit) {
-    entry.resize(EntryLimit - 2);
+  // A cut entry keeps its line end, so a replay never runs two lines together;
+  // its time tag is not counted, as a line's tags are not.
+  const std::size_t tag = TagLength(entry);
+  if (entry.size() - tag > EntryLimit) {
+    entry.resize(tag + EntryLimit - 2);
     entry += LineEnd;
   }
   PlaybackBuffer.Append(entry);
@@ -83,7 +97,12 @@ void TIrcSession::ReplayPlayback() {
   TPlaybackStore entries = std::exchange(PlaybackBuffer, TPlaybackStore());
   PlaybackDropped = 0;
 
-  const std::uint64_t bytes = entries.Bytes();
+  const bool tagged = HasCapability(CapServerTime);
+  // What the client is given: without the time tags unless it asked for them.
+  std::uint64_t bytes = entries.Bytes();
+  if (!tagged) {
+    for (std::size_t i = 0; i < entries.Count(); ++i) bytes -= TagLength(entries.LineAt(i));
+  }
   // The replay is a burst the size of the buffer's bound, which the user asked
   // for by joining: it does not count against the connection's write limit.
   if (client->WriteLimit() > 0) client->SetWriteLimit(client->WriteLimit() + static_cast<std::size_t>(bytes));
@@ -92,10 +111,21 @@ void TIrcSession::ReplayPlayback() {
   ReplayRanges.emplace_back(first, first + bytes);
 
   std::size_t next = 0;
+  std::uint64_t skipped = 0;
   while (next < entries.Count() && IsClient(*client)) {
-    ClientOutput.append(entries.LineAt(next++));
+    const std::string_view entry = entries.LineAt(next++);
+    const std::string_view line = entry.substr(TagLength(entry));
+    const std::string_view given = tagged ? entry : line;
+    // A buddy who came online meanwhile has just been shown by the join.
+    if (ShownMembers.RepeatsJoin(line)) {
+      skipped += given.size();
+      continue;
+    }
+    ShownMembers.Note(line, ClientNick);
+    ClientOutput.append(given);
     if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
+  if (!ReplayRanges.empty()) ReplayRanges.back().second -= skipped;
   // A connection that failed on the way: what it was not given is kept as it was.
   for (; next < entries.Count(); ++next) {
     std::string entry(entries.LineAt(next));
@@ -116,12 +146,19 @@ void TIrcSession::WriteToClient(platform::TServerClientSocket& client, const std
 }
 
 void TIrcSession::ClientLost(platform::TServerClientSocket& client, const std::string& refused) {
+  // Nothing a client not yet admitted was sent was the user's.
+  if (!Admitted) {
+    static_cast<void>(refused);
+    ForgetUnadmitted();
+    return;
+  }
   const std::string rest = client.TakeUnsentRest();
   const std::string unsent = client.TakeUnsent();
   const std::uint64_t start = ClientWritten - std::min<std::uint64_t>(ClientWritten, unsent.size());
   const std::uint64_t restStart = start - std::min<std::uint64_t>(start, rest.size());
   // From now on every line goes to playback, until the next client registers.
   Client.reset();
+  ShownMembers.Clear();
   // A write holds whole lines and this one's start went out: its first line
   // may be cut and is dropped, the whole lines behind it are kept.
   const std::size_t firstEnd = rest.find(LineEnd);

@@ -11,52 +11,62 @@ void TPlaybackStore::Append(std::string_view line) {
   if (Blocks.empty() || Blocks.back().size() + line.size() > Blocks.back().capacity()) {
     Blocks.emplace_back();
     Blocks.back().reserve(std::max(BlockSize, line.size()));
+    BlockStarts.push_back(FirstLine + Offsets.size());
   }
-  const auto block = static_cast<std::uint32_t>(FirstBlock + Blocks.size() - 1);
-  Refs.push_back(TLineRef{block, static_cast<std::uint32_t>(Blocks.back().size())});
+  Offsets.push_back(static_cast<std::uint32_t>(Blocks.back().size()));
   Blocks.back().append(line);
   StoredBytes += line.size();
 }
 
+std::size_t TPlaybackStore::BlockOf(std::size_t index) const {
+  const std::uint64_t number = FirstLine + index;
+  // The last block whose first line is at or before this one; blocks are few.
+  const auto after = std::upper_bound(BlockStarts.begin(), BlockStarts.end(), number);
+  return static_cast<std::size_t>(after - BlockStarts.begin()) - 1;
+}
+
 std::string_view TPlaybackStore::View(std::size_t index) const {
-  const TLineRef& ref = Refs[index];
-  const std::string& block = Blocks[ref.Block - FirstBlock];
-  const bool nextInBlock = index + 1 < Refs.size() && Refs[index + 1].Block == ref.Block;
-  const std::size_t end = nextInBlock ? Refs[index + 1].Offset : block.size();
-  return std::string_view(block).substr(ref.Offset, end - ref.Offset);
+  const std::size_t block = BlockOf(index);
+  const std::string& bytes = Blocks[block];
+  const bool nextInBlock = index + 1 < Offsets.size() &&
+                           (block + 1 == Blocks.size() || BlockStarts[block + 1] > FirstLine + index + 1);
+  const std::size_t end = nextInBlock ? Offsets[index + 1] : bytes.size();
+  return std::string_view(bytes).substr(Offsets[index], end - Offsets[index]);
 }
 
 std::string TPlaybackStore::Line(std::size_t index) const {
-  return index < Refs.size() ? std::string(View(index)) : std::string();
+  return index < Offsets.size() ? std::string(View(index)) : std::string();
 }
 
 std::vector<std::string> TPlaybackStore::Lines() const {
   std::vector<std::string> lines;
-  lines.reserve(Refs.size());
-  for (std::size_t i = 0; i < Refs.size(); ++i) lines.emplace_back(View(i));
+  lines.reserve(Offsets.size());
+  for (std::size_t i = 0; i < Offsets.size(); ++i) lines.emplace_back(View(i));
   return lines;
 }
 
 void TPlaybackStore::DropOldest() {
-  if (Refs.empty()) return;
+  if (Offsets.empty()) return;
   StoredBytes -= View(0).size();
-  Refs.pop_front();
-  if (Refs.empty()) {
+  Offsets.pop_front();
+  ++FirstLine;
+  if (Offsets.empty()) {
     Clear();
     return;
   }
   // A block whose lines are all gone is given back.
-  while (Refs.front().Block > FirstBlock) {
+  while (BlockStarts.size() > 1 && BlockStarts[1] <= FirstLine) {
     Blocks.pop_front();
-    ++FirstBlock;
+    BlockStarts.pop_front();
   }
 }
 
 void TPlaybackStore::Clear() {
   // Swapped out, not cleared: the memory goes back, not only the lines.
   std::deque<std::string>().swap(Blocks);
-  std::deque<TLineRef>().swap(Refs);
-  FirstBlock = 0;
+  std::deque<std::uint64_t>().swap(BlockStarts);
+  std::deque<std::uint32_t>().swap(Offsets);
+  FirstLine = 0;
   StoredBytes = 0;
 }
 

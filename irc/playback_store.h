@@ -21,8 +21,8 @@ class TPlaybackStore {
   void DropOldest();
   void Clear();
 
-  std::size_t Count() const { return Refs.size(); }
-  bool Empty() const { return Refs.empty(); }
+  std::size_t Count() const { return Offsets.size(); }
+  bool Empty() const { return Offsets.empty(); }
   std::size_t Bytes() const { return StoredBytes; }
   std::string Line(std::size_t index) const;  // "" past the end
   std::string_view LineAt(std::size_t index) const { return View(index); }  // index < Count()
@@ -32,22 +32,24 @@ class TPlaybackStore {
   void ForEachPiece(TVisit visit) const {
     for (std::size_t i = 0; i < Blocks.size(); ++i) {
       const std::string_view block = Blocks[i];
-      const std::size_t from = i == 0 && !Refs.empty() ? Refs.front().Offset : 0;
+      const std::size_t from = i == 0 && !Offsets.empty() ? Offsets.front() : 0;
       if (from < block.size()) visit(block.substr(from));
     }
   }
 
  private:
-  struct TLineRef {
-    std::uint32_t Block;  // counted from the first block ever made
-    std::uint32_t Offset;
-  };
   std::string_view View(std::size_t index) const;
+  // The block that holds line index (index < Count()), counted from Blocks' front.
+  std::size_t BlockOf(std::size_t index) const;
 
   std::size_t BlockSize;
   std::deque<std::string> Blocks;
-  std::uint32_t FirstBlock = 0;  // the number of Blocks.front()
-  std::deque<TLineRef> Refs;
+  // For each block the number of its first line, counted from the first line
+  // ever stored; a line's own reference is its offset in its block, 4 bytes,
+  // so a short line costs little more than itself.
+  std::deque<std::uint64_t> BlockStarts;
+  std::uint64_t FirstLine = 0;  // the number of the line Offsets.front() belongs to
+  std::deque<std::uint32_t> Offsets;
   std::size_t StoredBytes = 0;
 };
 

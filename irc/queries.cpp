@@ -168,7 +168,7 @@ void TIrcSession::HandleUserhost(const TIrcMessage& message) {
 }
 
 void TIrcSession::HandlePing(const TIrcMessage& message) {
-  SendClientLine(":" + std::string(GatewayNick) + " PONG " + GatewayNick + " :" + message.Rest(0));
+  SendOwnReply(":" + std::string(GatewayNick) + " PONG " + GatewayNick + " :" + message.Rest(0));
 }
 
 void TIrcSession::HandleAway(const TIrcMessage& message) {

@@ -1,6 +1,7 @@
 // Registration: the client's first NICK, and the replies that tell it it is
 // connected before it is joined into the channel.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,16 @@ void TIrcSession::HandleNick(const TIrcMessage& message) {
 
 void TIrcSession::CompleteRegistration() {
   if (Registered() || PendingNick.empty()) return;
+  if (!Admitted) {
+    const bool matches = PasswordMatches(GivenPassword);
+    std::fill(GivenPassword.begin(), GivenPassword.end(), '\0');
+    GivenPassword.clear();
+    if (!matches) {
+      RefuseClient();
+      return;
+    }
+    Admitted = true;
+  }
   ClientNick = std::exchange(PendingNick, std::string());
   const std::string version = VersionText ? VersionText() : std::string();
   const std::string server = ServerText ? ServerText() : std::string();
@@ -54,6 +65,7 @@ void TIrcSession::CompleteRegistration() {
   for (const char* line : MotdLines) SendNumeric(RplMotd, line);
   SendNumeric(RplEndOfMotd, EndText);
   JoinContactList();
+  TellRefusedClients();
 }
 
 }  // namespace irc

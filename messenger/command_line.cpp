@@ -30,6 +30,7 @@ const TOptionRow OptionTable[] = {
     {"--plugin", true, [](TCommandLine& o, const std::string& v) { o.PluginPath = v; }},
     {"--data-dir", true, [](TCommandLine& o, const std::string& v) { o.DataDirectory = v; }},
     {"--no-notify", false, [](TCommandLine& o, const std::string&) { o.Notifications = false; }},
+    {"--hash-password", false, [](TCommandLine& o, const std::string&) { o.HashPassword = true; }},
     {"--help", false, [](TCommandLine& o, const std::string&) { o.Help = true; }},
     {"-h", false, [](TCommandLine& o, const std::string&) { o.Help = true; }},
 };
@@ -77,6 +78,7 @@ bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, 
 
 std::string UsageText() {
   return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
+         "       pelmo-messenger --hash-password\n"
          "\n"
          "Loads the plugin module (by default " + platform::PluginFileName(ModuleBaseName) +
          " beside this program, or in\n"
@@ -88,6 +90,9 @@ std::string UsageText() {
          "  --data-dir DIR   the directory of the settings file (default\n"
          "                   $XDG_CONFIG_HOME/pelmotoc/ or ~/.config/pelmotoc/; made when missing)\n"
          "  --no-notify      show alerts on the output only, not as desktop notifications\n"
+         "  --hash-password  read a password from standard input (not echoed on a\n"
+         "                   terminal) and print the ClientPassword line for the\n"
+         "                   settings file, which then asks IRC clients for it (PASS)\n"
          "  --help           this text\n"
          "\n"
          "With standard input on a terminal or a pipe, type help for the console's commands.\n"

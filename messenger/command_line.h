@@ -10,6 +10,7 @@ struct TCommandLine {
   std::string DataDirectory;  // empty: the per-user default
   bool Notifications = true;
   bool Help = false;
+  bool HashPassword = false;  // print the ClientPassword setting for a password read from standard input
 };
 
 // False with error for an unknown option or a missing value.

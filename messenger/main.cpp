@@ -3,6 +3,7 @@
 // Ctrl+C, Ctrl+Break or the console's close) or the console's quit, then sends
 // "stop" and "unload" and unloads the plugin.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "messenger/command_line.h"
 #include "messenger/console.h"
 #include "messenger/data_directory.h"
+#include "messenger/hash_password.h"
 #include "messenger/host.h"
 #include "messenger/page_lookup.h"
 #include "platform/console.h"
@@ -26,6 +28,25 @@ constexpr int ExitFailure = 1;
 void PrintLine(const std::string& line) { platform::WriteStandardOutput(line + "\n"); }
 
 void PrintError(const std::string& text) { platform::WriteStandardError(std::string(ProgramName) + ": " + text + "\n"); }
+
+int HashPassword() {
+  if (platform::StandardInputKind() == platform::TInputKind::Terminal) std::fputs("Password: ", stderr);
+  std::string password;
+  if (!platform::ReadSecretLine(password)) {
+    PrintError("no password on standard input");
+    return ExitFailure;
+  }
+  std::string setting;
+  std::string error;
+  const bool hashed = messenger::HashPasswordSetting(password, setting, error);
+  std::fill(password.begin(), password.end(), '\0');
+  if (!hashed) {
+    PrintError(error);
+    return ExitFailure;
+  }
+  PrintLine(setting);
+  return 0;
+}
 
 }  // namespace
 
@@ -45,6 +66,7 @@ int main(int argc, char** argv) {
     std::fputs(messenger::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options.HashPassword) return HashPassword();
   const std::string pluginPath = options.PluginPath.empty() ? messenger::DefaultPluginPath() : options.PluginPath;
   if (pluginPath.empty()) {
     PrintError("cannot find the plugin beside the program; name it with --plugin");

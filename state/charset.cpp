@@ -86,6 +86,11 @@ std::optional<char> Windows1252Byte(char32_t character) {
   return std::nullopt;
 }
 
+std::size_t Utf8Length(char byte) {
+  const char32_t c = Windows1252Character(byte);
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
 void AppendUtf8(std::string& text, char32_t c) {
   if (c > MaxCharacter || (c >= FirstSurrogate && c <= LastSurrogate)) return;
   if (c < 0x80) {

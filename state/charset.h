@@ -6,6 +6,7 @@
 // 0x9D) stand for the control characters of the same numbers, as browsers and
 // Windows read them, so that every byte survives the way there and back.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ std::optional<TCharset> ParseCharset(std::string_view value);
 char32_t Windows1252Character(char byte);
 // The Windows-1252 byte of a character; nullopt for a character outside it.
 std::optional<char> Windows1252Byte(char32_t character);
+// The bytes a Windows-1252 byte takes in UTF-8 (1 to 3).
+std::size_t Utf8Length(char byte);
 // A character up to U+10FFFF, surrogates excepted, in UTF-8.
 void AppendUtf8(std::string& text, char32_t character);
 

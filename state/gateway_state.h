@@ -4,20 +4,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
-namespace state {
+#include "state/buddy_table.h"
+#include "state/hash_slots.h"
 
-struct buddy_rec {
-  std::string BuddyName;     // as the server sent it; the key of FindBuddy
-  std::string OnlineFlag;    // never filled
-  std::string WarningLevel;
-  std::string SignonTime;    // "0" means offline
-  std::string IdleTime;      // minutes
-  std::string UserClass;
-  bool AwayFlag = false;     // the channel was last told this buddy is away
-};
+namespace state {
 
 // The TOC protocol's password roasting string.
 inline constexpr char RoastingString[] = "Tic/Toc";
@@ -28,15 +21,21 @@ inline constexpr char RoastingString[] = "Tic/Toc";
 // below, which keep the index right; their other fields may be written freely.
 class TBuddyList {
  public:
-  // Its length is always BuddyLast + 1.
-  std::vector<buddy_rec> BuddyTable;
+  // Its size is always BuddyLast + 1.
+  TBuddyTable BuddyTable;
   std::int32_t BuddyLast = -1;
 
   // Index of the first entry that is the same user as name (SameScreenName:
   // blanks and ASCII case aside), or -1.
   std::int32_t FindBuddy(const std::string& name) const;
+  // The indexes of every entry that is the same user as name, in the table's order.
+  std::vector<std::int32_t> FindBuddies(const std::string& name) const;
   // Removes the entry at index; the later ones move down. An index outside 0..BuddyLast does nothing.
   void DeleteBuddy(std::int32_t index);
+  // Removes the entries at indexes (in any order, repeats and indexes outside
+  // the table ignored); the others keep their order. The cost follows the
+  // entries removed, not the table's size.
+  void DeleteBuddies(std::vector<std::int32_t> indexes);
   // Empties the table as repeated DeleteBuddy(0) would, in linear time.
   void DeleteAllBuddies();
   // Appends an entry (OnlineFlag empty) and returns its index, the new BuddyLast.
@@ -47,18 +46,17 @@ class TBuddyList {
   void SetBuddyName(std::int32_t index, const std::string& name);
 
  private:
-  // The entries that really exist, even should BuddyLast and the array ever disagree.
-  std::int32_t LastIndex() const;
-  void RebuildIndex();
+  void IndexEntry(std::uint32_t id);
+  void UnindexEntry(std::uint32_t id);
 
-  // The normal name of each entry, in the table's order, and the first index of each normal name.
-  std::vector<std::string> Keys;
-  std::unordered_map<std::string, std::int32_t> FirstIndex;
+  // The entries' ids under the hash of their normal names; the names
+  // themselves are the table's.
+  THashSlots NameIndex;
 };
 
 // A buddy is online exactly when its sign-on time is not the text "0".
 bool IsOnline(const buddy_rec& buddy);
 // A user class means away when it has three characters and the third is not a blank.
-bool IsAwayClass(const std::string& userClass);
+bool IsAwayClass(std::string_view userClass);
 
 }  // namespace state

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "state/charset.h"
+
 namespace state {
 
 namespace {
@@ -29,28 +31,41 @@ bool NickCanHold(char c) {
 }  // namespace
 
 std::string IrcNickFromScreenName(std::string_view screenName) {
-  std::string nick;
-  nick.reserve(screenName.size());
+  // Written in place: thousands of nicks at a sign-on, a push_back per character costs more than the rest.
+  std::string nick(screenName.size(), Replacement);
+  std::size_t length = 0;
   for (const char c : screenName) {
     if (c == ' ') continue;
-    nick.push_back(NickCanHold(c) ? c : Replacement);
+    nick[length++] = NickCanHold(c) ? c : Replacement;
   }
+  nick.resize(length);
   // A leading "-" reads as an option to the client's own commands (/msg, /whois).
   if (!nick.empty() && nick.front() == '-') nick.front() = Replacement;
   if (nick.empty()) nick.push_back(Replacement);
   return nick;
 }
 
+std::string CutNick(std::string_view nick, std::size_t width) {
+  std::size_t used = 0;
+  std::size_t end = 0;
+  for (; end < nick.size(); ++end) {
+    const std::size_t bytes = Utf8Length(nick[end]);
+    if (used + bytes > width) break;
+    used += bytes;
+  }
+  return std::string(nick.substr(0, end));
+}
+
 std::string IrcNickKey(std::string_view nick) {
-  std::string key;
-  key.reserve(nick.size());
-  for (const char c : nick) {
+  std::string key(nick);
+  for (char& c : key) {
     switch (c) {
-      case '[': key.push_back('{'); break;
-      case ']': key.push_back('}'); break;
-      case '\\': key.push_back('|'); break;
-      case '~': key.push_back('^'); break;
-      default: key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+      case '[': c = '{'; break;
+      case ']': c = '}'; break;
+      case '\\': c = '|'; break;
+      case '~': c = '^'; break;
+      default:
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
   return key;

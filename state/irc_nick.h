@@ -3,6 +3,7 @@
 // blanks and bytes that no IRC nick can (the server sends whatever it has),
 // and both end up in the prefix of a line: ":" + nick + "-AIM!" + nick + "@host".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace state {
 // with nothing left gives "_".
 // Names that are one user (SameScreenName) give nicks with one IrcNickKey.
 std::string IrcNickFromScreenName(std::string_view screenName);
+
+// nick (Windows-1252) cut to its first characters that take at most width
+// bytes in UTF-8, so that it fits the client's NICKLEN in either charset.
+std::string CutNick(std::string_view nick, std::size_t width);
 
 // The form in which IRC compares nicks: A-Z lowered, and [ ] \ ~ taken as
 // { } | ^ (the RFC 1459 case mapping, which a client assumes unless told).

@@ -2,14 +2,31 @@
 
 namespace state {
 
+namespace {
+
+char Lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 std::string NormalizeScreenName(std::string_view name) {
-  std::string normal;
-  normal.reserve(name.size());
+  // Written in place: a push_back per character cost more than the rest of a buddy's update.
+  std::string normal(name.size(), '\0');
+  std::size_t length = 0;
+  for (const char c : name) {
+    if (c != ' ') normal[length++] = Lowered(c);
+  }
+  normal.resize(length);
+  return normal;
+}
+
+bool IsNormalFormOf(std::string_view normal, std::string_view name) {
+  std::size_t at = 0;
   for (const char c : name) {
     if (c == ' ') continue;
-    normal.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (at == normal.size() || normal[at] != Lowered(c)) return false;
+    ++at;
   }
-  return normal;
+  return at == normal.size();
 }
 
 bool SameScreenName(std::string_view a, std::string_view b) {

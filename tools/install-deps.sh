@@ -5,9 +5,10 @@ set -euo pipefail
 # irssi and WeeChat (driven in tmux) and python3-irc are the client tests' real IRC clients;
 # clang and its runtimes build the fuzz targets (tools/run-fuzz.sh); strace
 # counts system calls for the benchmarks; MinGW-w64, Wine, Xvfb and
-# ImageMagick build the Windows configuration and run its tests.
+# ImageMagick build the Windows configuration and run its tests. OpenSSL's
+# libcrypto hashes the client password on Linux, natively and in the -m32 build.
 packages=(cmake ninja-build g++ g++-multilib googletest irssi weechat-headless tmux python3-irc clang libclang-rt-dev strace
-          g++-mingw-w64-i686-posix wine wine32:i386 xvfb x11-apps imagemagick)
+          g++-mingw-w64-i686-posix wine wine32:i386 xvfb x11-apps imagemagick libssl-dev libssl-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,9 @@
 // What a message costs the system beyond time: system calls, memory kept for
 // playback, and CPU while nothing happens.
 
+#include <algorithm>
+#include <cstdio>
+
 #include "measurements.h"
 #include "server_rate.h"
 
@@ -10,6 +13,10 @@ namespace {
 
 constexpr std::size_t SyscallBurst = 10000;
 constexpr std::size_t StoredLines = 20000;
+// Half the playback buffer's bound of lines: a burst leaves up to a megabyte of
+// its reads' buffers to the next return of free memory, which the figure
+// should hold as little of as it can.
+constexpr std::size_t SizedLines = 50000;
 constexpr int IdleMs = 2000;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -65,43 +72,119 @@ std::vector<TRow> SyscallRows(const TSettings& settings) {
                      lineCounter)};
 }
 
+namespace {
+
+struct TStoredCost {
+  double Line = 0;        // bytes of a line as the replay sends it
+  double PerLine = 0;     // resident growth while stored, per line
+  double PeakPerLine = 0;
+  double LeftPerLine = 0;  // still held after the replay
+};
+
+// With no client connected, StoredLines IMs of text (a number appended when
+// numbered) are stored; the next registration replays them.
+// With warmUp, as many lines are stored first, unmeasured: what the first
+// lines cost once (the first block, the buffers of a burst) stays out of the
+// figure, which is then what one more stored line costs.
+TStoredCost StoreAndReplay(TGatewaySession& gateway, const std::string& text, bool numbered, bool warmUp,
+                           std::size_t lines) {
+  gateway.CloseIrc();
+  SleepMs(100);
+  const auto storeBurst = [&] {
+    std::string ims;
+    for (std::size_t i = 0; i < lines; ++i)
+      ims += gateway.TocFrame("IM_IN:bob:F:" + text + (numbered ? std::to_string(i) : std::string()));
+    ims += gateway.TocFrame(TGatewaySession::MarkerMessage());
+    RunBurst(gateway, gateway.Toc().Fd(), ims, " PRIVMSG ", 0, true);
+    // The marker's answer goes out while its frame is handled, before the read
+    // loop ends and gives back what the burst's reads left.
+    SleepMs(100);
+  };
+  if (warmUp) storeBurst();
+  const long before = ResidentBytes(gateway.Pid());
+  storeBurst();
+  const long stored = ResidentBytes(gateway.Pid());
+  std::size_t lineBytes = 0;
+  gateway.ConnectIrc(" PRIVMSG bench :" + text.substr(0, 16), &lineBytes);
+  if (warmUp) lineBytes /= 2;
+  SleepMs(100);
+  const long after = ResidentBytes(gateway.Pid());
+  const long peak = PeakResidentBytes(gateway.Pid());
+  TStoredCost cost;
+  const auto count = static_cast<double>(lines);
+  cost.Line = static_cast<double>(lineBytes) / count;
+  cost.PerLine = static_cast<double>(stored - before) / count;
+  cost.PeakPerLine = static_cast<double>(peak - before) / count;
+  cost.LeftPerLine = static_cast<double>(after - before) / count;
+  return cost;
+}
+
+// The playback store alone, in process (gateway_bench), one length a run.
+TRow StoreAloneRow(const TSettings& settings) {
+  TRow row;
+  row.What = "memory per line of the playback store alone, lines of 20 to 255 bytes (in process, 50,000 lines each)";
+  double worst = 0;
+  for (const int length : {20, 32, 48, 64, 96, 128, 160, 192, 224, 255}) {
+    const std::string command = settings.BinDir + "/gateway_bench playback-store " + std::to_string(length);
+    FILE* output = popen(command.c_str(), "r");
+    double ratio = -1;
+    int measured = 0;
+    if (output != nullptr) {
+      if (std::fscanf(output, "store %d %lf", &measured, &ratio) != 2) ratio = -1;
+      pclose(output);
+    }
+    if (ratio < 0 || measured != length)
+      throw EWireError{"gateway_bench gave no figure for lines of " + std::to_string(length) + " bytes"};
+    worst = std::max(worst, ratio);
+    row.Measured += (row.Measured.empty() ? "" : ", ") + std::to_string(length) + " B: " + Times(ratio);
+  }
+  row.Anchor = "the line";
+  row.Ratio = Times(worst) + " (the most)";
+  row.Target = "at most 1.5x the line";
+  row.Met = worst <= 1.5 ? "yes" : "no";
+  return row;
+}
+
+}  // namespace
+
 std::vector<TRow> MemoryRows(const TSettings& settings) {
   TGatewaySession gateway(settings.BinDir, settings.WorkDir);
   gateway.ConnectIrc();
   gateway.SignOn();
-  gateway.CloseIrc();
-  SleepMs(100);
-  const long before = ResidentBytes(gateway.Pid());
-  std::string ims;
   // About a hundred bytes a line once stamped, as a typical message gives.
-  for (std::size_t i = 0; i < StoredLines; ++i)
-    ims += gateway.TocFrame("IM_IN:bob:F:a message of the usual length, kept while away, number " + std::to_string(i));
-  ims += gateway.TocFrame(TGatewaySession::MarkerMessage());
-  RunBurst(gateway, gateway.Toc().Fd(), ims, " PRIVMSG ", 0, true);
-  const long stored = ResidentBytes(gateway.Pid());
-  std::size_t lineBytes = 0;
-  gateway.ConnectIrc(" PRIVMSG bench :a message of the usual length", &lineBytes);
-  SleepMs(100);
-  const long after = ResidentBytes(gateway.Pid());
-  const long peak = PeakResidentBytes(gateway.Pid());
-
-  const double line = static_cast<double>(lineBytes) / StoredLines;
-  const double perLine = static_cast<double>(stored - before) / StoredLines;
-  const double peakPerLine = static_cast<double>(peak - before) / StoredLines;
-  const double leftPerLine = static_cast<double>(after - before) / StoredLines;
+  const std::string usual = "a message of the usual length, kept while away, number ";
+  const TStoredCost cost = StoreAndReplay(gateway, usual, true, false, StoredLines);
   TRow storedRow{"memory per stored playback line (20,000 lines, resident size)",
-                 Fixed(perLine, 0) + " B per line",
-                 "the line: " + Fixed(line, 0) + " B",
-                 Times(perLine / line),
+                 Fixed(cost.PerLine, 0) + " B per line",
+                 "the line: " + Fixed(cost.Line, 0) + " B",
+                 Times(cost.PerLine / cost.Line),
                  "at most 1.5x the line",
-                 perLine <= 1.5 * line ? "yes" : "no"};
+                 cost.PerLine <= 1.5 * cost.Line ? "yes" : "no"};
   TRow replayRow{"memory still held after the replay (peak during it in brackets)",
-                 Fixed(leftPerLine, 0) + " B per line (" + Fixed(peakPerLine, 0) + " B)",
-                 "the line: " + Fixed(line, 0) + " B",
-                 Times(leftPerLine / line),
+                 Fixed(cost.LeftPerLine, 0) + " B per line (" + Fixed(cost.PeakPerLine, 0) + " B)",
+                 "the line: " + Fixed(cost.Line, 0) + " B",
+                 Times(cost.LeftPerLine / cost.Line),
                  "the replay's queue freed: under 0.5x the line",
-                 leftPerLine < 0.5 * line ? "yes" : "no"};
-  return {storedRow, replayRow};
+                 cost.LeftPerLine < 0.5 * cost.Line ? "yes" : "no"};
+
+  // Lines from the shortest an IM gives (a text of one letter) to 255 bytes.
+  const double overhead = cost.Line - static_cast<double>(usual.size()) - 4.5;  // the numbers' mean length
+  TRow lengthRow;
+  lengthRow.What = "memory per stored playback line by its length (50,000 IM lines each, after 50,000 alike; resident size)";
+  double worst = 0;
+  for (const double target : {0.0, 96.0, 128.0, 160.0, 192.0, 224.0, 255.0}) {
+    const auto letters = static_cast<std::size_t>(std::max(1.0, target - overhead));
+    const TStoredCost sized = StoreAndReplay(gateway, std::string(letters, 'm'), false, true, SizedLines);
+    const double ratio = sized.PerLine / sized.Line;
+    worst = std::max(worst, ratio);
+    lengthRow.Measured +=
+        (lengthRow.Measured.empty() ? "" : ", ") + Fixed(sized.Line, 0) + " B: " + Fixed(sized.PerLine, 0) + " B";
+  }
+  lengthRow.Anchor = "the line";
+  lengthRow.Ratio = Times(worst) + " (the most)";
+  lengthRow.Target = "at most 1.5x the line";
+  lengthRow.Met = worst <= 1.5 ? "yes" : "no";
+  return {storedRow, replayRow, lengthRow, StoreAloneRow(settings)};
 }
 
 std::vector<TRow> IdleRows(const TSettings& settings) {

@@ -2,12 +2,20 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
 namespace bench {
 
 namespace {
 
 constexpr char Buddy[] = "bob";
 constexpr int AnswerMs = 20000;
+// How long the host may take from its start to its listener, and how often
+// it is started again when its port was taken meanwhile.
+constexpr int ListenWaitMs = 10000;
+constexpr int StartAttempts = 3;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -19,12 +27,54 @@ TGatewaySession::TGatewaySession(const std::string& binDir, const std::string& w
   const std::string mkdir = "mkdir -p " + FDirectory;
   if (std::system(mkdir.c_str()) != 0) throw EWireError{"cannot make " + FDirectory};
   FTocListener = ListenLoopback(FTocPort);
+  Start();
+}
+
+void TGatewaySession::Start() {
   FIrcPort = FreeLoopbackPort();
   WriteFile(FDirectory + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(FTocPort) +
                                               "\nEdit3=" + std::to_string(FIrcPort) +
                                               "\nCheckbox1=1\nCheckbox2=0\n");
+  // A log of an earlier start must not speak for this one.
+  std::remove((FDirectory + "/messenger.log").c_str());
   FMessenger = TChild({FBinDir + "/pelmo-messenger", "--data-dir", FDirectory + "/", "--no-notify"},
                       FDirectory + "/messenger.log");
+}
+
+std::string TGatewaySession::WhyNotListening() const {
+  // The last few lines say what the host and the plugin last did.
+  std::vector<std::string> lines;
+  std::istringstream log(ReadFile(FDirectory + "/messenger.log"));
+  for (std::string line; std::getline(log, line);)
+    if (!line.empty()) lines.push_back(line);
+  std::string tail;
+  for (std::size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i)
+    tail += (tail.empty() ? "" : " / ") + lines[i];
+  return "pelmo-messenger " + FMessenger.State() + "; its log (" + FDirectory + "/messenger.log) ends: " +
+         (tail.empty() ? std::string("(empty)") : tail);
+}
+
+bool TGatewaySession::PortTaken() const {
+  return ReadFile(FDirectory + "/messenger.log").find("address already in use") != std::string::npos;
+}
+
+int TGatewaySession::ConnectToGateway() {
+  // A port that was free when chosen may be taken before the host binds it:
+  // then it starts again on another. Anything else is told as it is.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      // Waiting ends as soon as the host has ended or has said its port is taken.
+      return ConnectLoopback(FIrcPort, ListenWaitMs, [this] { return FMessenger.Running() && !PortTaken(); });
+    } catch (const EWireError& error) {
+      const std::string why = WhyNotListening();
+      if (attempt < StartAttempts && FMessenger.Running() && PortTaken()) {
+        FMessenger.Stop();
+        Start();
+        continue;
+      }
+      throw EWireError{error.Text + ": " + why};
+    }
+  }
 }
 
 TGatewaySession::~TGatewaySession() {
@@ -37,7 +87,7 @@ TGatewaySession::~TGatewaySession() {
 }
 
 void TGatewaySession::ConnectIrc(const std::string& part, std::size_t* bytes) {
-  FIrc.Reset(ConnectLoopback(FIrcPort, 10000));
+  FIrc.Reset(ConnectToGateway());
   SendIrc("NICK bench\r\nUSER bench 0 * :bench\r\n");
   SyncIrc(part, bytes);
 }

@@ -48,6 +48,15 @@ class TGatewaySession {
   static bool IsMarkerAnswer(const std::string& frame);
 
  private:
+  // Starts the host on a free IRC port.
+  void Start();
+  // The IRC connection to the host's listener, once it listens.
+  int ConnectToGateway();
+  // Whether the host's log says its IRC port was taken.
+  bool PortTaken() const;
+  // Why the listener is not there: the host's state and the end of its log.
+  std::string WhyNotListening() const;
+
   std::string FBinDir;
   std::string FDirectory;
   std::int32_t FIrcPort = 0;

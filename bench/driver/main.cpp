@@ -17,6 +17,7 @@
 #include <limits.h>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "measurements.h"
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
     } catch (const bench::EWireError& error) {
       ++failures;
       rows.push_back(bench::TRow{name, "failed: " + error.Text, "-", "-", "-", "-"});
+      std::cerr << name << " failed: " << error.Text << std::endl;
+    } catch (const std::exception& error) {
+      ++failures;
+      rows.push_back(bench::TRow{name, std::string("failed: ") + error.what(), "-", "-", "-", "-"});
+      std::cerr << name << " failed: " << error.what() << std::endl;
     }
   }
   PrintTable(rows);

@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -117,8 +119,24 @@ TChild::TChild(const std::vector<std::string>& argv, const std::string& logPath)
   FPid = fork();
   if (FPid != 0) return;
   PinTo(cpu);
-  const int in = open("/dev/null", O_RDONLY);
+  // Whatever the driver inherited stays behind: ignored or blocked signals
+  // (nohup ignores SIGHUP, a script's background job SIGINT and SIGQUIT) and
+  // the terminal, whose job control could stop a child that touches it.
+  setsid();
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGTTIN, SIGTTOU, SIGCHLD})
+    std::signal(signal, SIG_DFL);
   const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = open("/dev/null", O_RDONLY);
+  if (out < 0 || in < 0) {
+    const char* why = out < 0 ? "pelmo-bench: cannot open the child's log\n" : "pelmo-bench: cannot open /dev/null\n";
+    if (out >= 0) {
+      [[maybe_unused]] const ssize_t told = write(out, why, std::strlen(why));
+    }
+    _exit(126);
+  }
   dup2(in, 0);
   dup2(out, 1);
   dup2(out, 2);
@@ -129,24 +147,48 @@ TChild::TChild(const std::vector<std::string>& argv, const std::string& logPath)
   _exit(127);
 }
 
-TChild::TChild(TChild&& other) noexcept : FPid(std::exchange(other.FPid, -1)) {}
+TChild::TChild(TChild&& other) noexcept
+    : FPid(std::exchange(other.FPid, -1)), FStatus(std::exchange(other.FStatus, -1)) {}
 
 TChild& TChild::operator=(TChild&& other) noexcept {
   if (this != &other) {
     Stop();
     FPid = std::exchange(other.FPid, -1);
+    FStatus = std::exchange(other.FStatus, -1);
   }
   return *this;
 }
 
 bool TChild::Running() const {
-  if (FPid <= 0) return false;
+  if (FPid <= 0 || FStatus >= 0) return false;
   int status = 0;
-  return waitpid(FPid, &status, WNOHANG) == 0;
+  const pid_t done = waitpid(FPid, &status, WNOHANG);
+  if (done == FPid) FStatus = status;
+  return done == 0;
+}
+
+std::string TChild::State() const {
+  if (FPid <= 0) return "not started";
+  if (Running()) {
+    // The third field of /proc/PID/stat: R, S, D, T (stopped), t (traced), Z.
+    const std::string stat = ReadFile("/proc/" + std::to_string(FPid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+    if (state == 'T' || state == 't') return "stopped (state " + std::string(1, state) + ")";
+    return "running (state " + std::string(1, state) + ")";
+  }
+  if (FStatus < 0) return "gone, its status unknown";
+  if (WIFEXITED(FStatus)) return "ended with status " + std::to_string(WEXITSTATUS(FStatus));
+  if (WIFSIGNALED(FStatus)) return "killed by signal " + std::to_string(WTERMSIG(FStatus));
+  return "ended";
 }
 
 void TChild::Stop() {
   if (FPid <= 0) return;
+  if (FStatus >= 0) {
+    FPid = -1;
+    return;
+  }
   kill(FPid, SIGTERM);
   if (!WaitEnd(FPid, 1000)) {
     kill(FPid, SIGKILL);

@@ -13,7 +13,10 @@ class TChild {
  public:
   TChild() = default;
   // Starts argv[0] with standard input from /dev/null and both outputs into
-  // logPath, on the CPU that ServerCpu() names when there is one.
+  // logPath, on the CPU that ServerCpu() names when there is one. The child
+  // runs in a session of its own, with the default signal handling and no
+  // signal blocked, whatever the driver was started from (a terminal, nohup,
+  // a script in the background): no terminal can stop it, no hang-up end it.
   TChild(const std::vector<std::string>& argv, const std::string& logPath);
   ~TChild() { Stop(); }
   TChild(const TChild&) = delete;
@@ -23,6 +26,9 @@ class TChild {
 
   pid_t Pid() const { return FPid; }
   bool Running() const;
+  // What became of it, for a failure's message: "running", "stopped by
+  // signal N", "ended with status N", "killed by signal N".
+  std::string State() const;
   // SIGTERM, then SIGKILL if it has not ended within a second.
   void Stop();
   // SIGINT, then waits for the end (for a tool that reports when interrupted).
@@ -30,6 +36,7 @@ class TChild {
 
  private:
   pid_t FPid = -1;
+  mutable int FStatus = -1;  // its wait status once it has been reaped
 };
 
 // CPU time (user and system) that the process has used, in microseconds.

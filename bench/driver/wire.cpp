@@ -72,7 +72,7 @@ int AcceptWithin(int listener, int timeoutMs) {
   return fd;
 }
 
-int ConnectLoopback(std::int32_t port, int timeoutMs) {
+int ConnectLoopback(std::int32_t port, int timeoutMs, const std::function<bool()>& alive) {
   const double deadline = NowUs() + timeoutMs * 1000.0;
   for (;;) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -83,7 +83,8 @@ int ConnectLoopback(std::int32_t port, int timeoutMs) {
       return fd;
     }
     close(fd);
-    if (NowUs() > deadline) throw EWireError{"nothing listens on port " + std::to_string(port)};
+    if (NowUs() > deadline || (alive && !alive()))
+      throw EWireError{"nothing listens on port " + std::to_string(port)};
     usleep(10000);
   }
 }

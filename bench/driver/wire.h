@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -19,7 +20,9 @@ double NowUs();  // monotonic clock, microseconds
 
 int ListenLoopback(std::int32_t& port);  // on a free port
 int AcceptWithin(int listener, int timeoutMs);
-int ConnectLoopback(std::int32_t port, int timeoutMs);  // retries until the port listens
+// Retries until the port listens; gives up early once alive() says the
+// program that should listen there is gone.
+int ConnectLoopback(std::int32_t port, int timeoutMs, const std::function<bool()>& alive = nullptr);
 std::int32_t FreeLoopbackPort();
 void SendAll(int fd, const std::string& bytes);
 void CloseFd(int& fd);

@@ -21,9 +21,11 @@ bool TWriteQueue::Refuses(std::size_t bytes) const {
 
 void TWriteQueue::Append(const std::string& bytes) {
   FWritten += bytes.size();
-  // The sent front goes first when the queue would grow, so that the
-  // queue's memory follows the unsent bytes.
-  if (FStart > 0 && FBytes.size() + bytes.size() > FBytes.capacity()) {
+  // The sent front goes first when the queue would grow and it is at least
+  // half the queue, so that the queue's memory follows the unsent bytes.
+  // Cut off when smaller, it would move nearly the whole queue at every
+  // write while a slow reader keeps the queue full: megabytes a write.
+  if (FStart > 0 && FStart >= FBytes.size() / 2 && FBytes.size() + bytes.size() > FBytes.capacity()) {
     FBytes.erase(0, FStart);
     FBase += FStart;
     FStart = 0;

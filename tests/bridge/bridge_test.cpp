@@ -200,6 +200,29 @@ TEST_F(BridgeTest, RemovedBuddiesLeaveTheTableAndOnlyThoseOnlineTheChannel) {
   EXPECT_EQ(Take(), TLog{"join bob"});
 }
 
+// Found through the table's index: every entry of a user goes, each part
+// once and in the table's order, whatever spelling the command or the table
+// has, and a name given twice or not in the table changes nothing more.
+TEST_F(BridgeTest, RemovingFindsEveryEntryOfEachUserInAnySpellingAndKeepsTheRestInOrder) {
+  Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("carol");
+  Bridge.OnBuddyUpdate(Update("dave", "T", "1700000000", " O"));
+  Bridge.OnServerBuddy("B O B");  // the server may list a user twice
+  Bridge.OnBuddyUpdate(Update("Eve", "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update("frank", "T", "1700000000", " O"));
+  Take();
+  EXPECT_EQ(Bridge.OnRemoveBuddies("eve nobody bob Bob carol"), "EVE NOBODY BOB BOB CAROL");
+  EXPECT_EQ(Take(), (TLog{"toc remove eve,nobody,bob,Bob,carol", "part Eve", "part bob"}));
+  ASSERT_EQ(Bridge.Buddies.BuddyLast, 1);
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[0].BuddyName, "dave");
+  EXPECT_EQ(Bridge.Buddies.BuddyTable[1].BuddyName, "frank");
+  for (const char* gone : {"bob", "BOB", "carol", "eve"}) EXPECT_EQ(Bridge.Buddies.FindBuddy(gone), -1) << gone;
+  EXPECT_EQ(Bridge.Buddies.FindBuddy("F R A N K"), 1);
+  EXPECT_EQ(Bridge.OnRemoveBuddies("nobody"), "NOBODY");
+  EXPECT_EQ(Take(), TLog{"toc remove nobody"});
+  EXPECT_EQ(Bridge.Buddies.BuddyLast, 1);
+}
+
 TEST_F(BridgeTest, SignOffPartsTheOnlineBuddiesAndEmptiesTheTable) {
   Bridge.OnServerBuddy("carol");  // from CONFIG: offline
   Bridge.OnBuddyUpdate(Update("bob", "T", "1700000000", " O"));
@@ -535,6 +558,27 @@ TEST_F(BridgeTest, UsersWhoseNicksIrcWouldTakeForOneStayApart) {
   EXPECT_EQ(Take(), (TLog{"join a_b", "join a_b_2"}));
 }
 
+TEST_F(BridgeTest, LongNamesGiveNicksWithinNicklenThatStayApartAndReachTheirUser) {
+  const std::string first = std::string(1000, 'a');
+  const std::string second = std::string(26, 'a') + "b";  // the same nick once cut
+  Bridge.OnBuddyUpdate(Update(first, "T", "1700000000", " O"));
+  Bridge.OnBuddyUpdate(Update(second, "T", "1700000000", " O"));
+  Bridge.OnImIn(std::string(30, 'a') + "c", "hi", false);
+  // 26 bytes and "-AIM" make the 30 of NICKLEN; the number goes within them.
+  EXPECT_EQ(Take(), (TLog{"join " + std::string(26, 'a'), "join " + std::string(24, 'a') + "_2",
+                          "message " + std::string(24, 'a') + "_3 hi\r\n"}));
+  Bridge.OnMessageToBuddy(std::string(26, 'a'), "1");
+  Bridge.OnMessageToBuddy(std::string(24, 'a') + "_2", "2");
+  EXPECT_EQ(Take(), (TLog{"toc im " + first + " 1", "toc im " + second + " 2"}));
+}
+
+TEST_F(BridgeCharsetTest, ANickIsHeldToNicklenInTheClientsUtf8) {
+  // 20 ASCII letters and six of two bytes each would be 32 bytes: the last one goes.
+  Bridge.ClientCharset = state::TCharset::Utf8;
+  Bridge.OnBuddyUpdate(Update(std::string(20, 'x') + std::string(6, '\xE9'), "T", "1700000000", " O"));
+  EXPECT_EQ(Take(), (TLog{"join " + std::string(20, 'x') + "\xC3\xA9\xC3\xA9\xC3\xA9"}));
+}
+
 TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   Bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
   Bridge.OnImIn("a:b", "first", false);
@@ -651,6 +695,25 @@ TEST_F(BridgeTest, InvitationsAreAcceptedByJoiningAndGivenUpByParting) {
                           "toc chat join quiet room", "toc chat accept 34", "show #pixel_den Pixel Den",
                           "toc chat leave 34", "leave #pixel_den"}));
   EXPECT_FALSE(Bridge.ChatRoom("#pixel_den").has_value());
+}
+
+TEST_F(BridgeTest, LongRoomNamesGiveChannelsWithinChannellenThatStayApart) {
+  Toc.SignedOn = true;
+  const std::string room(2000, 'r');
+  const std::string channel = "#" + std::string(49, 'r');
+  Bridge.OnChatJoined("7", room);
+  Bridge.OnChatJoined("8", room + " two");  // the same channel once cut
+  Bridge.OnChatInvite(room + " three", "9", "bob", "come");
+  Bridge.OnJoinChannel("#" + std::string(50, 'x'));  // one more than a channel holds
+  const TLog log = Take();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], "show " + channel + " " + room);
+  EXPECT_EQ(log[1], "show " + channel.substr(0, 48) + "_8 " + room + " two");
+  EXPECT_EQ(log[2], "invite bob " + channel.substr(0, 48) + "_9");
+  EXPECT_EQ(log[4], "join failed #" + std::string(50, 'x') + " Channel name too long");
+  // The cut channel reaches its room.
+  Bridge.OnMessageToChannel(channel.substr(0, 48) + "_8", "hi");
+  EXPECT_EQ(Take(), (TLog{"toc chat send 8 hi"}));
 }
 
 TEST_F(BridgeTest, RoomsAreBoundedAndARefusedRoomFailsItsJoin) {

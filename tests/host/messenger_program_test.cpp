@@ -21,6 +21,8 @@
 #include "tests/host/temp_directory.h"
 #include "tests/support/free_port.h"
 #include "tests/support/irc_test_client.h"
+#include "platform/password_hash.h"
+#include "state/password_line.h"
 
 namespace {
 
@@ -229,6 +231,27 @@ TEST(MessengerProgram, ExitsWithAnErrorThatNamesWhatFailed) {
     EXPECT_EQ(messenger.WaitForExit(), c.ExitCode);
     EXPECT_NE(messenger.Output.find(c.Says), std::string::npos) << messenger.Output;
   }
+}
+
+TEST(MessengerProgram, HashPasswordPrintsTheSettingForThePasswordOnItsInput) {
+  TMessengerProcess messenger({"--hash-password"});
+  messenger.Send("open sesame");
+  messenger.CloseInput();
+  EXPECT_EQ(messenger.WaitForExit(), 0);
+  const std::string start = "ClientPassword=pbkdf2-sha256$600000$";
+  ASSERT_EQ(messenger.Output.compare(0, start.size(), start), 0) << messenger.Output;
+  ASSERT_EQ(messenger.Output.back(), '\n');
+  const auto line = state::ParsePasswordLine(messenger.Output.substr(15, messenger.Output.size() - 16));
+  ASSERT_TRUE(line.has_value()) << messenger.Output;
+  std::string key;
+  ASSERT_TRUE(platform::DerivePasswordKey("open sesame", line->Salt, line->Iterations, line->Hash.size(), key));
+  EXPECT_EQ(key, line->Hash);
+  EXPECT_EQ(messenger.Output.find("open sesame"), std::string::npos);
+
+  TMessengerProcess empty({"--hash-password"});
+  empty.CloseInput();
+  EXPECT_EQ(empty.WaitForExit(), 1);
+  EXPECT_NE(empty.Output.find("no password on standard input"), std::string::npos);
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
     const std::string token(c.Length - 5, 't');
     // In one write with the line after it, and split so that the line waits unfinished.
     Say({"PING " + token + c.Ending + "PING next"});
+    // The answer is held to a line's 512 bytes; what counts is that it came.
+    const std::string pong = (":PelmoTOC PONG PelmoTOC :" + token).substr(0, 510);
     const std::vector<std::string> expected =
-        c.Handled ? std::vector<std::string>{":PelmoTOC PONG PelmoTOC :" + token, ":PelmoTOC PONG PelmoTOC :next"}
+        c.Handled ? std::vector<std::string>{pong, ":PelmoTOC PONG PelmoTOC :next"}
                   : std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :next"};
     EXPECT_EQ(Client->Lines(), expected) << c.Length;
 
@@ -159,7 +161,7 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   EXPECT_EQ(WithoutStampTimes(support::Irc().Playback().Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = support::Irc().Playback().Line(0);
+  const std::string stored = WithoutTimeTag(support::Irc().Playback().Line(0));
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
   EXPECT_TRUE(support::Irc().Playback().Empty());

@@ -19,11 +19,27 @@ std::string BuddyAction(const std::string& name, const std::string& action) {
 std::string Notice(const std::string& text) { return ":PelmoTOC!PelmoTOC@localhost PRIVMSG #CONTACT_LIST :" + text; }
 std::string Topic(const std::string& text) { return ":PelmoTOC TOPIC #CONTACT_LIST :" + text; }
 
+bool IsTimeTag(const std::string& tag) {
+  static const std::string Form = "@time=dddd-dd-ddTdd:dd:dd.dddZ";
+  if (tag.size() != Form.size()) return false;
+  for (std::size_t i = 0; i < Form.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(tag[i])) != 0;
+    if (Form[i] == 'd' ? !digit : tag[i] != Form[i]) return false;
+  }
+  return true;
+}
+
+std::string WithoutTimeTag(const std::string& entry) {
+  const std::size_t blank = entry.find(' ');
+  if (blank == std::string::npos || !IsTimeTag(entry.substr(0, blank))) return entry;
+  return entry.substr(blank + 1);
+}
+
 std::string WithoutStampTimes(const std::string& line) {
   // By hand, not with std::regex: an optimised sanitizer build of it trips a
   // false maybe-uninitialized warning in the standard library.
   static const std::string Start = " [Recvd:";
-  std::string result = line;
+  std::string result = WithoutTimeTag(line);
   for (std::size_t at = result.find(Start); at != std::string::npos; at = result.find(Start, at + 1)) {
     const std::size_t time = at + Start.size();
     if (result.size() < time + 9 || result[time + 8] != ']') continue;

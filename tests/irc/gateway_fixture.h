@@ -25,8 +25,12 @@ std::string BuddyPrivmsg(const std::string& name, const std::string& text);
 std::string BuddyAction(const std::string& name, const std::string& action);
 std::string Notice(const std::string& text);
 std::string Topic(const std::string& text);
-// The line with the time of every well-formed " [Recvd:HH:MM:SS]" stamp written
-// as "T", so that stored entries compare exactly.
+// Whether tag is "@time=" and a time in ISO 8601 UTC with milliseconds.
+bool IsTimeTag(const std::string& tag);
+// A stored entry without its leading time tag, as a client without server-time gets it.
+std::string WithoutTimeTag(const std::string& entry);
+// The line without its time tag and with the time of every well-formed
+// " [Recvd:HH:MM:SS]" stamp written as "T", so that stored entries compare exactly.
 std::string WithoutStampTimes(const std::string& line);
 
 class GatewayTest : public ::testing::Test {

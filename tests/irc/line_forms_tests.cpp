@@ -127,6 +127,76 @@ TEST_F(LineFormsTest, TheTopicGoesToTheChannelAndTheStatusLabel) {
   EXPECT_TRUE(Gateway->RequestsNamed("systraySetAlert").empty());
 }
 
+class LongLinesTest : public GatewayTest {
+ protected:
+  LongLinesTest() {
+    Options.SystrayAlerts = "0";
+    Options.Charset = "UTF-8";
+  }
+};
+
+TEST_F(LongLinesTest, LongTextsAndNamesReachTheClientInLinesOf512BytesAtMost) {
+  ConnectClient();
+  SignOn();
+  Client->ClearLines();
+  // Words of two-byte characters, and a run with no blank at all.
+  std::string html;
+  std::string text;
+  for (int i = 0; text.size() < 8000; ++i) {
+    html += "caf\xE9" + std::to_string(i) + " ";
+    text += "caf\xC3\xA9" + std::to_string(i) + " ";
+  }
+  html += std::string(1500, '\xE9');
+  for (int i = 0; i < 1500; ++i) text += "\xC3\xA9";
+  const std::string name(1000, 'b');
+  Toc->SendImIn(name, false, html);
+  Toc->SendChatJoin("5", std::string(2000, 'r'));
+  ASSERT_TRUE(Client->WaitForLineContaining(" JOIN #rrr"));
+  ASSERT_TRUE(Client->Sync());
+
+  const std::string prefix = BuddyPrefix(std::string(26, 'b')) + " PRIVMSG " + Nick + " :";
+  std::string received;
+  for (const std::string& line : Client->Lines()) {
+    EXPECT_LE(line.size() + 2, 512u) << line.substr(0, 80);
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    // Cut at a blank, the blank goes; else between whole characters.
+    const std::string piece = line.substr(prefix.size());
+    const bool atBlank = text.compare(received.size(), piece.size() + 1, piece + " ") == 0;
+    received += piece + (atBlank ? " " : "");
+  }
+  EXPECT_EQ(received, text);
+  EXPECT_TRUE(Client->HasLine(":" + std::string(Nick) + "!user@localhost JOIN #" + std::string(49, 'r')));
+}
+
+TEST_F(LongLinesTest, ALongMessageWhileNoClientIsConnectedIsKeptWholeWithItsStamps) {
+  ConnectClient();
+  SignOn();
+  Client->SendLine("QUIT :later");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  ASSERT_TRUE(support::Irc().Playback().Empty());
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) text += "w" + std::to_string(i) + " ";
+  text.pop_back();
+  Toc->SendImIn("bob", false, text);
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() >= 5; }));
+
+  Client = std::make_unique<support::TIrcTestClient>();
+  ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
+  ASSERT_TRUE(Client->Register(Nick));
+  ASSERT_TRUE(Client->WaitForLine(Notice("End of playback.")));
+  const std::string prefix = BuddyPrivmsg("bob", "");
+  std::string received;
+  for (const std::string& line : Client->Lines()) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    EXPECT_LE(line.size() + 2, 255u);
+    const std::string stamped = WithoutStampTimes(line);
+    ASSERT_EQ(stamped.substr(stamped.size() - 10), " [Recvd:T]") << line;
+    received += (received.empty() ? "" : " ") + stamped.substr(prefix.size(), stamped.size() - 10 - prefix.size());
+  }
+  EXPECT_EQ(received, text);
+}
+
 class TrayAlertTest : public GatewayTest {
  protected:
   TrayAlertTest() { Options.SystrayAlerts = "1"; }

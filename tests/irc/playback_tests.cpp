@@ -50,25 +50,36 @@ TEST_F(PlaybackTest, PrivateMessagesAndActionsAreStampedOtherLinesAreNot) {
             }));
 }
 
-TEST_F(PlaybackTest, ALongLineIsCutTo255CharactersAndKeepsItsLineEnd) {
+TEST_F(PlaybackTest, ALongLineGoesInPiecesThatKeepTheirStampWithin255Characters) {
   const std::string text(300, 'x');
   support::Irc().SendBuddyMessage("bob", text);
-  support::Irc().SendBuddyMessage("bob", std::string(255 - 2 - BuddyPrivmsg("bob", "").size() - 17, 'y'));
-  ASSERT_EQ(support::Irc().Playback().Count(), 2u);
-  const std::string& cut = support::Irc().Playback().Line(0);
-  ASSERT_EQ(cut.size(), 255u);
-  EXPECT_EQ(cut.substr(0, 253), (BuddyPrivmsg("bob", text)).substr(0, 253));
-  EXPECT_EQ(cut.substr(253), "\r\n");
-  // A line that fits exactly, stamp and CR LF included, keeps its stamp.
-  EXPECT_EQ(support::Irc().Playback().Line(1).size(), 255u);
-  EXPECT_NE(support::Irc().Playback().Line(1).find(" [Recvd:"), std::string::npos);
+  const std::size_t fits = 255 - 2 - BuddyPrivmsg("bob", "").size() - 17;
+  support::Irc().SendBuddyMessage("bob", std::string(fits, 'y'));
+  support::Irc().SetChannelTopic(std::string(300, 't'));
+  ASSERT_EQ(support::Irc().Playback().Count(), 4u);
+  std::string kept;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string entry = WithoutStampTimes(support::Irc().Playback().Line(i));
+    EXPECT_LE(WithoutTimeTag(support::Irc().Playback().Line(i)).size(), 255u);
+    ASSERT_EQ(entry.substr(entry.size() - 12), " [Recvd:T]\r\n");
+    kept += entry.substr(BuddyPrivmsg("bob", "").size(), entry.size() - 12 - BuddyPrivmsg("bob", "").size());
+  }
+  EXPECT_EQ(kept, text);
+  // A line that fits exactly, stamp and CR LF included, is one entry with its stamp.
+  EXPECT_EQ(WithoutTimeTag(support::Irc().Playback().Line(2)).size(), 255u);
+  EXPECT_NE(support::Irc().Playback().Line(2).find(" [Recvd:"), std::string::npos);
+  // A line that is no text is cut, and keeps its line end.
+  const std::string cut = WithoutTimeTag(support::Irc().Playback().Line(3));
+  EXPECT_EQ(cut, Topic(std::string(300, 't')).substr(0, 236) + "\r\n");
 }
 
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
   support::Irc().AnnounceBuddyPart("bob");
-  const std::vector<std::string> stored = support::Irc().Playback().Lines();
+  std::vector<std::string> stored = support::Irc().Playback().Lines();
   ASSERT_EQ(stored.size(), 3u);
+  // A client that did not ask for server-time gets no time tag.
+  for (std::string& entry : stored) entry = WithoutTimeTag(entry);
 
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
@@ -87,6 +98,31 @@ TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   Say({"PART #CONTACT_LIST"});
   EXPECT_EQ(Client->CountContaining("Welcome back"), 0u);
   EXPECT_EQ(Client->CountContaining("End of playback."), 0u);
+}
+
+TEST_F(PlaybackTest, ABuddyWhoCameOnlineMeanwhileJoinsOnceAndEveryOtherComingAndGoingIsReplayed) {
+  // carol came online while no client was there, dave left and came back, erin came and left.
+  support::Bridge().AppendBuddy("carol", "0", "1700000000", "0", " O");
+  support::Irc().AnnounceBuddyJoin("carol");
+  support::Bridge().AppendBuddy("dave", "0", "1700000000", "0", " O");
+  support::Irc().AnnounceBuddyPart("dave");
+  support::Irc().AnnounceBuddyJoin("dave");
+  support::Irc().AnnounceBuddyJoin("erin");
+  support::Irc().AnnounceBuddyPart("erin");
+
+  ConnectClient("");
+  ASSERT_TRUE(Client->Register(Nick));
+  ASSERT_GE(Client->IndexOf(Notice("End of playback.")), 0);
+  const auto lines = [&](const std::string& nick) {
+    std::vector<std::string> found;
+    for (const std::string& line : Client->Lines()) {
+      if (line == BuddyJoin(nick) || line == BuddyPart(nick)) found.push_back(line);
+    }
+    return found;
+  };
+  EXPECT_EQ(lines("carol"), (std::vector<std::string>{BuddyJoin("carol")}));
+  EXPECT_EQ(lines("dave"), (std::vector<std::string>{BuddyJoin("dave"), BuddyPart("dave"), BuddyJoin("dave")}));
+  EXPECT_EQ(lines("erin"), (std::vector<std::string>{BuddyJoin("erin"), BuddyPart("erin")}));
 }
 
 TEST_F(PlaybackTest, AHundredThousandLinesReachTheClientWholeAndInOrder) {

@@ -172,7 +172,8 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   ASSERT_TRUE(support::Irc().Playback().Empty());
   Toc->SendUpdateBuddy("bob", false, "0", " O");
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().Playback().Empty(); }));
-  EXPECT_EQ(support::Irc().Playback().Lines(), std::vector<std::string>{BuddyPart("bob") + "\r\n"});
+  ASSERT_EQ(support::Irc().Playback().Count(), 1u);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().Playback().Line(0)), BuddyPart("bob") + "\r\n");
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {

@@ -50,11 +50,11 @@ TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndTheSameRegistrati
   ConnectClient("");
   Say({"CAP LS 302", "cap ls", "CAP LIST", "CAP REQ :multi-prefix sasl", "CAP REQ away-notify", "CAP END"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
-                                 ":PelmoTOC CAP * LS :",
-                                 ":PelmoTOC CAP * LS :",
+                                 ":PelmoTOC CAP * LS :away-notify message-tags server-time",
+                                 ":PelmoTOC CAP * LS :away-notify message-tags server-time",
                                  ":PelmoTOC CAP * LIST :",
                                  ":PelmoTOC CAP * NAK :multi-prefix sasl",
-                                 ":PelmoTOC CAP * NAK :away-notify",
+                                 ":PelmoTOC CAP * ACK :away-notify",
                              }));
   Client->ClearLines();
   ASSERT_TRUE(Client->Register("alice"));
@@ -63,13 +63,14 @@ TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndTheSameRegistrati
   // Once the nick is known it stands in place of "*".
   Client->ClearLines();
   Say({"CAP LIST"});
-  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC CAP alice LIST :"});
+  EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC CAP alice LIST :away-notify"});
 }
 
 TEST_F(RegistrationTest, ANegotiationBegunBeforeTheNickHoldsRegistrationUntilCapEnd) {
   ConnectClient("");
   Say({"CAP LS 302", "NICK alice", "USER alice 0 * :Alice", "CAP REQ :sasl"});
-  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC CAP * LS :", ":PelmoTOC CAP * NAK :sasl"}));
+  EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC CAP * LS :away-notify message-tags server-time",
+                                                        ":PelmoTOC CAP * NAK :sasl"}));
   EXPECT_EQ(support::Irc().Nick(), "");
   Client->ClearLines();
   Say({"CAP END"});
@@ -80,7 +81,7 @@ TEST_F(RegistrationTest, ANegotiationBegunBeforeTheNickHoldsRegistrationUntilCap
 TEST_F(RegistrationTest, CapAfterNickIsAnsweredButBringsNo001) {
   ConnectClient();
   Say({"CAP LS", "PART #CONTACT_LIST"});
-  EXPECT_EQ(Client->Lines().front(), ":PelmoTOC CAP alice LS :");
+  EXPECT_EQ(Client->Lines().front(), ":PelmoTOC CAP alice LS :away-notify message-tags server-time");
   EXPECT_EQ(Client->CountContaining(" 001 "), 0u);
 }
 

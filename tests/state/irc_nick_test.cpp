@@ -37,6 +37,23 @@ TEST(IrcNick, FromAScreenNameKeepsWhatANickHoldsAndNothingThatEndsAPrefix) {
   }
 }
 
+TEST(IrcNick, CutCountsTheBytesEachCharacterTakesInUtf8) {
+  const struct {
+    std::string Nick;
+    std::size_t Width;
+    std::string Cut;
+  } cases[] = {
+      {"abcdef", 6, "abcdef"},
+      {"abcdef", 5, "abcde"},
+      {"abcdef", 0, ""},
+      {"caf\xE9s", 5, "caf\xE9"},    // é is two bytes in UTF-8
+      {"caf\xE9s", 4, "caf"},         // and is not cut in half
+      {"a\x80" "b", 3, "a"},          // the euro sign takes three
+      {"a\x80" "b", 4, "a\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CutNick(c.Nick, c.Width), c.Cut) << c.Nick << " " << c.Width;
+}
+
 TEST(IrcNick, KeyFoldsCaseAndTheBracketsAsIrcDoes) {
   EXPECT_EQ(IrcNickKey("JohnDoe"), "johndoe");
   EXPECT_EQ(IrcNickKey("a[b]c\\d~"), "a{b}c|d^");

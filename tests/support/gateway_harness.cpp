@@ -122,6 +122,7 @@ void TGatewayHarness::WriteOptionsFile() {
       {"Edit3", &localPort},             {"Checkbox1", &FOptions.ProxyEnabled},
       {"Checkbox2", &FOptions.SystrayAlerts}, {"Charset", &FOptions.Charset},
       {"Profile", &FOptions.Profile},    {"IdleMinutes", &FOptions.IdleMinutes},
+      {"ClientPassword", &FOptions.ClientPassword},
   };
   for (const auto& [key, value] : keys) {
     if (value->has_value()) file << key << '=' << **value << "\r\n";

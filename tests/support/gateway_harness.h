@@ -47,6 +47,7 @@ struct TGatewayOptions {
   std::optional<std::string> Charset;        // Charset
   std::optional<std::string> Profile;        // Profile
   std::optional<std::string> IdleMinutes;    // IdleMinutes
+  std::optional<std::string> ClientPassword; // ClientPassword
   // When set, the whole file instead of the keys above; "{PORT}" in it
   // becomes the free port that IrcPort() reports.
   std::optional<std::string> RawSettings;

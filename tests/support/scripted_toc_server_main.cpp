@@ -2,13 +2,14 @@
 // real IRC clients against pelmo-messenger.
 //
 // Usage: scripted-toc-server [--buddy NAME]... [--class CLASS] [--nick NAME] [--no-echo]
-//                            [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH]
+//                            [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH] [--port N]
 //
-// It listens on a free port and prints "PORT <n>" as its first line on standard
+// It listens on port N (a restarted server takes its old port so), else on a free port, and prints "PORT <n>" as its first line on standard
 // output (and writes the number to PATH with --port-file). When the gateway has
 // signed on ("toc_signon"), it sends SIGN_ON, a CONFIG that lists every --buddy,
 // NICK with --nick (none without it, as today's servers do), and for each buddy
-// UPDATE_BUDDY NAME online with the user class CLASS (default " O"). Every
+// UPDATE_BUDDY NAME online with the user class CLASS (default " O"); each buddy
+// stays online for the server's own answers (a warning, a status asked). Every
 // "toc_send_im NAME TEXT" is answered with "IM_IN:NAME:F:" + TEXT unquoted,
 // unless --no-echo. Each --room is a chat room the server serves (see
 // TScriptedTocServer::AddChatRoom); a join of any other room is refused.
@@ -24,6 +25,8 @@
 //   quit              ends the program (so do SIGINT and SIGTERM)
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -44,6 +47,7 @@ struct TOptions {
   std::string Nick;
   bool Echo = true;
   std::string PortFile;
+  std::int32_t Port = 0;
   struct TRoom {
     std::string Name;
     std::string Id;
@@ -125,6 +129,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.Nick = argv[++i];
     } else if (option == "--port-file" && hasValue) {
       options.PortFile = argv[++i];
+    } else if (option == "--port" && hasValue) {
+      options.Port = std::atoi(argv[++i]);
     } else if (option == "--no-echo") {
       options.Echo = false;
     } else if (TOptions::TRoom room; option == "--room" && hasValue && ParseRoom(argv[i + 1], room)) {
@@ -132,7 +138,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       ++i;
     } else {
       std::cerr << "usage: scripted-toc-server [--buddy NAME]... [--class CLASS] [--nick NAME] [--no-echo]"
-                   " [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH]\n";
+                   " [--room NAME:ID:MEMBER,MEMBER...]... [--port-file PATH] [--port N]\n";
       return false;
     }
   }
@@ -176,7 +182,8 @@ int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
 
-  support::TScriptedTocServer server;
+  support::TScriptedTocServer server(true, options.Port);
+  for (const std::string& buddy : options.Buddies) server.SetBuddyOnline(buddy, SignonTime, options.UserClass);
   server.EchoInstantMessages(options.Echo);
   for (const TOptions::TRoom& room : options.Rooms) server.AddChatRoom(room.Name, room.Id, room.Members);
   server.OnCommand = [&](const std::string& command) {

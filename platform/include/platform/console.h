@@ -23,6 +23,10 @@ void WatchStandardInput(std::function<void(const std::string& line)> onLine,
                         std::function<void()> onEnd);
 void UnwatchStandardInput();
 
+// One line of standard input, read at once (before the loop runs), its line
+// break removed; on a terminal the typing is not echoed. False at end of input.
+bool ReadSecretLine(std::string& line);
+
 // SIGINT and SIGTERM make Run() return, through the loop (async-signal-safe);
 // on Windows Ctrl+C, Ctrl+Break and the console's close.
 void QuitOnSignals();
