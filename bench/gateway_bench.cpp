@@ -19,6 +19,17 @@
 
 namespace {
 
+const int ModuleAnchor = 0;
+
+// A gateway as loaded: an empty buddy table and playback buffer.
+void StartAfresh() {
+  if (gateway::Instance != nullptr) gateway::Release();
+  gateway::StartUp(&ModuleAnchor);
+  // No host and no settings here: the first tick would read a settings file
+  // in the working directory and open the listener.
+  support::Shell().LoadTimer->SetEnabled(false);
+}
+
 double Milliseconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -26,8 +37,8 @@ double Milliseconds(const std::function<void()>& work) {
 }
 
 void TimeLinesAtPlaybackSize(std::size_t stored) {
-  support::Irc().PlaybackBuffer.Clear();
-  while (support::Irc().PlaybackBuffer.Count() < stored) support::Irc().GatewayNotice("filler");
+  StartAfresh();
+  while (support::Irc().Playback().Count() < stored) support::Irc().GatewayNotice("filler");
   constexpr int kLines = 10000;
   const double ms = Milliseconds([&] {
     for (int i = 0; i < kLines; ++i) support::Irc().HandleClientLine("PING :" + std::to_string(i));
@@ -36,8 +47,7 @@ void TimeLinesAtPlaybackSize(std::size_t stored) {
 }
 
 void TimeBuddyUpdates(std::int32_t buddies) {
-  support::Buddies().DeleteAllBuddies();
-  support::Irc().PlaybackBuffer.Clear();
+  StartAfresh();
   const double join = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
       support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
@@ -54,7 +64,6 @@ void TimeBuddyUpdates(std::int32_t buddies) {
 
 void TimeConfig() {
   support::Buddies().DeleteAllBuddies();
-  support::Toc().BuddyListLoaded = false;
   std::string config = "CONFIG:m 1\ng Buddies\n";
   std::int32_t names = 0;
   while (config.size() < 64000) config += "b buddy" + std::to_string(names++) + "\n";
@@ -77,8 +86,7 @@ void TimeFrames() {
 // N new buddies, then the sign-off that parts them all: one road each way,
 // alone, to be run under a profiler at two sizes.
 void RunBuddyRoads(std::int32_t buddies) {
-  support::Buddies().DeleteAllBuddies();
-  support::Irc().PlaybackBuffer.Clear();
+  StartAfresh();
   const double join = Milliseconds([&] {
     for (std::int32_t i = 0; i < buddies; ++i) {
       support::Toc().HandleTocMessage("UPDATE_BUDDY:buddy" + std::to_string(i) + ":T:0:1700000000:0: O", 0, 2, 0);
@@ -116,11 +124,7 @@ void MeasurePlaybackStore(std::size_t length) {
 // With "buddies N" only the buddy roads at N buddies run; with
 // "playback-store LENGTH" only the store's memory for lines of that length.
 int main(int argc, char** argv) {
-  static const int moduleAnchor = 0;
-  gateway::StartUp(&moduleAnchor);
-  // No host and no settings here: the first tick would read a settings file
-  // in the working directory and open the listener.
-  support::Shell().LoadTimer->SetEnabled(false);
+  StartAfresh();
 
   if (argc == 3 && std::string(argv[1]) == "playback-store") {
     MeasurePlaybackStore(static_cast<std::size_t>(std::stoul(argv[2])));

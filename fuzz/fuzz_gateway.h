@@ -23,11 +23,11 @@ class TFuzzGateway {
   explicit TFuzzGateway(platform::TServerSocket& ircServer) : Irc(ircServer), Bridge(Toc, Irc) {
     Toc.SetEvents(Bridge);
     Irc.SetEvents(Bridge);
-    Irc.ClientNick = "alice";
-    Toc.SignedOn = true;
-    Toc.ScreenName = "Alice";
-    Toc.SignonName = "alice";
-    Toc.AwayMessage = "\"gone\"";
+    // As a session gets there: the client's NICK, the server's SIGN_ON and NICK, the user's AWAY.
+    Irc.HandleClientLine("NICK alice");
+    Toc.HandleTocMessage("SIGN_ON:TOC1.0", 1, 2, 0);
+    Toc.HandleTocMessage("NICK:Alice", 2, 2, 0);
+    Toc.SetAway("gone");
     // Through the bridge, so each buddy has its nick as well.
     Bridge.AppendBuddy("bob", "0", "1700000000", "5", " O");
     Bridge.AppendBuddy("Carol", "10", "1700000100", "0", " OU");

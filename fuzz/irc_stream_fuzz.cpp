@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sessionRead(client);
   };
   link->Attach(gateway.Irc);
-  gateway.Irc.ClientNick = "alice";
+  gateway.Irc.HandleClientLine("NICK alice");
 
   FuzzedDataProvider input(data, size);
   std::size_t sent = 0;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&] { return link->Replies.find(pong) != std::string::npos || !link->Peer->Connected(); }, WaitMs);
   Check(done, "the PING after the input was not answered");
   // What the session held stays within its bound.
-  Check(gateway.Irc.ReceiveBuffer.size() <= irc::TIrcSession::LineLimit + 1,
+  Check(gateway.Irc.ReceivedBytes() <= irc::TIrcSession::LineLimit + 1,
         "the receive buffer passed the line limit");
   link->Listener.OnClientRead = sessionRead;
   return 0;

@@ -31,8 +31,7 @@ TGateway* Instance = nullptr;
 void TGateway::CreateSides() {
   Toc = std::make_unique<toc::TTocConnection>(*TocSocket);
   Irc = std::make_unique<irc::TIrcSession>(*IrcServer);
-  Irc->VersionText = VersionText;
-  Irc->ServerText = IrcServerText;
+  Irc->SetVersionTexts(VersionText, IrcServerText);
   Bridge = std::make_unique<bridge::TBridge>(*Toc, *Irc);
   Bridge->OnStatus = [this](const std::string& text) { ShowStatus(text); };
   Toc->SetEvents(*Bridge);

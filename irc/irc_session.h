@@ -4,6 +4,7 @@
 // command table and the channel view, uses the listener that the shell made,
 // and hands on what is not its own through TIrcEvents.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -54,8 +55,10 @@ class TIrcSession : public TIrcChannel {
   // Whether the client reads UTF-8, so that a long line is never cut inside a character.
   void SetClientUtf8(bool utf8) { ClientUtf8 = utf8; }
   // The version texts of the 004 reply, asked afresh at each registration.
-  std::function<std::string()> VersionText;
-  std::function<std::string()> ServerText;
+  void SetVersionTexts(std::function<std::string()> version, std::function<std::string()> server) {
+    VersionText = std::move(version);
+    ServerText = std::move(server);
+  }
 
   // TIrcChannel
   void GatewayNotice(const std::string& text) override;
@@ -155,6 +158,21 @@ class TIrcSession : public TIrcChannel {
   enum TCapability : unsigned { CapAwayNotify = 1, CapMessageTags = 2, CapServerTime = 4 };
   bool HasCapability(TCapability capability) const { return (Capabilities & capability) != 0; }
 
+  // Read-only views: the nick of the client (kept after it leaves, until the
+  // next one is accepted), the lines kept for playback, and what of the
+  // client's bytes waits for its line end.
+  const std::string& Nick() const { return ClientNick; }
+  const TPlaybackStore& Playback() const { return PlaybackBuffer; }
+  std::size_t PlaybackDroppedCount() const { return PlaybackDropped; }
+  std::string_view UnfinishedLine() const {
+    return std::string_view(ReceiveBuffer).substr(std::min(ReceiveTaken, ReceiveBuffer.size()));
+  }
+  std::size_t ReceivedBytes() const { return ReceiveBuffer.size(); }
+  std::size_t ReceiveCapacity() const { return ReceiveBuffer.capacity(); }
+
+ private:
+  std::function<std::string()> VersionText;
+  std::function<std::string()> ServerText;
   std::string ReceiveBuffer;
   std::string ClientNick;
   TPlaybackStore PlaybackBuffer;
@@ -163,7 +181,6 @@ class TIrcSession : public TIrcChannel {
   // The chat channels the connected client has been joined into.
   std::vector<std::string> ChatChannels;
 
- private:
   enum class TTaken { None, Line, TooLong };
   // A peer refused within the window, and how many more times since it was told.
   struct TRefusal {

@@ -74,6 +74,12 @@ class TTocConnection : public TTocCommands {
   void TocDataArrived();
   void TocDisconnected();
   void TocSocketError(int errorCode, bool& handled);
+  // Bytes from the server handed over as a read of the socket would bring
+  // them, for a reader that has them from elsewhere (the fuzzer).
+  void TakeServerBytes(std::string_view bytes) {
+    FlapBuffer.append(bytes);
+    TocDataArrived();
+  }
   // The tick of the sign-on's time limit: the notice, then the connection closed.
   void SignOnTimedOut();
 
@@ -85,34 +91,14 @@ class TTocConnection : public TTocCommands {
   void SendToToc(const std::string& bytes);
   void SendTocCommand(const std::string& command);
 
-  // The state of one sign-on.
-  bool SignedOn = false;
-  std::string SignonName;
-  std::string RoastedPassword;
-  std::string ScreenName;
-  std::string AwayMessage;  // in TOC quoted form; empty means not away
-  // The buddy list the server stored (CONFIG's), kept in step with the
-  // buddies added and removed since, for the re-add after a pause.
-  std::string ServerBuddyList;
-  bool BuddyListLoaded = false;
-  // The permit/deny state this connection gave the server, for the same
-  // re-add: whether any was given, the mode (deny mode, where nobody denied
-  // means permit all, is where a session starts) and its names, normalized.
-  bool PrivacyGiven = false;
-  bool PermitMode = false;
-  std::vector<std::string> PrivacyNames;
-  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
-  static constexpr std::size_t KeptListLimit = FlapDataLimit;
-  bool TocPaused = false;
-  TSignOnStep SignOnStep = TSignOnStep::None;
-  std::int32_t FlapSequence = 0;
-  // Bytes from the server; the first FlapTaken of them are frames already taken out.
-  std::string FlapBuffer;
-  std::size_t FlapTaken = 0;
-  std::size_t FlapBytesSinceReturn = 0;
-  // What waits to be read: FlapBuffer past the frames taken out.
+  // Read-only views for what only a pause, a sign-on or the server's reading
+  // would show: the bytes not yet a whole frame, the buddy list kept for a
+  // re-add, and the messages waiting for the rate limit.
   std::string_view FlapUnread() const;
-  void ClearFlapBuffer();
+  bool Paused() const { return TocPaused; }
+  const std::string& KeptBuddyList() const { return ServerBuddyList; }
+  bool BuddyListKnown() const { return BuddyListLoaded; }
+  std::size_t WaitingIms() const { return ImQueue.size(); }
 
   // The handlers of HandleTocMessage's table, one per server message. Each
   // gets the whole message, its name included.
@@ -143,6 +129,39 @@ class TTocConnection : public TTocCommands {
   static constexpr std::uint32_t TooFrequentWait = 600;
   static constexpr std::uint32_t DefaultIdleMinutes = 10;
 
+  // Bounds on what waits: past them a message is refused, and the user told.
+  static constexpr std::size_t ImQueueLimit = 256;
+  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
+  // Bounds on what is kept for the re-add: as much as one CONFIG can bring.
+  static constexpr std::size_t KeptListLimit = FlapDataLimit;
+  // Sends what is due and sets the queue's timer for the rest; waited: called
+  // by the timer's tick, so what goes had been held.
+  void SendDueIms(bool waited = false);
+
+ private:
+  // The state of one sign-on.
+  bool SignedOn = false;
+  std::string SignonName;
+  std::string RoastedPassword;
+  std::string ScreenName;
+  std::string AwayMessage;  // in TOC quoted form; empty means not away
+  // The buddy list the server stored (CONFIG's), kept in step with the
+  // buddies added and removed since, for the re-add after a pause.
+  std::string ServerBuddyList;
+  bool BuddyListLoaded = false;
+  // The permit/deny state this connection gave the server, for the same
+  // re-add: whether any was given, the mode (deny mode, where nobody denied
+  // means permit all, is where a session starts) and its names, normalized.
+  bool PrivacyGiven = false;
+  bool PermitMode = false;
+  std::vector<std::string> PrivacyNames;
+  bool TocPaused = false;
+  TSignOnStep SignOnStep = TSignOnStep::None;
+  std::int32_t FlapSequence = 0;
+  // Bytes from the server; the first FlapTaken of them are frames already taken out.
+  std::string FlapBuffer;
+  std::size_t FlapTaken = 0;
+  std::size_t FlapBytesSinceReturn = 0;
   // An instant message waiting for its turn under the server's rate limit.
   struct TQueuedIm {
     std::string Name;  // normalized
@@ -150,23 +169,16 @@ class TTocConnection : public TTocCommands {
     bool Automatic = false;
     std::string ChatId;  // set: a line for this chat room, which the server limits alike
   };
-  // Bounds on what waits: past them a message is refused, and the user told.
-  static constexpr std::size_t ImQueueLimit = 256;
-  static constexpr std::size_t ImQueueByteLimit = 256 * 1024;
   std::deque<TQueuedIm> ImQueue;
   std::size_t ImQueueBytes = 0;
   TImRate ImRate;
   // The last message sent, for the report of a message the server dropped.
   std::string LastImName;
   std::string LastImText;
-  // Sends what is due and sets the queue's timer for the rest; waited: called
-  // by the timer's tick, so what goes had been held.
-  void SendDueIms(bool waited = false);
-
- private:
   // Where a SIGN_ON after a PAUSE stands: before the re-add, or after it.
   enum class TReaddStep { None, BeforeReadd, AfterReadd };
 
+  void ClearFlapBuffer();
   void HandleFrame(const TFlapHeader& header, const std::string& data);
   void ReadFrames();
   void CompactFlapBuffer();

@@ -592,6 +592,40 @@ TEST_F(BridgeTest, OnlyTheLatestCorrespondentsKeepTheirNicksButBuddiesAlways) {
   EXPECT_EQ(Take(), (TLog{"toc im a.b m", "toc im a_b_2 m", "toc im someone0 m"}));
 }
 
+TEST_F(BridgeTest, ACorrespondentWhoBecomesABuddyKeepsTheNickAfterAnyNumberOfOthers) {
+  constexpr std::size_t Limit = bridge::TBuddyNicks::CorrespondentLimit;
+  const struct {
+    const char* Name;
+    bool BecomesBuddy;
+    std::size_t Others;  // correspondents who write after him
+    const char* Im;      // what a message to his nick becomes
+  } cases[] = {
+      {"buddy, many after", true, 2 * Limit, "toc im a:b m"},
+      {"correspondent, the last kept", false, Limit - 1, "toc im a:b m"},
+      {"correspondent, one too many", false, Limit, "toc im a_b_2 m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bridge::TBridge bridge{Toc, Channel};
+    bridge.OnBuddyUpdate(Update("a.b", "T", "1700000000", " O"));
+    bridge.OnImIn("a:b", "first", false);
+    if (c.BecomesBuddy) bridge.OnBuddyUpdate(Update("a:b", "T", "1700000000", " O"));
+    for (std::size_t i = 0; i < c.Others; ++i) bridge.OnImIn("someone" + std::to_string(i), "x", false);
+    const TLog log = Take();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "message a_b_2 first\r\n");
+    if (c.BecomesBuddy) {
+      EXPECT_EQ(log[2], "join a_b_2");
+    }
+    bridge.OnMessageToBuddy("a_b_2", "m");
+    EXPECT_EQ(Take(), TLog{c.Im});
+    if (c.BecomesBuddy) {
+      bridge.OnBuddyUpdate(Update("a:b", "F", "0", " O"));
+      EXPECT_EQ(Take(), TLog{"part a_b_2"});
+    }
+  }
+}
+
 TEST_F(BridgeTest, FailedOrTimedOutSignOnSaysWhereItStoppedAndNotConnected) {
   Bridge.OnConnectFailed();
   EXPECT_EQ(Take(), (TLog{"topic Not connected to AIM", "status Not connected to AIM"}));
@@ -697,6 +731,69 @@ TEST_F(BridgeTest, RoomsAreBoundedAndARefusedRoomFailsItsJoin) {
   Take();
   Bridge.OnChatJoined("999", "Overflow");
   EXPECT_EQ(Take(), (TLog{"toc chat leave 999", "notice Too many chat rooms open, left the room: Overflow"}));
+}
+
+}  // namespace
+
+namespace {
+
+TNames Users(std::size_t count) {
+  TNames users;
+  for (std::size_t i = 1; i <= count; ++i) users.push_back("user" + std::to_string(i));
+  return users;
+}
+
+TEST_F(BridgeTest, InvitationsAndMembersAreBoundedAtTheirExactEdge) {
+  Toc.SignedOn = true;
+  // The newest 16 invitations are kept: the 17th gives up the oldest, whose
+  // channel then asks the server for the room afresh.
+  const struct {
+    std::size_t Invitations;
+    TLog Joins;
+  } invites[] = {
+      {16, {"toc chat accept 1", "toc chat accept 2"}},
+      {17, {"toc chat join Room 1", "toc chat accept 2"}},
+  };
+  for (const auto& c : invites) {
+    SCOPED_TRACE(c.Invitations);
+    bridge::TBridge bridge{Toc, Channel};
+    for (std::size_t i = 1; i <= c.Invitations; ++i) {
+      bridge.OnChatInvite("Room " + std::to_string(i), std::to_string(i), "bob", "come");
+    }
+    Take();
+    bridge.OnJoinChannel("#Room_1");
+    bridge.OnJoinChannel("#Room_2");
+    EXPECT_EQ(Take(), c.Joins);
+  }
+
+  // 512 members are shown; of more, the first 512, and the user is told.
+  const std::string notice = "notice #Big_Room has more members than are shown; the rest are left out";
+  const struct {
+    std::size_t Members;
+    std::size_t Shown;
+    bool Told;
+  } members[] = {{512, 512, false}, {513, 512, true}};
+  for (const auto& c : members) {
+    SCOPED_TRACE(c.Members);
+    bridge::TBridge bridge{Toc, Channel};
+    bridge.OnJoinChannel("#Big_Room");
+    bridge.OnChatJoined("7", "Big Room");
+    Take();
+    TNames users = Users(c.Members);
+    users.insert(users.begin() + 100, Toc.Name);  // the user is no member of his own
+    bridge.OnChatMembers("7", true, users);
+    const TLog log = Take();
+    TLog expected;
+    if (c.Told) expected.push_back(notice);
+    expected.push_back("names #Big_Room" + Joined(Users(c.Shown)));
+    EXPECT_EQ(log, expected);
+    // At the bound, one more arriving later is left out and told of too.
+    bridge.OnChatMembers("7", true, {"latecomer"});
+    EXPECT_EQ(Take(), (TLog{notice}));
+    bridge.OnChatMembers("7", false, {"user1"});
+    bridge.OnChatMembers("7", true, {"latecomer"});
+    EXPECT_EQ(Take(), (TLog{"member part #Big_Room user1", "member join #Big_Room latecomer"}));
+  }
 }
 
 }  // namespace

@@ -96,23 +96,21 @@ TEST(ProxySwitch, TurningOffWhileSignedOnClosesTheIrcClientFirstThenTheTocConnec
   gateway_test::TLoopbackClient client;
   ASSERT_TRUE(client.Connect(gateway.IrcPort()));
   ASSERT_TRUE(gateway.RunUntil([] { return support::Irc().ClientConnected(); }));
-  support::Shell().TocSocket->Open();
-  ASSERT_TRUE(toc.WaitForConnection());
-  support::Toc().SignedOn = true;
-  const std::size_t playbackBefore = support::Irc().PlaybackBuffer.Count();
+  ASSERT_TRUE(support::SignOnTo(toc, gateway, "someone"));
+  const std::size_t playbackBefore = support::Irc().Playback().Count();
 
   support::Shell().ProxyCheckBox->Click();
 
   EXPECT_FALSE(support::Shell().IrcServer->Active());
   EXPECT_FALSE(support::Shell().TocSocket->Active());
-  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_FALSE(support::Toc().IsSignedOn());
   EXPECT_TRUE(client.WaitForClose());
   EXPECT_TRUE(toc.WaitForDisconnect());
   // The IRC client was gone when the TOC side reported its disconnect, so the
   // report waits for playback instead of reaching the client.
   EXPECT_EQ(client.Received().find("Disconnected: "), std::string::npos);
-  ASSERT_GT(support::Irc().PlaybackBuffer.Count(), playbackBefore);
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  ASSERT_GT(support::Irc().Playback().Count(), playbackBefore);
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   EXPECT_TRUE(std::any_of(stored.begin() + static_cast<std::ptrdiff_t>(playbackBefore), stored.end(),
                           [](const std::string& line) { return line.find("Disconnected: ") != std::string::npos; }));
 }

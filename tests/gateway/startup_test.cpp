@@ -17,6 +17,8 @@
 #include "host/plugin_objs.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/gateway_objects.h"
+#include "tests/support/irc_test_client.h"
+#include "tests/support/scripted_toc_server.h"
 
 namespace {
 
@@ -170,22 +172,33 @@ TEST(StartUp, TextsAreNotPlainInTheModule) {
 
 TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
   {
-    TGatewayHarness gateway;
-    toc::TTocConnection& toc = support::Toc();
-    support::Buddies().AppendBuddyEntry("bob", "0", "1", "0", " O ", false);
-    toc.SignedOn = true;
-    toc.SignonName = "me";
-    toc.RoastedPassword = "\x03\x1a";
-    toc.ScreenName = "someone";
-    toc.AwayMessage = "out";
-    toc.ServerBuddyList = "m 1\ng Buddies\nb x\n";
-    toc.BuddyListLoaded = true;
-    toc.TocPaused = true;
-    toc.FlapSequence = 4711;
-    toc.FlapBuffer = std::string("*\x02\0\x01", 4);
-    toc.FlapTaken = 2;
-    support::Irc().ClientNick = "alice";
-    support::Irc().PlaybackBuffer.Append("kept\r\n");
+    // Every part of the state made to hold something, the way a session does.
+    support::TScriptedTocServer server;
+    TGatewayOptions options;
+    options.TocHost = "127.0.0.1";
+    options.TocPort = std::to_string(server.Port());
+    TGatewayHarness gateway(options);
+    support::TIrcTestClient client;
+    ASSERT_TRUE(client.Connect(gateway.IrcPort()));
+    ASSERT_TRUE(client.Register("alice"));
+    client.Close();
+    ASSERT_TRUE(gateway.RunUntil([] { return !support::Irc().ClientConnected(); }));
+    ASSERT_TRUE(support::SignOnTo(server, gateway, "me"));
+    support::Toc().SetAway("out");
+    server.SendNick("someone");
+    server.SendConfig("m 1\ng Buddies\nb x\n");
+    server.SendPause();
+    server.SendRaw(std::string("*\x02\0", 3));
+    support::Irc().GatewayNotice("kept");
+    ASSERT_TRUE(gateway.RunUntil([] {
+      const toc::TTocConnection& toc = support::Toc();
+      return toc.Paused() && toc.FlapUnread().size() == 3 && toc.BuddyListKnown();
+    }));
+    EXPECT_EQ(support::Buddies().BuddyLast, 0);
+    EXPECT_EQ(support::Toc().ConnectedName(), "someone");
+    EXPECT_FALSE(support::Toc().KeptBuddyList().empty());
+    EXPECT_EQ(support::Irc().Nick(), "alice");
+    EXPECT_FALSE(support::Irc().Playback().Empty());
     gateway::Release();
 
     EXPECT_EQ(plugin_version(), 0);
@@ -202,19 +215,15 @@ TEST(Release, EmptiesEverythingAndAllowsAnotherStartUp) {
   const toc::TTocConnection& toc = support::Toc();
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
   EXPECT_TRUE(support::Buddies().BuddyTable.empty());
-  EXPECT_FALSE(toc.SignedOn);
-  EXPECT_EQ(toc.SignonName, "");
-  EXPECT_EQ(toc.RoastedPassword, "");
-  EXPECT_EQ(toc.ScreenName, "");
-  EXPECT_EQ(toc.AwayMessage, "");
-  EXPECT_EQ(toc.ServerBuddyList, "");
-  EXPECT_FALSE(toc.BuddyListLoaded);
-  EXPECT_FALSE(toc.TocPaused);
-  EXPECT_EQ(toc.FlapSequence, 0);
-  EXPECT_EQ(toc.FlapBuffer, "");
-  EXPECT_EQ(toc.FlapTaken, 0u);
-  EXPECT_EQ(support::Irc().ClientNick, "");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  EXPECT_FALSE(toc.IsSignedOn());
+  EXPECT_EQ(toc.ConnectedName(), "");
+  EXPECT_EQ(toc.KeptBuddyList(), "");
+  EXPECT_FALSE(toc.BuddyListKnown());
+  EXPECT_FALSE(toc.Paused());
+  EXPECT_EQ(toc.FlapUnread(), "");
+  EXPECT_EQ(toc.WaitingIms(), 0u);
+  EXPECT_EQ(support::Irc().Nick(), "");
+  EXPECT_TRUE(support::Irc().Playback().Empty());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using support::TGatewayHarness;
 using support::TGatewayOptions;
 
 bool PlaybackHolds(const std::string& text) {
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   return std::any_of(stored.begin(), stored.end(),
                      [&text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
@@ -38,9 +38,8 @@ TEST(InitDoneTimer, ASecondSignOnWithinSevenSecondsSendsInitDoneOnceAtTheFirstDe
   options.TocPort = std::to_string(toc.Port());
   options.ProxyEnabled = "0";
   TGatewayHarness gateway(options);
-  support::Shell().TocSocket->Open();
-  ASSERT_TRUE(toc.WaitForConnection());
-  support::Toc().SignonName = "someone";
+  support::Toc().Connect("someone", "secret");
+  ASSERT_TRUE(toc.WaitForCommand("toc_signon"));
 
   const std::uint32_t firstAt = platform::GetTickCount();
   toc.SendSignOn();

@@ -50,7 +50,7 @@ class BoundsTest : public GatewayTest {
 };
 
 TEST_F(BoundsTest, AClientPastTheWriteLimitIsGoneAndTheLinesItWasNotSentAreReplayedToTheNext) {
-  support::Irc().ClientNick = Nick;
+  ClientLeft();
   ConnectSilentClient();
   // 16 MiB queued and what the system holds: far fewer than 300,000 lines of about 220 bytes.
   const std::size_t refused = NoticesUntilTheClientIsGone(0, 300000);
@@ -59,7 +59,7 @@ TEST_F(BoundsTest, AClientPastTheWriteLimitIsGoneAndTheLinesItWasNotSentAreRepla
   const std::size_t last = refused + 9;
 
   // Every line from the first that never began to go out, each stamped once, in order.
-  const std::vector<std::string> kept = support::Irc().PlaybackBuffer.Lines();
+  const std::vector<std::string> kept = support::Irc().Playback().Lines();
   ASSERT_GT(kept.size(), 60000u);
   const long first = NumberIn(kept.front());
   ASSERT_GT(first, 0);
@@ -95,11 +95,11 @@ TEST_F(BoundsTest, AClientPastTheWriteLimitIsGoneAndTheLinesItWasNotSentAreRepla
 }
 
 TEST_F(BoundsTest, ThePlaybackBufferKeepsTheNewest100000LinesAndTheReplaySaysHowManyWent) {
-  support::Irc().ClientNick = Nick;
+  ClientLeft();
   for (std::size_t i = 0; i < 100005; ++i) support::Irc().GatewayNotice(Numbered(i));
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 100000u);
-  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.Line(0)), 5);
-  EXPECT_EQ(NumberIn(support::Irc().PlaybackBuffer.Line(support::Irc().PlaybackBuffer.Count() - 1)), 100004);
+  ASSERT_EQ(support::Irc().Playback().Count(), 100000u);
+  EXPECT_EQ(NumberIn(support::Irc().Playback().Line(0)), 5);
+  EXPECT_EQ(NumberIn(support::Irc().Playback().Line(support::Irc().Playback().Count() - 1)), 100004);
 
   ConnectClient("");
   Client->SendLine("NICK " + std::string(Nick));
@@ -128,18 +128,18 @@ TEST_F(BoundsTest, ThePlaybackBufferKeepsTheNewest100000LinesAndTheReplaySaysHow
 TEST_F(BoundsTest, ReplayedLinesThatComeBackUnsentAreKeptAsTheyWereStampedOnce) {
   // A replay of a full buffer into a client that reads nothing, then more lines
   // than the write limit takes: the replay's writes of many lines come back.
-  support::Irc().ClientNick = Nick;
+  ClientLeft();
   for (std::size_t i = 0; i < 100000; ++i) support::Irc().GatewayNotice(Numbered(i));
   ConnectSilentClient();
   support::Irc().ReplayPlayback();
   ASSERT_TRUE(support::Irc().ClientConnected());  // a replay alone is within the limit
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  ASSERT_TRUE(support::Irc().Playback().Empty());
   const std::size_t after = NoticesUntilTheClientIsGone(200000, 300000);
   ASSERT_FALSE(support::Irc().ClientConnected());
 
-  const std::vector<std::string> kept = support::Irc().PlaybackBuffer.Lines();
+  const std::vector<std::string> kept = support::Irc().Playback().Lines();
   ASSERT_EQ(kept.size(), 100000u);
-  EXPECT_GT(support::Irc().PlaybackDropped, 0u);
+  EXPECT_GT(support::Irc().PlaybackDroppedCount(), 0u);
   long previous = -1;
   bool live = false;
   for (const std::string& entry : kept) {
@@ -153,6 +153,33 @@ TEST_F(BoundsTest, ReplayedLinesThatComeBackUnsentAreKeptAsTheyWereStampedOnce) 
   }
   EXPECT_TRUE(live);
   EXPECT_EQ(previous, static_cast<long>(after - 1));
+}
+
+// The whole replay queued behind a write that has not begun: every replayed
+// entry, its first included, comes back as it was, and the lines written
+// before and after the replay come back as lines of their own, each once.
+TEST_F(BoundsTest, AReplayThatNeverBeganComesBackWholeFromItsFirstEntry) {
+  ClientLeft();
+  for (std::size_t i = 0; i < 1000; ++i) support::Irc().GatewayNotice(Numbered(100000 + i));
+  ConnectSilentClient();
+  // Far more than the system holds for a client that reads nothing: the queue
+  // is under way before the replay is written behind it.
+  for (std::size_t i = 0; i < 60000; ++i) support::Irc().GatewayNotice(Numbered(i));
+  ASSERT_TRUE(support::Irc().ClientConnected());
+  support::Irc().ReplayPlayback();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
+  const std::size_t after = NoticesUntilTheClientIsGone(200000, 300000);
+  ASSERT_FALSE(support::Irc().ClientConnected());
+
+  std::vector<long> replayed;
+  for (const std::string& entry : support::Irc().Playback().Lines()) {
+    ASSERT_EQ(CountOf(entry, " [Recvd:"), 1u) << entry;
+    const long number = NumberIn(entry);
+    if (number >= 100000 && number < 101000) replayed.push_back(number);
+  }
+  ASSERT_EQ(replayed.size(), 1000u);
+  for (std::size_t i = 0; i < replayed.size(); ++i) ASSERT_EQ(replayed[i], static_cast<long>(100000 + i));
+  EXPECT_GT(after, 200000u);
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ TEST_F(CapabilitiesTest, RequestsAreTakenWholeOrRefusedWholeAndListed) {
 TEST_F(CapabilitiesTest, PlaybackCarriesTheTimeItCameOnlyForAClientThatAskedForServerTime) {
   ConnectClient();
   Reconnect();
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  ASSERT_TRUE(support::Irc().Playback().Empty());
   const std::string before = irc::ServerTimeTagNow();
   support::Irc().SendBuddyMessage("bob", "hello");
   support::Irc().AnnounceBuddyJoin("bob");
   const std::string after = irc::ServerTimeTagNow();
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   ASSERT_EQ(stored.size(), 2u);
 
   Negotiate("server-time");
@@ -113,10 +113,10 @@ TEST_F(CapabilitiesTest, AwayNotifyTurnsTheAwayAndBackActionsIntoAwayLines) {
 
   // Stored for playback, they stay actions: the next client may not have asked.
   Reconnect();
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  ASSERT_TRUE(support::Irc().Playback().Empty());
   support::Irc().SendAwayAction("bob");
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
-  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
+  ASSERT_EQ(support::Irc().Playback().Count(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().Playback().Line(0)),
             BuddyPrefix("bob") + " PRIVMSG #CONTACT_LIST :\001ACTION is away. [Recvd:T]\001\r\n");
 
   // A client that did not ask gets the actions.

@@ -142,6 +142,30 @@ TEST_F(ChatRoomTest, ARoomNamedLikeTheContactListGetsAChannelOfItsOwn) {
   }
 }
 
+TEST_F(ChatRoomTest, ARoomNameWithALineBreakBreaksNoLineAndTheRoomStaysUsable) {
+  Toc->AddChatRoom("Late\r\nNight Talk", "56", {"bob"});
+  ConnectClient();
+  SignOn();
+  Toc->SendChatInvite("Late\r\nNight Talk", "56", "bob", "come");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("bob", "INVITE alice :#LateNight_Talk")));
+  Say({"JOIN #LateNight_Talk"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_accept"), (std::vector<std::string>{"toc_chat_accept 56"}));
+  ASSERT_TRUE(Client->WaitForLine(Numeric("366", "#LateNight_Talk :End of /NAMES list")));
+  Toc->SendChatIn("56", "bob", false, "evening");
+  ASSERT_TRUE(Client->WaitForLine(MemberLine("bob", "PRIVMSG #LateNight_Talk :evening")));
+  Say({"PRIVMSG #LateNight_Talk :hello", "TOPIC #LateNight_Talk", "PART #LateNight_Talk"});
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_send"), (std::vector<std::string>{"toc_chat_send 56 \"hello\""}));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_chat_leave"), (std::vector<std::string>{"toc_chat_leave 56"}));
+  ASSERT_TRUE(Client->WaitForLine(UserPart("#LateNight_Talk")));
+  EXPECT_TRUE(Client->HasLine(Numeric("332", "#LateNight_Talk :LateNight Talk")));
+  // Every line the client got is one whole line from the gateway: none begins
+  // with what followed the break.
+  for (const std::string& line : Client->Lines()) {
+    EXPECT_EQ(line.front(), ':') << line;
+    EXPECT_EQ(line.find("\r"), std::string::npos) << line;
+  }
+}
+
 TEST_F(ChatRoomTest, JoinsThatDoNotComeAbout) {
   ConnectClient();
   // Not signed on: one notice, nothing sent.
@@ -313,7 +337,7 @@ TEST_F(ChatRoomTest, WhileNoClientIsConnectedTheRoomsMessagesWaitForTheNextOne) 
   Toc->SendChatIn("12", "bob", false, "still there?");
   Toc->SendChatUpdateBuddy("12", true, {"dave"});
   Toc->SendChatUpdateBuddy("12", false, {"Carol Ann"});
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 1; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() == 1; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ConnectClient("");

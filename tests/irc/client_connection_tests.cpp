@@ -33,11 +33,11 @@ TEST_F(ConnectionTest, LinesEndingInLfAloneOrCrLfAreTheSame) {
 TEST_F(ConnectionTest, ALineOverTwoReadsIsHandledOnceWhenItsLfArrives) {
   ConnectClient();
   Client->SendRaw("WHOIS nob");
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS nob"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().UnfinishedLine() == "WHOIS nob"; }));
   EXPECT_TRUE(Client->Lines().empty());
   Client->SendRaw("ody\r\nWHOIS no");
   ASSERT_TRUE(Client->WaitForLine(WhoisUnknown));
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer == "WHOIS no"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().UnfinishedLine() == "WHOIS no"; }));
   EXPECT_EQ(Client->CountLines(WhoisUnknown), 1u);
 }
 
@@ -59,13 +59,13 @@ TEST_F(ConnectionTest, AMegabyteWithoutLineBreakIsToldOnceAndDroppedUpToItsLineB
   for (int i = 0; i < 15; ++i) Client->SendRaw(std::string(64 * 1024, 'x'));
   // Told as soon as the line passes the limit, long before its end arrives.
   ASSERT_TRUE(Client->WaitForLine(LineTooLong, 60000));
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ReceiveBuffer.empty(); }, 60000));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().UnfinishedLine().empty(); }, 60000));
   // The end of the long line is dropped too, not taken as a line of its own.
   Client->SendRaw("PING tail\r\nPING after\r\n");
   ASSERT_TRUE(Client->WaitForLine(":PelmoTOC PONG PelmoTOC :after", 60000));
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{LineTooLong, ":PelmoTOC PONG PelmoTOC :after"}));
-  EXPECT_LE(support::Irc().ReceiveBuffer.capacity(), 2u * 1024 * 1024);
+  EXPECT_LE(support::Irc().ReceiveCapacity(), 2u * 1024 * 1024);
 }
 
 TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
@@ -90,7 +90,7 @@ TEST_F(ConnectionTest, ALineMayHold65536BytesBeforeItsLineBreak) {
     Client->ClearLines();
     Client->SendRaw("PING " + token);
     ASSERT_TRUE(Gateway->RunUntil(
-        [&] { return support::Irc().ReceiveBuffer.size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
+        [&] { return support::Irc().UnfinishedLine().size() == c.Length || Client->HasLine(LineTooLong); }, 10000));
     Say({std::string(c.Ending) + "PING next"});
     EXPECT_EQ(Client->Lines(), expected) << c.Length << " in two writes";
   }
@@ -157,14 +157,14 @@ TEST_F(ConnectionTest, ARefusalWithNoClientWaitsStampedInPlaybackAndIsReplayed) 
   ASSERT_TRUE(peer.Started());
   ASSERT_TRUE(peer.WaitForClose());
   EXPECT_TRUE(peer.Received().empty());
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
-  EXPECT_EQ(WithoutStampTimes(support::Irc().PlaybackBuffer.Line(0)),
+  ASSERT_EQ(support::Irc().Playback().Count(), 1u);
+  EXPECT_EQ(WithoutStampTimes(support::Irc().Playback().Line(0)),
             Notice("NOTE: Unauthorized IRC server connection attempt from: 127.0.0.2") + " [Recvd:T]\r\n");
 
-  const std::string stored = WithoutTimeTag(support::Irc().PlaybackBuffer.Line(0));
+  const std::string stored = WithoutTimeTag(support::Irc().Playback().Line(0));
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  EXPECT_TRUE(support::Irc().Playback().Empty());
   const std::int32_t at = Client->IndexOf(stored.substr(0, stored.size() - 2));
   ASSERT_GT(at, 0);
   EXPECT_EQ(Client->Lines()[static_cast<std::size_t>(at) - 1],
@@ -189,7 +189,7 @@ TEST_F(ConnectionTest, TheListenerTakesConnectionsOnlyOn127001) {
   EXPECT_FALSE(connected);
   EXPECT_EQ(error, platform::wsa::ConnectionRefused);
   EXPECT_EQ(support::Shell().IrcServer->BindAddress(), "127.0.0.1");
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  EXPECT_TRUE(support::Irc().Playback().Empty());
 }
 
 TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenAsACount) {
@@ -216,18 +216,18 @@ TEST_F(ConnectionTest, RefusalsFromOneAddressWithinTenSecondsAreToldOnceAndThenA
 TEST_F(ConnectionTest, AClientThatLeavesIsForgottenAndTheNextOneStartsUnregisteredAndClean) {
   ConnectClient();
   Client->SendRaw("WHOIS half");  // a line the client never finishes
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ReceiveBuffer.empty(); }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().UnfinishedLine().empty(); }));
   Client->Close();
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  EXPECT_EQ(support::Irc().ClientNick, Nick);  // kept until the next client is accepted
+  EXPECT_EQ(support::Irc().Nick(), Nick);  // kept until the next client is accepted
 
   support::Irc().GatewayNotice("while away");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(support::Irc().Playback().Count(), 1u);
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
   ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().ClientConnected(); }));
-  EXPECT_EQ(support::Irc().ClientNick, "");
+  EXPECT_EQ(support::Irc().Nick(), "");
   // The first line of the new client is not glued to the old half line.
   ASSERT_TRUE(Client->Register("carol"));
   EXPECT_TRUE(Client->HasLine(":PelmoTOC 003 carol :Welcome to the TOC gateway to AIM"));
@@ -243,7 +243,7 @@ TEST_F(ConnectionTest, AnErrorOnTheClientsConnectionIsTakenAsItsDisconnect) {
   EXPECT_TRUE(handled);
   EXPECT_FALSE(support::Irc().ClientConnected());
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_EQ(support::Irc().ClientNick, Nick);  // nothing else changes
+  EXPECT_EQ(support::Irc().Nick(), Nick);  // nothing else changes
 }
 
 TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBox) {
@@ -255,7 +255,7 @@ TEST_F(ConnectionTest, AClientThatResetsItsConnectionIsForgottenWithoutAnErrorBo
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
   EXPECT_TRUE(Gateway->ErrorBoxes().empty());
   support::Irc().GatewayNotice("after the reset");
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
+  EXPECT_EQ(support::Irc().Playback().Count(), 1u);
 }
 
 TEST(IrcSession, HandlesTheListenersEventsWhileItLives) {

@@ -79,7 +79,7 @@ TEST_F(ClientPasswordTest, NoPasswordOrAWrongOneIsRefusedAndTheNextClientIsTold)
   ASSERT_TRUE(support::Irc().ClientConnected());
   SignOn();
   Leave();
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  ASSERT_TRUE(support::Irc().Playback().Empty());
 
   const std::vector<std::string> refusal = {":PelmoTOC 464 * :Password incorrect",
                                             "ERROR :Closing link: password incorrect"};

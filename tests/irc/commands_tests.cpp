@@ -95,7 +95,7 @@ TEST_F(CommandsTest, MessagesWithAndWithoutTheirColonReachTheBuddy) {
             (std::vector<std::string>{"toc_send_im bob \"hi\"", "toc_send_im carol \"a b\"",
                                       "toc_send_im dave \"two  words\""}));
   EXPECT_EQ(Toc->CommandsStartingWith("toc_add_buddy"), std::vector<std::string>{"toc_add_buddy erin"});
-  EXPECT_EQ(support::Toc().AwayMessage, "\"gone fishing\"");
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_set_away"), std::vector<std::string>{"toc_set_away \"gone fishing\""});
 }
 
 // What irssi and others ask of "#CONTACT_LIST" at its join, and of the user,

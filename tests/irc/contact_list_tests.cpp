@@ -167,7 +167,7 @@ TEST_F(ContactListTest, ConnectShowsTheTopicLineStoresTheNameAndSignsOnWithTheRo
   EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " +
                 toc::RoastPassword("pass word") + " english \"TAC:\\$Revision: 0.17 \\$\"");
-  EXPECT_EQ(support::Toc().SignonName, "alice");
+  EXPECT_EQ(support::Toc().ConnectedName(), "alice");
   ASSERT_TRUE(Client->Sync());
   EXPECT_EQ(Client->Lines().front(),
             Topic("Connecting to 127.0.0.1 on port " + std::to_string(Toc->Port()) + "..."));
@@ -183,7 +183,7 @@ TEST_F(ContactListTest, ConnectWithOneWordTakesItAsThePasswordOfAnEmptyName) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + "  " + toc::RoastPassword("lonely") +
                 " english \"TAC:\\$Revision: 0.17 \\$\"");
-  EXPECT_EQ(support::Toc().SignonName, "");
+  EXPECT_EQ(support::Toc().ConnectedName(), "");
 }
 
 TEST_F(ContactListTest, ConnectSignsOnWithoutTheControlBytesOfTheName) {
@@ -193,7 +193,7 @@ TEST_F(ContactListTest, ConnectSignsOnWithoutTheControlBytesOfTheName) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_signon")[0],
             "toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " alice " + toc::RoastPassword("pass") +
                 " english \"TAC:\\$Revision: 0.17 \\$\"");
-  EXPECT_EQ(support::Toc().SignonName, "alice");
+  EXPECT_EQ(support::Toc().ConnectedName(), "alice");
 }
 
 TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSignOn) {
@@ -201,11 +201,15 @@ TEST_F(ContactListTest, ConnectWhileSignedOnKeepsTheConnectionAndStoresTheNextSi
   SignOn();
   Say({"PRIVMSG #CONTACT_LIST :CONNECT Bob other"});
   EXPECT_EQ(Client->CountContaining(" TOPIC "), 0u);
-  EXPECT_EQ(support::Toc().SignonName, "bob");
-  EXPECT_EQ(support::Toc().RoastedPassword, toc::RoastPassword("other"));
   EXPECT_EQ(Toc->Accepted(), 1);
   EXPECT_TRUE(Toc->ClientConnected());
-  EXPECT_TRUE(support::Toc().SignedOn);
+  EXPECT_TRUE(support::Toc().IsSignedOn());
+  // What is stored shows when the server asks for a sign-on again.
+  Toc->SendSignonFrame();
+  ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
+  EXPECT_EQ(Toc->CommandsStartingWith("toc_signon"),
+            std::vector<std::string>{"toc_signon login.oscar.aol.com " + std::to_string(Toc->Port()) + " bob " +
+                                     toc::RoastPassword("other") + " english \"TAC:\\$Revision: 0.17 \\$\""});
 }
 
 TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
@@ -224,7 +228,7 @@ TEST_F(ContactListTest, DisconnectPartsEveryOnlineBuddy) {
             (std::vector<std::string>{BuddyPart("bob"), BuddyPart("carol"), Topic("Not connected to AIM")}));
   EXPECT_EQ(Client->CountContaining(" PART "), 2u);
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
-  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_FALSE(support::Toc().IsSignedOn());
   ASSERT_TRUE(Toc->WaitForDisconnect());
 
   // The channel now holds the user and the gateway only.
@@ -316,7 +320,7 @@ TEST_F(ContactListTest, TheTopicNamesTheSignOnNameUntilTheServerSendsANick) {
   EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as alice")));
 
   Toc->SendNick("Alice A");
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().ScreenName == "Alice A"; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().ConnectedName() == "Alice A"; }));
   Client->ClearLines();
   Say({"PART #CONTACT_LIST"});
   EXPECT_TRUE(Client->HasLine(Topic("Connected to AIM as Alice A")));

@@ -78,11 +78,18 @@ void GatewayTest::ConnectClient(const std::string& nick) {
   Client->ClearLines();
 }
 
+void GatewayTest::ClientLeft(const std::string& nick) {
+  ConnectClient(nick);
+  Client->Close();
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  Client = std::make_unique<support::TIrcTestClient>();
+}
+
 void GatewayTest::SignOn(const std::string& user, const std::string& password) {
   Toc->ReplyTo("toc_signon", {"SIGN_ON:TOC1.0"});
   Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT " + user + " " + password);
   ASSERT_TRUE(Toc->WaitForCommand("toc_signon"));
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().SignedOn; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Toc().IsSignedOn(); }));
   // The sign-on completes 7000 ms later (test clock), so no timer waits behind the test.
   ASSERT_TRUE(Toc->WaitForCommand("toc_init_done", 10000));
   ASSERT_TRUE(Client->Sync());

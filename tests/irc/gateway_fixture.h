@@ -43,6 +43,9 @@ class GatewayTest : public ::testing::Test {
 
   // Connects the client; with a nick, registers it too, and forgets the lines.
   void ConnectClient(const std::string& nick = Nick);
+  // A client registers with nick and leaves, as the one before the next does:
+  // the session keeps the nick, and Client is a fresh, unconnected one.
+  void ClientLeft(const std::string& nick = Nick);
   // CONNECT typed into the channel; the TOC server answers the sign-on with
   // SIGN_ON, and the gateway counts as signed on.
   void SignOn(const std::string& user = "Alice", const std::string& password = "secret");

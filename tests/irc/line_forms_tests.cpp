@@ -86,10 +86,10 @@ TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForL
   Client->SendLine("QUIT :later");
   ASSERT_TRUE(Client->WaitForDisconnect());
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.Clear();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
 
   Toc->SendImIn("bob", false, "a<p>b");
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() == 3; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() == 3; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
@@ -174,12 +174,12 @@ TEST_F(LongLinesTest, ALongMessageWhileNoClientIsConnectedIsKeptWholeWithItsStam
   Client->SendLine("QUIT :later");
   ASSERT_TRUE(Client->WaitForDisconnect());
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  ASSERT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  ASSERT_TRUE(support::Irc().Playback().Empty());
   std::string text;
   for (int i = 0; text.size() < 1000; ++i) text += "w" + std::to_string(i) + " ";
   text.pop_back();
   Toc->SendImIn("bob", false, text);
-  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().PlaybackBuffer.Count() >= 5; }));
+  ASSERT_TRUE(Gateway->RunUntil([] { return support::Irc().Playback().Count() >= 5; }));
 
   Client = std::make_unique<support::TIrcTestClient>();
   ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));

@@ -16,13 +16,14 @@ class PlaybackTest : public GatewayTest {
  protected:
   void SetUp() override {
     GatewayTest::SetUp();
-    support::Irc().ClientNick = Nick;  // as a client that has left leaves it
+    ClientLeft();
+    ASSERT_TRUE(support::Irc().Playback().Empty());
   }
 
   // The stored entries with every time of day written as "T".
   static std::vector<std::string> StoredWithoutTimes() {
     std::vector<std::string> entries;
-    for (const std::string& entry : support::Irc().PlaybackBuffer.Lines()) {
+    for (const std::string& entry : support::Irc().Playback().Lines()) {
       entries.push_back(WithoutStampTimes(entry));
     }
     return entries;
@@ -55,34 +56,34 @@ TEST_F(PlaybackTest, ALongLineGoesInPiecesThatKeepTheirStampWithin255Characters)
   const std::size_t fits = 255 - 2 - BuddyPrivmsg("bob", "").size() - 17;
   support::Irc().SendBuddyMessage("bob", std::string(fits, 'y'));
   support::Irc().SetChannelTopic(std::string(300, 't'));
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 4u);
+  ASSERT_EQ(support::Irc().Playback().Count(), 4u);
   std::string kept;
   for (std::size_t i = 0; i < 2; ++i) {
-    const std::string entry = WithoutStampTimes(support::Irc().PlaybackBuffer.Line(i));
-    EXPECT_LE(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(i)).size(), 255u);
+    const std::string entry = WithoutStampTimes(support::Irc().Playback().Line(i));
+    EXPECT_LE(WithoutTimeTag(support::Irc().Playback().Line(i)).size(), 255u);
     ASSERT_EQ(entry.substr(entry.size() - 12), " [Recvd:T]\r\n");
     kept += entry.substr(BuddyPrivmsg("bob", "").size(), entry.size() - 12 - BuddyPrivmsg("bob", "").size());
   }
   EXPECT_EQ(kept, text);
   // A line that fits exactly, stamp and CR LF included, is one entry with its stamp.
-  EXPECT_EQ(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(2)).size(), 255u);
-  EXPECT_NE(support::Irc().PlaybackBuffer.Line(2).find(" [Recvd:"), std::string::npos);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().Playback().Line(2)).size(), 255u);
+  EXPECT_NE(support::Irc().Playback().Line(2).find(" [Recvd:"), std::string::npos);
   // A line that is no text is cut, and keeps its line end.
-  const std::string cut = WithoutTimeTag(support::Irc().PlaybackBuffer.Line(3));
+  const std::string cut = WithoutTimeTag(support::Irc().Playback().Line(3));
   EXPECT_EQ(cut, Topic(std::string(300, 't')).substr(0, 236) + "\r\n");
 }
 
 TEST_F(PlaybackTest, AJoinReplaysEverythingOnceAndEmptiesTheBuffer) {
   support::Irc().SendBuddyMessage("bob", "one\r\ntwo\r\n");
   support::Irc().AnnounceBuddyPart("bob");
-  std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  std::vector<std::string> stored = support::Irc().Playback().Lines();
   ASSERT_EQ(stored.size(), 3u);
   // A client that did not ask for server-time gets no time tag.
   for (std::string& entry : stored) entry = WithoutTimeTag(entry);
 
   ConnectClient("");
   ASSERT_TRUE(Client->Register(Nick));
-  EXPECT_TRUE(support::Irc().PlaybackBuffer.Empty());
+  EXPECT_TRUE(support::Irc().Playback().Empty());
   // Written exactly as stored, between the two notices, at the end of the join.
   const std::vector<std::string>& lines = Client->Lines();
   ASSERT_GE(lines.size(), 5u);
@@ -154,9 +155,9 @@ TEST_F(PlaybackTest, AJoinWithNoClientToTakeTheLinesKeepsThem) {
   // A join can run after the client has gone (it left during the PART's wait).
   support::Irc().GatewayNotice("kept");
   support::Irc().JoinContactList();
-  ASSERT_GE(support::Irc().PlaybackBuffer.Count(), 2u);
-  EXPECT_NE(support::Irc().PlaybackBuffer.Line(0).find(":kept [Recvd:"), std::string::npos);
-  const std::vector<std::string> stored = support::Irc().PlaybackBuffer.Lines();
+  ASSERT_GE(support::Irc().Playback().Count(), 2u);
+  EXPECT_NE(support::Irc().Playback().Line(0).find(":kept [Recvd:"), std::string::npos);
+  const std::vector<std::string> stored = support::Irc().Playback().Lines();
   EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
                           [](const std::string& e) { return e.find("End of playback.") != std::string::npos; }),
             0);

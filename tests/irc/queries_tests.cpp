@@ -130,11 +130,8 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   ConnectClient();
   SignOn();
   Say({"AWAY :gone (fishing) $5"});
-  EXPECT_EQ(support::Toc().AwayMessage, "\"gone \\(fishing\\) \\$5\"");
   Say({"AWAY"});
-  EXPECT_EQ(support::Toc().AwayMessage, "");
   Say({"AWAY :x", "AWAY :"});
-  EXPECT_EQ(support::Toc().AwayMessage, "");
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{
                                  ":PelmoTOC 306 alice :You have been marked as being away",
                                  ":PelmoTOC 305 alice :You have no longer marked as being away",
@@ -145,13 +142,20 @@ TEST_F(QueriesTest, AwaySetsAndClearsTheAwayMessage) {
   EXPECT_EQ(Toc->CommandsStartingWith("toc_set_away"),
             (std::vector<std::string>{"toc_set_away \"gone \\(fishing\\) \\$5\"", "toc_set_away",
                                       "toc_set_away \"x\"", "toc_set_away"}));
+  // Back: a message brings no automatic reply.
+  Toc->SendImIn("bob", false, "there?");
+  ASSERT_TRUE(Client->WaitForLine(BuddyPrivmsg("bob", "there?")));
+  EXPECT_TRUE(Toc->CommandsStartingWith("toc_send_im").empty());
 }
 
 TEST_F(QueriesTest, AwayIsAnsweredAndKeptWhileNotSignedOn) {
   ConnectClient();
   Say({"AWAY :later"});
   EXPECT_EQ(Client->Lines(), std::vector<std::string>{":PelmoTOC 306 alice :You have been marked as being away"});
-  EXPECT_EQ(support::Toc().AwayMessage, "\"later\"");
+  // Kept for the sign-on: the first message after it gets the automatic reply.
+  SignOn();
+  Toc->SendImIn("bob", false, "there?");
+  EXPECT_TRUE(Toc->WaitForCommand("toc_send_im bob \"later\" \"auto\""));
 }
 
 TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
@@ -160,16 +164,16 @@ TEST_F(QueriesTest, QuitClosesTheClientAndLeavesTheTocSideAlone) {
   BuddyOnline("bob");
   Client->SendLine("QUIT");
   ASSERT_TRUE(Client->WaitForDisconnect());
-  EXPECT_TRUE(support::Toc().SignedOn);
+  EXPECT_TRUE(support::Toc().IsSignedOn());
   EXPECT_EQ(support::Buddies().BuddyLast, 0);
   EXPECT_EQ(Toc->Disconnects(), 0);
   // From now on the client's lines wait for the next one.
   ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.Clear();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
   Toc->SendUpdateBuddy("bob", false, "0", " O");
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().PlaybackBuffer.Empty(); }));
-  ASSERT_EQ(support::Irc().PlaybackBuffer.Count(), 1u);
-  EXPECT_EQ(WithoutTimeTag(support::Irc().PlaybackBuffer.Line(0)), BuddyPart("bob") + "\r\n");
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().Playback().Empty(); }));
+  ASSERT_EQ(support::Irc().Playback().Count(), 1u);
+  EXPECT_EQ(WithoutTimeTag(support::Irc().Playback().Line(0)), BuddyPart("bob") + "\r\n");
 }
 
 TEST_F(QueriesTest, MessagesToBuddiesBecomeInstantMessages) {

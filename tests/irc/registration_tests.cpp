@@ -43,7 +43,7 @@ TEST_F(RegistrationTest, APlainNickClientGetsExactlyTheRegistrationLines) {
   ConnectClient("");
   ASSERT_TRUE(Client->Register("alice"));
   EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
-  EXPECT_EQ(support::Irc().ClientNick, "alice");
+  EXPECT_EQ(support::Irc().Nick(), "alice");
 }
 
 TEST_F(RegistrationTest, ANegotiatingClientGetsTheCapAnswersAndTheSameRegistration) {
@@ -71,11 +71,11 @@ TEST_F(RegistrationTest, ANegotiationBegunBeforeTheNickHoldsRegistrationUntilCap
   Say({"CAP LS 302", "NICK alice", "USER alice 0 * :Alice", "CAP REQ :sasl"});
   EXPECT_EQ(Client->Lines(), (std::vector<std::string>{":PelmoTOC CAP * LS :away-notify message-tags server-time",
                                                         ":PelmoTOC CAP * NAK :sasl"}));
-  EXPECT_EQ(support::Irc().ClientNick, "");
+  EXPECT_EQ(support::Irc().Nick(), "");
   Client->ClearLines();
   Say({"CAP END"});
   EXPECT_EQ(Client->Lines(), RegistrationLines("alice"));
-  EXPECT_EQ(support::Irc().ClientNick, "alice");
+  EXPECT_EQ(support::Irc().Nick(), "alice");
 }
 
 TEST_F(RegistrationTest, CapAfterNickIsAnsweredButBringsNo001) {
@@ -89,7 +89,7 @@ TEST_F(RegistrationTest, ASecondNickIsIgnored) {
   ConnectClient();
   Say({"NICK bob"});
   EXPECT_TRUE(Client->Lines().empty());
-  EXPECT_EQ(support::Irc().ClientNick, "alice");
+  EXPECT_EQ(support::Irc().Nick(), "alice");
 }
 
 TEST_F(RegistrationTest, BeforeAnyNickCommandsWorkAndNameTheClientAsAStar) {

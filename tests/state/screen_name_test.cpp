@@ -14,6 +14,17 @@ TEST(ScreenName, NormalFormDropsBlanksAndLowersAsciiOnly) {
   for (const Case& c : cases) EXPECT_EQ(NormalizeScreenName(c.name), c.normal) << c.name;
 }
 
+// The letters' range is A to Z, no wider and no narrower: the bytes on
+// either side of it and of a to z stay as they are.
+TEST(ScreenName, OnlyTheLettersAToZAreLowered) {
+  EXPECT_EQ(NormalizeScreenName("@AZ[`az{"), "@az[`az{");
+  EXPECT_EQ(NormalizeScreenName("A"), "a");
+  EXPECT_EQ(NormalizeScreenName("Z"), "z");
+  EXPECT_TRUE(SameScreenName("ZAZ", "zaz"));
+  EXPECT_FALSE(SameScreenName("@", "`"));
+  EXPECT_FALSE(SameScreenName("[", "{"));
+}
+
 TEST(ScreenName, SameUserWhateverBlanksAndCase) {
   EXPECT_TRUE(SameScreenName("Bob Smith", "BOBSMITH"));
   EXPECT_TRUE(SameScreenName("b o b", "Bob"));

@@ -50,6 +50,9 @@ TEST(Strings, CaseChangesOnlyAsciiLetters) {
   EXPECT_EQ(UpperCase("aZ09_\xE9\xC9"), "AZ09_\xE9\xC9");
   EXPECT_EQ(LowerCase("aZ09_\xE9\xC9"), "az09_\xE9\xC9");
   EXPECT_EQ(UpperCase(std::string("a\0b", 3)), std::string("A\0B", 3));
+  // The ends of both letter ranges and the bytes beside them.
+  EXPECT_EQ(UpperCase("@AZ[`az{"), "@AZ[`AZ{");
+  EXPECT_EQ(LowerCase("@AZ[`az{"), "@az[`az{");
   EXPECT_TRUE(SameText("Bob Smith", "bOB sMITH"));
   EXPECT_FALSE(SameText("\xC9va", "\xE9va"));
   EXPECT_FALSE(SameText("bob", "bob "));

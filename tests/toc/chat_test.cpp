@@ -106,7 +106,7 @@ TEST(ChatCommands, SpellTheirTextsAndCutLongTextsWithinTheLimit) {
   ASSERT_TRUE(server.WaitForCommand("toc_chat_leave 12"));
   ASSERT_TRUE(session.Sync());
   EXPECT_LE(server.CommandsStartingWith("toc_chat_send").size(), 1u);
-  EXPECT_TRUE(connection.ImQueue.empty());
+  EXPECT_TRUE(connection.WaitingIms() == 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/socket.h"
+#include "tests/support/gateway_objects.h"
+#include "tests/toc/toc_session.h"
 #include "toc/commands.h"
 #include "toc/toc_connection.h"
 
@@ -70,12 +72,13 @@ TEST(TocConnection, HandlesTheSocketsEventsWhileItLives) {
 }
 
 TEST(ConnectedName, FallsBackToTheSignonName) {
-  platform::TClientSocket socket(nullptr);
-  toc::TTocConnection connection(socket);
-  connection.SignonName = "myname";
-  EXPECT_EQ(connection.ConnectedName(), "myname");
-  connection.ScreenName = "My Name";
-  EXPECT_EQ(connection.ConnectedName(), "My Name");
+  toctest::TTocSession session;
+  ASSERT_TRUE(session.Connect("MyName", "pw"));
+  EXPECT_EQ(support::Toc().ConnectedName(), "myname");
+  session.Server().SendSignOn();
+  session.Server().SendNick("My Name");
+  ASSERT_TRUE(session.Sync());
+  EXPECT_EQ(support::Toc().ConnectedName(), "My Name");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(Config, TakesBuddiesFromTheLinesAfterTheFifteenthCharacter) {
     }
     EXPECT_TRUE(session.Client().HasLine(Notice("Adding server buddies: " + c.List))) << c.Name;
     EXPECT_EQ(TableNames(), c.Buddies) << c.Name;
-    EXPECT_EQ(support::Toc().ServerBuddyList, c.List) << c.Name;
+    EXPECT_EQ(support::Toc().KeptBuddyList(), c.List) << c.Name;
     for (const state::buddy_rec& buddy : support::Buddies().BuddyTable) {
       EXPECT_EQ(buddy.SignonTime, "0");
       EXPECT_EQ(buddy.WarningLevel, "0");

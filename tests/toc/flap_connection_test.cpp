@@ -58,7 +58,6 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
   EXPECT_EQ(command.Data, "toc_signon login.oscar.aol.com " + std::to_string(session.TocPort()) +
                               " joeuser 0x270C005D311B43241E english \"TAC:\\$Revision: 0.17 \\$\"" +
                               std::string(1, '\0'));
-  EXPECT_TRUE(support::Toc().RoastedPassword.empty());
 
   server.SendSignOn();
   server.SendConfig("m 1\ng Buddies\nb bob\n");
@@ -83,14 +82,25 @@ TEST(SignOnRoad, FromConnectInTheChannelToConnectedAndAMessageEachWay) {
 TEST(FlapConnection, SequenceRunsOnFromTheSeedAcrossTheWrap) {
   TTocSession session(/*sendSignonFrame=*/false);
   ASSERT_TRUE(session.Connect());
-  EXPECT_GE(support::Toc().FlapSequence, 1);
-  EXPECT_LE(support::Toc().FlapSequence, 65534);
-  support::Toc().FlapSequence = 65534;
-  session.Server().SendSignonFrame();
-  ASSERT_TRUE(session.Server().WaitForCommand("toc_signon"));
-  ASSERT_EQ(session.Server().Frames().size(), 2u);
-  EXPECT_EQ(session.Server().Frames()[0].Sequence, 65535);
-  EXPECT_EQ(session.Server().Frames()[1].Sequence, 0);
+  auto& server = session.Server();
+  server.SendSignonFrame();
+  ASSERT_TRUE(server.WaitForCommand("toc_signon"));
+  ASSERT_EQ(server.Frames().size(), 2u);
+  // Seeded from 1 to 65534, the first frame after the seed.
+  const std::uint16_t first = server.Frames()[0].Sequence;
+  EXPECT_GE(first, 2);
+  EXPECT_LE(first, 65535);
+  // Commands until the number has passed 65535 and run on from 0.
+  const std::size_t commands = 65535u - first;
+  for (std::size_t i = 0; i < commands; ++i) support::Toc().SendTocCommand("toc_x");
+  ASSERT_TRUE(server.WaitForCommandCount(1 + commands, 60000));
+  const std::vector<support::TRecordedFrame>& frames = server.Frames();
+  ASSERT_EQ(frames.size(), 2 + commands);
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    ASSERT_EQ(frames[i].Sequence, static_cast<std::uint16_t>(frames[i - 1].Sequence + 1)) << i;
+  }
+  EXPECT_EQ(frames[frames.size() - 2].Sequence, 65535);
+  EXPECT_EQ(frames.back().Sequence, 0);
 }
 
 TEST(FlapConnection, EverySignonFrameIsAnsweredAndEmptiesThePassword) {
@@ -206,7 +216,7 @@ TEST(FlapConnection, AFrameThatDoesNotStartWithTheMarkerEndsTheConnection) {
                                      Notice("Signing on to AIM again in 5 seconds (attempt 1)."),
                                      Topic("Not connected to AIM; signing on again in 5 seconds")});
     EXPECT_EQ(client.Lines(), expected) << c.Name;
-    EXPECT_FALSE(support::Toc().SignedOn) << c.Name;
+    EXPECT_FALSE(support::Toc().IsSignedOn()) << c.Name;
     EXPECT_TRUE(support::Toc().FlapUnread().empty()) << c.Name;
   }
 }
@@ -234,7 +244,7 @@ TEST(FlapConnection, ServerSignoffEndsEverythingAndDiscardsTheRestOfTheRead) {
       BuddyPart("bob"), BuddyPart("dave"), Topic("Not connected to AIM"), Notice("Disconnected: " + host)};
   EXPECT_EQ(client.Lines(), expected);
   EXPECT_EQ(support::Buddies().BuddyLast, -1);
-  EXPECT_FALSE(support::Toc().SignedOn);
+  EXPECT_FALSE(support::Toc().IsSignedOn());
   EXPECT_TRUE(support::Toc().FlapUnread().empty());
 }
 
@@ -281,7 +291,7 @@ TEST(FlapConnection, ServerCloseOrResetEndsTheConnection) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin())) << reset;
     EXPECT_EQ(lines[lines.size() - 2], Notice("Signing on to AIM again in 5 seconds (attempt 1).")) << reset;
     EXPECT_EQ(lines.back(), Topic("Not connected to AIM; signing on again in 5 seconds")) << reset;
-    EXPECT_FALSE(support::Toc().SignedOn);
+    EXPECT_FALSE(support::Toc().IsSignedOn());
     EXPECT_FALSE(support::Shell().TocSocket->Active());
   }
 }
@@ -338,16 +348,19 @@ TEST(FlapConnection, CommandOverTheServersLimitIsNotSent) {
   ASSERT_TRUE(server.WaitForCommandCount(2));
   EXPECT_EQ(server.Frames().back().Data.size(), 2048u);
 
-  const std::int32_t sequence = support::Toc().FlapSequence;
+  const std::uint16_t sequence = server.Frames().back().Sequence;
   session.Client().ClearLines();
   for (const std::size_t size : {2048u, 65535u}) {
     support::Toc().SendTocCommand(std::string(size, 'x'));
     EXPECT_TRUE(session.Client().WaitForLine(
         Notice("Message too long for TOC (" + std::to_string(size + 1) + " bytes), not sent.")));
   }
-  EXPECT_EQ(support::Toc().FlapSequence, sequence);
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.Commands().size(), 2u);
+  // Neither used up a sequence number: the next command has the one after the last sent.
+  support::Toc().SendTocCommand("toc_x");
+  ASSERT_TRUE(server.WaitForCommand("toc_x"));
+  EXPECT_EQ(server.Frames().back().Sequence, static_cast<std::uint16_t>(sequence + 1));
   EXPECT_TRUE(support::Shell().TocSocket->Connected());
 }
 

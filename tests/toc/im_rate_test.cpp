@@ -19,27 +19,45 @@ TEST(ImRate, TheLevelIsTheServersMovingAverage) {
   EXPECT_EQ(toc::NextRateLevel(4000, 0), 3800);
 }
 
+// The server as it documents its rule, written apart from the gateway's code:
+// level := (level x 19 + ms since the last message) / 20, at most 6000; a
+// message that takes it under 4000 is dropped.
+struct TServerLevel {
+  std::int64_t Level = 6000;
+  bool Take(std::int64_t gap) {
+    Level = (Level * 19 + gap) / 20;
+    if (Level > 6000) Level = 6000;
+    return Level >= 4000;
+  }
+};
+
 TEST(ImRate, ABurstGoesAtTheSpacingFirstThenNoFasterThanTheLevelAllows) {
+  // Worked by hand from the rule, keeping 300 above the drop level: the
+  // spacing holds while the level falls 6000, 5750, 5487, 5262, 5048, 4845,
+  // 4652, 4469; then 20 x 4300 - 19 x 4469 = 1089 ms brings it to 4300, where
+  // each gap of 4300 ms keeps it.
+  const std::vector<std::uint32_t> expected = {1000, 500, 1000, 1000, 1000, 1000, 1000, 1089, 4300, 4300, 4300};
+  const std::vector<std::int64_t> levels = {5750, 5487, 5262, 5048, 4845, 4652, 4469, 4300, 4300, 4300, 4300};
   toc::TImRate rate;
   std::uint32_t now = 4294960000u;  // across the tick count's wrap
-  std::int64_t serverLevel = toc::RateLevelStart;
+  TServerLevel server;
   std::vector<std::uint32_t> gaps;
+  std::vector<std::int64_t> serverLevels;
   std::uint32_t last = 0;
   for (int i = 0; i < 60; ++i) {
     now = rate.EarliestSend(now);
     if (i > 0) {
       gaps.push_back(now - last);
-      serverLevel = toc::NextRateLevel(serverLevel, now - last);
+      EXPECT_TRUE(server.Take(now - last)) << "the server dropped message " << i;
+      serverLevels.push_back(server.Level);
     }
-    EXPECT_GE(serverLevel, toc::RateLevelDrop + toc::TImRate::Margin) << i;
     rate.Sent(now);
     last = now;
   }
-  EXPECT_EQ(gaps[0], 1000u);
-  EXPECT_EQ(gaps[1], 500u);
-  EXPECT_EQ(gaps[2], 1000u);
-  // Steady state: just enough for the level to stay at its floor.
-  EXPECT_NEAR(static_cast<double>(gaps.back()), 4300.0, 50.0);
+  EXPECT_EQ(std::vector<std::uint32_t>(gaps.begin(), gaps.begin() + 11), expected);
+  EXPECT_EQ(std::vector<std::int64_t>(serverLevels.begin(), serverLevels.begin() + 11), levels);
+  EXPECT_EQ(gaps.back(), 4300u);
+  EXPECT_EQ(server.Level, 4300);
 }
 
 TEST(ImRate, AHeldMessageSentByALateTimerStaysOnItsBurst) {
@@ -68,9 +86,12 @@ TEST(ImRate, AQuietConversationStartsAgainAndADropWaitsForTheLevelToRecover) {
 
   rate.Dropped();
   const std::uint32_t next = rate.EarliestSend(10000);
-  // The server clears its limit only above 5100: from under 4000 that takes a long gap.
-  EXPECT_GT(toc::NextRateLevel(toc::RateLevelDrop - 1, next - 9000), toc::RateLevelClear);
-  EXPECT_GT(next - 9000, 30000u);
+  // The server clears its limit only above 5100; the gateway waits for 5400,
+  // from at most 3999: 20 x 5400 - 19 x 3999 = 32019 ms after the last one.
+  EXPECT_EQ(next, 9000u + 32019u);
+  TServerLevel server{3999};
+  EXPECT_TRUE(server.Take(next - 9000));
+  EXPECT_GT(server.Level, 5100);
   rate.Sent(next);
   EXPECT_EQ(rate.EarliestSend(next + 1000), next + 1000);
 }

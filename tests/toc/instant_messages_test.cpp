@@ -61,12 +61,12 @@ TEST(ImIn, KeptWhileNoClientIsConnectedAndReplayedLineByLine) {
   ASSERT_TRUE(session.Connect());
   session.Client().Close();
   ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Irc().ClientConnected(); }));
-  support::Irc().PlaybackBuffer.Clear();
+  ASSERT_TRUE(support::Irc().Playback().Empty());
 
   session.Server().SendImIn("bob", false, "first<br>second");
-  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().PlaybackBuffer.Count() >= 2; }));
+  ASSERT_TRUE(session.Gateway().RunUntil([] { return support::Irc().Playback().Count() >= 2; }));
   session.Gateway().RunUntil([] { return false; }, 50);
-  EXPECT_EQ(support::Irc().PlaybackBuffer.Count(), 2u);
+  EXPECT_EQ(support::Irc().Playback().Count(), 2u);
 
   support::TIrcTestClient again;
   ASSERT_TRUE(again.Connect(session.Gateway().IrcPort()));
@@ -83,19 +83,18 @@ TEST(ImIn, OneAutomaticReplyPerFiveSecondsWhileAway) {
   auto& server = session.Server();
   session.Client().SendLine("AWAY :gone fishing");
   ASSERT_TRUE(server.WaitForCommand("toc_set_away"));
-  ASSERT_FALSE(support::Toc().AwayMessage.empty());
 
   server.SendImIn("bob", false, "one");
   server.SendImIn("carol", true, "two");
   ASSERT_TRUE(session.Sync());
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im"),
-            (std::vector<std::string>{"toc_send_im bob " + support::Toc().AwayMessage + " \"auto\""}));
+            (std::vector<std::string>{"toc_send_im bob \"gone fishing\" \"auto\""}));
 
   ASSERT_TRUE(session.Gateway().RunUntil([] { return !support::Toc().AutoReplyHeld(); }, 6000));
   server.SendImIn("carol", true, "three");
   ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
   EXPECT_EQ(server.CommandsStartingWith("toc_send_im").back(),
-            "toc_send_im carol " + support::Toc().AwayMessage + " \"auto\"");
+            "toc_send_im carol \"gone fishing\" \"auto\"");
 }
 
 TEST(ImIn, NoAutomaticReplyWhileHere) {

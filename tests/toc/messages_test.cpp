@@ -49,7 +49,7 @@ TEST(TocMessages, PrefixesAreExactAndCaseSensitive) {
   EXPECT_EQ(session.Client().CountContaining("Data:\"update_buddy:bob:T:0:1:0: O\""), 1u);
   EXPECT_EQ(session.Client().CountContaining("Data:\"NICK\""), 1u);
   EXPECT_TRUE(session.Client().HasLine(Notice("Got server PAUSE, storing TOC data and waiting for SIGN_ON...")));
-  EXPECT_TRUE(support::Toc().TocPaused);
+  EXPECT_TRUE(support::Toc().Paused());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "state/gateway_state.h"
 #include "tests/support/gateway_objects.h"
 #include "tests/support/irc_test_client.h"
+#include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
 #include "toc/flap.h"
 
@@ -21,18 +22,6 @@ namespace {
 
 // Waits on virtual time: a long burst at the server's rate takes minutes of it.
 constexpr std::uint32_t LongWait = 600000;
-
-// The texts of the IMs that the server delivered to name, unquoted.
-std::vector<std::string> DeliveredTo(const support::TScriptedTocServer& server, const std::string& name) {
-  std::vector<std::string> texts;
-  const std::string prefix = "toc_send_im " + name + " ";
-  for (const std::string& command : server.DeliveredIms()) {
-    if (command.compare(0, prefix.size(), prefix) == 0) {
-      texts.push_back(support::TScriptedTocServer::Unquote(command.substr(prefix.size())));
-    }
-  }
-  return texts;
-}
 
 std::vector<std::string> SplitOn(const std::string& text, const std::string& mark) {
   std::vector<std::string> parts;
@@ -50,8 +39,8 @@ TEST(RealServer, ClosesTheSessionOnACommandOverItsLimitWhichTheGatewayNeverSends
   ASSERT_TRUE(session.SignOn());
   auto& server = session.Server();
   // The server's rule, shown with a frame written past the gateway's own check.
-  support::Toc().SendToToc(toc::BuildFlapFrame(toc::FlapData, std::string(2048, 'x') + '\0',
-                                               support::Toc().FlapSequence));
+  std::int32_t sequence = server.Frames().back().Sequence;
+  support::Toc().SendToToc(toc::BuildFlapFrame(toc::FlapData, std::string(2048, 'x') + '\0', sequence));
   ASSERT_TRUE(server.WaitForDisconnect());
   EXPECT_TRUE(session.Client().WaitForLineContaining("Disconnected: "));
 
@@ -171,7 +160,7 @@ TEST(RealServer, TheQueueIsBoundedAndWhatWaitsAtASignOffIsToldOnce) {
   ASSERT_TRUE(client.Sync());
   EXPECT_EQ(client.CountContaining("not sent: the connection to AIM has closed."), 1u);
   EXPECT_EQ(client.CountContaining("Messages to b1, b2, b3, "), 1u);
-  EXPECT_TRUE(support::Toc().ImQueue.empty());
+  EXPECT_TRUE(support::Toc().WaitingIms() == 0);
 }
 
 TEST(RealServer, AnImToANameThatLeavesNoRoomForTextIsRefusedOnceNotCutIntoCrumbs) {
@@ -381,7 +370,7 @@ TEST(RealServer, WhatIsKeptForAPauseIsBoundedAndTheUserToldWhatIsNot) {
   }
   ASSERT_TRUE(client.WaitForLineContaining("Too many names to keep for a server pause; not given again after one: "));
   ASSERT_TRUE(session.Sync());
-  const std::string& kept = support::Toc().ServerBuddyList;
+  const std::string& kept = support::Toc().KeptBuddyList();
   EXPECT_LE(kept.size(), 65535u);
   EXPECT_GT(kept.size(), 65535u - 9u);
   // The first name not kept is the one after the last kept, and only the second line lost any.

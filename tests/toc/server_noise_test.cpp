@@ -67,7 +67,7 @@ TEST(ServerNoise, AnyBytesFromTheServerDoNoHarm) {
     session.Server().CloseConnection();
     session.Gateway().RunUntil([] { return !support::Shell().TocSocket->Active(); }, 1000);
     EXPECT_EQ(support::Buddies().BuddyLast, -1) << seed;
-    EXPECT_FALSE(support::Toc().SignedOn) << seed;
+    EXPECT_FALSE(support::Toc().IsSignedOn()) << seed;
   }
 }
 

@@ -21,4 +21,15 @@ std::vector<std::string> MessagesFrom(const std::vector<std::string>& lines, con
   return texts;
 }
 
+std::vector<std::string> DeliveredTo(const support::TScriptedTocServer& server, const std::string& name) {
+  std::vector<std::string> texts;
+  const std::string prefix = "toc_send_im " + name + " ";
+  for (const std::string& command : server.DeliveredIms()) {
+    if (command.compare(0, prefix.size(), prefix) == 0) {
+      texts.push_back(support::TScriptedTocServer::Unquote(command.substr(prefix.size())));
+    }
+  }
+  return texts;
+}
+
 }  // namespace toctest
