@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "fuzz/fuzz_gateway.h"
+#include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/socket.h"
 
@@ -24,6 +26,19 @@ constexpr std::size_t MaxStream = 1024 * 1024;
 constexpr std::size_t MaxRun = 200 * 1024;
 constexpr std::size_t MaxRead = 1024;
 constexpr std::uint32_t WaitMs = 60000;  // on the test clock, so a wait that cannot end costs no real time
+
+// The test clock jumps as soon as no socket is ready, but on a busy machine
+// loopback bytes can take a moment to become readable: a wait that ended
+// without its answer is given real time before it counts as a failure.
+constexpr std::uint32_t RealGraceMs = 1000;
+
+bool RunUntilAnswered(const std::function<bool()>& done) {
+  if (platform::RunUntil(done, WaitMs)) return true;
+  platform::SetTestClockGrace(RealGraceMs);
+  const bool answered = platform::RunUntil(done, WaitMs);
+  platform::SetTestClockGrace(0);
+  return answered;
+}
 
 void Check(bool condition, const char* what) {
   if (condition) return;
@@ -48,7 +63,7 @@ struct TLink {
       Peer->SetHost("127.0.0.1");
       Peer->SetPort(Listener.LocalPort());
       Peer->Open();
-      Check(platform::RunUntil([&] { return Peer->Connected() && session.ClientConnected(); }, WaitMs),
+      Check(RunUntilAnswered([&] { return Peer->Connected() && session.ClientConnected(); }),
             "the client connection did not come up");
     } else {
       const auto connections = Listener.Connections();
@@ -101,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string token = "fuzz-sync-" + std::to_string(++syncs);
   link->Peer->SendText("\r\nPING " + token + "\r\n");
   const std::string pong = ":PelmoTOC PONG PelmoTOC :" + token + "\r\n";
-  const bool done = platform::RunUntil(
-      [&] { return link->Replies.find(pong) != std::string::npos || !link->Peer->Connected(); }, WaitMs);
+  const bool done =
+      RunUntilAnswered([&] { return link->Replies.find(pong) != std::string::npos || !link->Peer->Connected(); });
   Check(done, "the PING after the input was not answered");
   // What the session held stays within its bound.
   Check(gateway.Irc.ReceivedBytes() <= irc::TIrcSession::LineLimit + 1,
