@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge.h"
+#include "irc/line_fit.h"
 #include "state/html_to_text.h"
 #include "state/screen_name.h"
 
@@ -25,9 +26,7 @@ constexpr char OwnProfileCutText[] = "Your profile is too long for TOC, cut to "
 // text cut to at most limit bytes, not inside a UTF-8 sequence.
 std::string CutLine(const std::string& text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end) + "...";
+  return text.substr(0, irc::CharacterCut(text, limit, true)) + "...";
 }
 
 std::vector<std::string> ProfileLines(const std::string& text) {
