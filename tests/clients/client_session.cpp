@@ -242,17 +242,29 @@ TGatewayProcesses::TGatewayProcesses(const std::string& dir, const std::string& 
     return;
   }
 
-  FIrcPort = support::FreePort();
   const std::string data = dir + "/data";
   fs::create_directories(data);
-  WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
-                                        "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n" +
-                                        moreSettings);
-  FMessenger = std::make_unique<TChildProcess>(
-      std::vector<std::string>{messenger, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
-  FReady = WaitUntil([this] { return !FMessenger->Running() || Listening(FMessenger->Pid(), FIrcPort); },
-                     StartTimeout) &&
-           FMessenger->Running();
+  // A free port can be taken by a test running beside this one before the
+  // host binds it: the host says so, and gets another.
+  constexpr int PortTries = 3;
+  for (int tries = 0; tries < PortTries && !FReady; ++tries) {
+    FMessenger.reset();
+    FIrcPort = support::FreePort();
+    WriteFile(data + "/PELMOTOC.INI", "[Settings]\nEdit1=127.0.0.1\nEdit2=" + std::to_string(tocPort) +
+                                          "\nEdit3=" + std::to_string(FIrcPort) + "\nCheckbox1=1\nCheckbox2=0\n" +
+                                          moreSettings);
+    FMessenger = std::make_unique<TChildProcess>(
+        std::vector<std::string>{messenger, "--data-dir", data, "--no-notify"}, dir + "/messenger.err");
+    bool taken = false;
+    FReady = WaitUntil(
+                 [&] {
+                   taken = FMessenger->Output().find("address already in use") != std::string::npos;
+                   return taken || !FMessenger->Running() || Listening(FMessenger->Pid(), FIrcPort);
+                 },
+                 StartTimeout) &&
+             !taken && FMessenger->Running();
+    if (!taken) break;
+  }
 }
 
 TGatewayProcesses::~TGatewayProcesses() {
