@@ -107,7 +107,9 @@ void TIrcSession::SendFittedLine(const std::string& text) {
   // Names and texts from the TOC server end up in these lines: a CR, LF or NUL
   // inside one would end the line early and let the rest pass as a line of its own.
   if (ConnectedClient() != nullptr) {
-    ShownMembers.Note(text, ClientNick);
+    // Who is shown matters only to a replay still to come: kept lines wait
+    // only until then, and 100,000 buddies' JOINs are not noted for nothing.
+    if (!PlaybackBuffer.Empty()) ShownMembers.Note(text, ClientNick);
     AppendLine(ClientOutput, text);
     if (ClientOutput.size() >= ClientOutputChunk) FlushClientOutput();
     return;

@@ -132,6 +132,7 @@ void TIrcSession::ReplayPlayback() {
     KeepEntry(entry);
   }
   entries.Clear();
+  ShownMembers.Clear();
   platform::ReturnFreeMemory();
   if (IsClient(*client)) GatewayNotice(EndOfPlaybackText);
 }
