@@ -88,7 +88,9 @@ class TIrcSession : public TIrcChannel {
   void SendNumeric(const std::string& code, const std::string& text);
   void StorePlayback(const std::string& line);
   // An entry as it is to be replayed, kept within the buffer's bounds.
-  void KeepEntry(std::string& entry);
+  // With a time, the entry is kept with it; without, as it is (a replayed
+  // entry coming back with its tag, or without one).
+  void KeepEntry(std::string& entry, std::optional<std::int64_t> time = std::nullopt);
   void JoinContactList();
 
   // The client while its connection is open; empty otherwise.

@@ -61,11 +61,10 @@ void TIrcSession::StorePlayback(const std::string& line) {
     entry.insert(at + time.size(), StampEnd);
   }
   // Every entry keeps the time it came, for a client that asks for server-time.
-  entry.insert(0, ServerTimeTagNow() + " ");
-  KeepEntry(entry);
+  KeepEntry(entry, UnixMillisecondsNow());
 }
 
-void TIrcSession::KeepEntry(std::string& entry) {
+void TIrcSession::KeepEntry(std::string& entry, std::optional<std::int64_t> time) {
   // A cut entry keeps its line end, so a replay never runs two lines together;
   // its time tag is not counted, as a line's tags are not.
   const std::size_t tag = TagLength(entry);
@@ -73,7 +72,10 @@ void TIrcSession::KeepEntry(std::string& entry) {
     entry.resize(tag + EntryLimit - 2);
     entry += LineEnd;
   }
-  PlaybackBuffer.Append(entry);
+  if (time)
+    PlaybackBuffer.AppendTimed(*time, entry);
+  else
+    PlaybackBuffer.Append(entry);
   while (PlaybackBuffer.Count() > PlaybackLineLimit || PlaybackBuffer.Bytes() > PlaybackByteLimit) {
     PlaybackBuffer.DropOldest();
     ++PlaybackDropped;
@@ -99,10 +101,8 @@ void TIrcSession::ReplayPlayback() {
 
   const bool tagged = HasCapability(CapServerTime);
   // What the client is given: without the time tags unless it asked for them.
-  std::uint64_t bytes = entries.Bytes();
-  if (!tagged) {
-    for (std::size_t i = 0; i < entries.Count(); ++i) bytes -= TagLength(entries.LineAt(i));
-  }
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < entries.Count(); ++i) bytes += entries.GivenSize(i, tagged);
   // The replay is a burst the size of the buffer's bound, which the user asked
   // for by joining: it does not count against the connection's write limit.
   if (client->WriteLimit() > 0) client->SetWriteLimit(client->WriteLimit() + static_cast<std::size_t>(bytes));
@@ -113,22 +113,21 @@ void TIrcSession::ReplayPlayback() {
   std::size_t next = 0;
   std::uint64_t skipped = 0;
   while (next < entries.Count() && IsClient(*client)) {
-    const std::string_view entry = entries.LineAt(next++);
-    const std::string_view line = entry.substr(TagLength(entry));
-    const std::string_view given = tagged ? entry : line;
+    const std::size_t index = next++;
+    const std::string_view line = entries.TextAt(index);
     // A buddy who came online meanwhile has just been shown by the join.
     if (ShownMembers.RepeatsJoin(line)) {
-      skipped += given.size();
+      skipped += entries.GivenSize(index, tagged);
       continue;
     }
     ShownMembers.Note(line, ClientNick);
-    ClientOutput.append(given);
+    entries.AppendGiven(index, tagged, ClientOutput);
     if (ClientOutput.size() >= ReplayChunk) FlushClientOutput();
   }
   if (!ReplayRanges.empty()) ReplayRanges.back().second -= skipped;
   // A connection that failed on the way: what it was not given is kept as it was.
   for (; next < entries.Count(); ++next) {
-    std::string entry(entries.LineAt(next));
+    std::string entry = entries.Line(next);
     KeepEntry(entry);
   }
   entries.Clear();

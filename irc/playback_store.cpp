@@ -2,20 +2,80 @@
 
 #include <algorithm>
 
+#include "irc/server_time.h"
+
 namespace irc {
+
+namespace {
+
+// A kept time: a NUL (no line begins with one) and the milliseconds in 8
+// bytes, least significant first.
+constexpr char TimeMark = '\0';
+constexpr std::size_t TimeBytes = 1 + 8;
+
+bool HasKeptTime(std::string_view entry) { return entry.size() >= TimeBytes && entry[0] == TimeMark; }
+
+std::int64_t KeptTime(std::string_view entry) {
+  std::uint64_t ms = 0;
+  for (std::size_t i = 8; i > 0; --i) ms = ms << 8 | static_cast<unsigned char>(entry[i]);
+  return static_cast<std::int64_t>(ms);
+}
+
+// The bytes in front of the line: a kept time, or a tag and its blank.
+std::size_t TagSize(std::string_view entry) {
+  if (HasKeptTime(entry)) return TimeBytes;
+  if (entry.empty() || entry[0] != '@') return 0;
+  const std::size_t blank = entry.find(' ');
+  return blank == std::string_view::npos ? 0 : blank + 1;
+}
+
+}  // namespace
 
 TPlaybackStore::TPlaybackStore(std::size_t blockSize) : BlockSize(std::max<std::size_t>(blockSize, 1)) {}
 
-void TPlaybackStore::Append(std::string_view line) {
+void TPlaybackStore::Append(std::string_view line) { AppendPieces({}, line); }
+
+void TPlaybackStore::AppendPieces(std::string_view head, std::string_view line) {
+  const std::size_t size = head.size() + line.size();
   // A line never spans two blocks; one longer than a block has a block of its own.
-  if (Blocks.empty() || Blocks.back().size() + line.size() > Blocks.back().capacity()) {
+  if (Blocks.empty() || Blocks.back().size() + size > Blocks.back().capacity()) {
     Blocks.emplace_back();
-    Blocks.back().reserve(std::max(BlockSize, line.size()));
+    Blocks.back().reserve(std::max(BlockSize, size));
     BlockStarts.push_back(FirstLine + Offsets.size());
   }
   Offsets.push_back(static_cast<std::uint32_t>(Blocks.back().size()));
-  Blocks.back().append(line);
-  StoredBytes += line.size();
+  Blocks.back().append(head).append(line);
+  StoredBytes += size;
+}
+
+void TPlaybackStore::AppendTimed(std::int64_t unixMilliseconds, std::string_view line) {
+  char time[TimeBytes];
+  time[0] = TimeMark;
+  auto ms = static_cast<std::uint64_t>(unixMilliseconds);
+  for (std::size_t i = 1; i < TimeBytes; ++i, ms >>= 8) time[i] = static_cast<char>(ms & 0xFF);
+  AppendPieces(std::string_view(time, TimeBytes), line);
+}
+
+std::string TPlaybackStore::GivenTag(std::string_view entry) const {
+  if (HasKeptTime(entry)) return ServerTimeTag(KeptTime(entry)) + " ";
+  return std::string(entry.substr(0, TagSize(entry)));
+}
+
+std::string_view TPlaybackStore::TextAt(std::size_t index) const {
+  const std::string_view entry = View(index);
+  return entry.substr(TagSize(entry));
+}
+
+std::size_t TPlaybackStore::GivenSize(std::size_t index, bool tagged) const {
+  const std::string_view entry = View(index);
+  const std::size_t text = entry.size() - TagSize(entry);
+  return tagged ? GivenTag(entry).size() + text : text;
+}
+
+void TPlaybackStore::AppendGiven(std::size_t index, bool tagged, std::string& out) const {
+  const std::string_view entry = View(index);
+  if (tagged) out += GivenTag(entry);
+  out.append(entry.substr(TagSize(entry)));
 }
 
 std::size_t TPlaybackStore::BlockOf(std::size_t index) const {
@@ -35,13 +95,15 @@ std::string_view TPlaybackStore::View(std::size_t index) const {
 }
 
 std::string TPlaybackStore::Line(std::size_t index) const {
-  return index < Offsets.size() ? std::string(View(index)) : std::string();
+  std::string line;
+  if (index < Offsets.size()) AppendGiven(index, true, line);
+  return line;
 }
 
 std::vector<std::string> TPlaybackStore::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(Offsets.size());
-  for (std::size_t i = 0; i < Offsets.size(); ++i) lines.emplace_back(View(i));
+  for (std::size_t i = 0; i < Offsets.size(); ++i) lines.push_back(Line(i));
   return lines;
 }
 

@@ -41,9 +41,11 @@ std::string ServerTimeTag(std::int64_t unixMilliseconds) {
   return text;
 }
 
-std::string ServerTimeTagNow() {
+std::int64_t UnixMillisecondsNow() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return ServerTimeTag(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
+
+std::string ServerTimeTagNow() { return ServerTimeTag(UnixMillisecondsNow()); }
 
 }  // namespace irc

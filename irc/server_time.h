@@ -10,7 +10,8 @@ namespace irc {
 
 // "@time=2026-12-25T21:34:02.123Z", for a time as milliseconds since 1970 (UTC).
 std::string ServerTimeTag(std::int64_t unixMilliseconds);
-// The same for the system's time now.
+// The system's time now, as milliseconds since 1970 (UTC), and as a tag.
+std::int64_t UnixMillisecondsNow();
 std::string ServerTimeTagNow();
 
 }  // namespace irc
