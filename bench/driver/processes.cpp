@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -116,8 +117,13 @@ void PinDriver() { PinTo(Cpus().Driver); }
 
 TChild::TChild(const std::vector<std::string>& argv, const std::string& logPath) {
   const int cpu = ServerCpu();
+  const pid_t driver = getpid();
   FPid = fork();
   if (FPid != 0) return;
+  // A driver that is killed takes its gateways and servers with it: left
+  // running, they would load the machine under the next run's figures.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != driver) _exit(0);
   PinTo(cpu);
   // Whatever the driver inherited stays behind: ignored or blocked signals
   // (nohup ignores SIGHUP, a script's background job SIGINT and SIGQUIT) and
