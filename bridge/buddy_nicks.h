@@ -76,8 +76,7 @@ class TBuddyNicks {
   void Index(std::uint32_t entry, std::uint32_t userHash);
   void ForgetOldCorrespondents();
 
-  // In blocks: 100,000 arriving buddies never copy the entries of those before them.
-  std::deque<TEntry> Entries;
+  std::vector<TEntry> Entries;
   std::vector<std::uint32_t> FreeEntries;
   // Entries under the hash of their user's key, and a numbered one also
   // under the hash of its nick's key: a new user looks in one place.

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -113,7 +112,7 @@ class TBuddyTable {
   std::size_t ChunkOf(std::size_t index) const;
 
   std::vector<std::unique_ptr<TChunk>> Chunks;  // none of them empty
-  std::deque<TPlace> Places;                    // by id; in blocks, so growing copies none
+  std::vector<TPlace> Places;                   // by id
   std::vector<std::uint32_t> FreeIds;
   std::size_t Count = 0;
   mutable std::size_t LastChunk = 0;  // where the last entry looked up by index was: walks go chunk by chunk
