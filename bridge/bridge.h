@@ -138,7 +138,12 @@ class TBridge : public toc::TTocEvents, public irc::TIrcEvents {
   // Nicks are kept in TOC's Windows-1252, as the screen names they are made
   // from; these give them to the client and take them back, the one crossing
   // of a nick.
-  std::string BuddyNickFor(const std::string& screenName) { return ClientText(Nicks.NickFor(screenName, true)); }
+  // A table entry's nick, spelt as screenName (its name, or an update's spelling
+  // of it), through the nick's entry that the record keeps.
+  std::string BuddyNickOf(state::buddy_rec& buddy, std::string_view screenName) {
+    return ClientText(Nicks.BuddyNick(screenName, buddy.NickId));
+  }
+  std::string BuddyNickOf(state::buddy_rec& buddy) { return BuddyNickOf(buddy, buddy.BuddyName.View()); }
   std::optional<std::string> UserOfNick(const std::string& nick) const { return Nicks.ScreenNameOf(TocText(nick)); }
   // The channels of every room show again, with their members, to a client
   // that has just joined "#CONTACT_LIST".

@@ -15,7 +15,7 @@ std::string TBridge::AppendBuddy(const std::string& name, const std::string& war
                                  const std::string& idle, const std::string& userClass) {
   const bool away = state::IsAwayClass(userClass);
   Buddies.AppendBuddyEntry(name, warning, signon, idle, userClass, away);
-  std::string nick = BuddyNickFor(name);
+  std::string nick = BuddyNickOf(Buddies.BuddyTable.back());
   // For a buddy the server reports, this comes before the JOIN that follows.
   if (away) Irc.SendAwayAction(nick);
   return nick;
@@ -34,10 +34,10 @@ void TBridge::UpdateBuddy(std::int32_t index, const std::string& name, const std
   const bool away = state::IsAwayClass(userClass);
   if (away && !buddy.AwayFlag) {
     buddy.AwayFlag = true;
-    Irc.SendAwayAction(BuddyNickFor(name));
+    Irc.SendAwayAction(BuddyNickOf(buddy));
   } else if (!away && buddy.AwayFlag) {
     buddy.AwayFlag = false;
-    Irc.SendBackAction(BuddyNickFor(name));
+    Irc.SendBackAction(BuddyNickOf(buddy));
   }
 }
 
@@ -73,11 +73,12 @@ void TBridge::OnBuddyUpdate(const toc::TBuddyUpdate& update) {
 
   // The JOIN or PART goes out before the entry is overwritten; the away or
   // back action of UpdateBuddy comes after it.
-  const bool wasOnline = state::IsOnline(Buddies.BuddyTable[static_cast<std::size_t>(index)]);
+  state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+  const bool wasOnline = state::IsOnline(buddy);
   if (update.Online == "T" && !wasOnline) {
-    Irc.AnnounceBuddyJoin(BuddyNickFor(update.Name));
+    Irc.AnnounceBuddyJoin(BuddyNickOf(buddy, update.Name));
   } else if (update.Online == "F" && wasOnline) {
-    Irc.AnnounceBuddyPart(BuddyNickFor(update.Name));
+    Irc.AnnounceBuddyPart(BuddyNickOf(buddy, update.Name));
   }
   UpdateBuddy(index, update.Name, update.Warning, update.SignonTime, update.IdleTime, update.UserClass);
 }
@@ -93,10 +94,9 @@ void TBridge::OnSignedOff() {
   SignOnComplete = false;
   StatusQuestions.clear();
   WarnedNames.clear();
-  std::vector<std::string_view> online;
-  for (const state::buddy_rec& buddy : Buddies.BuddyTable)
-    if (state::IsOnline(buddy)) online.push_back(buddy.BuddyName.View());
-  Nicks.BuddyNicks(online, [this](std::size_t, std::string&& nick) { Irc.AnnounceBuddyPart(ClientText(std::move(nick))); });
+  // Each record keeps its nick's entry: 100,000 PARTs look nothing up.
+  for (state::buddy_rec& buddy : Buddies.BuddyTable)
+    if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickOf(buddy));
   Buddies.DeleteAllBuddies();
   BuddyLimitTold = false;
   PartChatChannels();

@@ -37,58 +37,86 @@ std::string SpeltNick(std::string_view screenName, std::uint32_t number) {
 
 std::string TBuddyNicks::NickOf(const TEntry& entry) const { return SpeltNick(entry.ScreenName, entry.Number); }
 
+std::string TBuddyNicks::KeyOfNick(const TEntry& entry) const { return state::IrcNickKey(NickOf(entry)); }
+
 TBuddyNicks::TUserKey TBuddyNicks::KeyOf(std::string_view screenName) {
-  TUserKey user{state::NormalizeScreenName(screenName)};
-  user.Hash = state::THashSlots::HashOf(user.Normal);
+  TUserKey user;
+  user.Base = state::IrcNickFromScreenName(screenName);
+  user.Nick = WithNumber(user.Base, 0);
+  user.Key = state::IrcNickKey(user.Nick);
+  user.Hash = state::THashSlots::HashOf(user.Key);
   return user;
 }
 
-std::uint32_t TBuddyNicks::FindByName(const TUserKey& user) const {
-  return ByName.Find(user.Hash, [&](std::uint32_t entry) {
-    return state::IsNormalFormOf(user.Normal, Entries[entry].ScreenName);
+bool TBuddyNicks::IsEntryOf(std::uint32_t entry, std::string_view screenName) const {
+  return entry < Entries.size() && Entries[entry].Used && state::SameScreenName(Entries[entry].ScreenName, screenName);
+}
+
+TBuddyNicks::TLook TBuddyNicks::Look(std::string_view screenName, const TUserKey& user) const {
+  TLook look;
+  ByKey.Find(user.Hash, [&](std::uint32_t entry) {
+    if (state::SameScreenName(Entries[entry].ScreenName, screenName)) {
+      look.Same = entry;
+      return true;
+    }
+    // Another user under the same hash: its nick may have this key, its own
+    // nick's or, numbered, only the key it was set apart from.
+    if (!look.KeyTaken) look.KeyTaken = KeyOfNick(Entries[entry]) == user.Key;
+    return false;
   });
+  return look;
 }
 
 std::uint32_t TBuddyNicks::FindByNick(const std::string& key) const {
-  return ByNick.Find(state::THashSlots::HashOf(key),
-                     [&](std::uint32_t entry) { return state::IrcNickKey(NickOf(Entries[entry])) == key; });
+  return ByKey.Find(state::THashSlots::HashOf(key),
+                    [&](std::uint32_t entry) { return KeyOfNick(Entries[entry]) == key; });
+}
+
+void TBuddyNicks::Index(std::uint32_t entry, std::uint32_t userHash) {
+  ByKey.Insert(userHash, entry);
+  if (Entries[entry].Number != 0) ByKey.Insert(state::THashSlots::HashOf(KeyOfNick(Entries[entry])), entry);
 }
 
 std::string TBuddyNicks::NickFor(const std::string& screenName, bool buddy) {
-  return NickFor(screenName, buddy, KeyOf(screenName));
+  std::uint32_t entry = NoEntry;
+  return TakeNick(screenName, buddy, entry);
 }
 
-std::string TBuddyNicks::NickFor(std::string_view screenName, bool buddy, const TUserKey& user) {
-  if (const std::uint32_t known = FindByName(user); known != state::THashSlots::None) {
-    TEntry& entry = Entries[known];
-    entry.Buddy = entry.Buddy || buddy;
-    return SpeltNick(screenName, entry.Number);
+std::string TBuddyNicks::BuddyNick(std::string_view screenName, std::uint32_t& entry) {
+  if (!IsEntryOf(entry, screenName)) return TakeNick(screenName, true, entry);
+  Entries[entry].Buddy = true;
+  return SpeltNick(screenName, Entries[entry].Number);
+}
+
+std::string TBuddyNicks::TakeNick(std::string_view screenName, bool buddy, std::uint32_t& entry) {
+  TUserKey user = KeyOf(screenName);
+  const TLook look = Look(screenName, user);
+  if (look.Same != NoEntry) {
+    entry = look.Same;
+    TEntry& known = Entries[entry];
+    known.Buddy = known.Buddy || buddy;
+    return known.Number == 0 ? std::move(user.Nick) : WithNumber(user.Base, known.Number);
   }
-  const std::string base = state::IrcNickFromScreenName(screenName);
 
   // One user's spellings share a key, so only another user can hold this one.
   std::uint32_t number = 0;
-  const std::string baseKey = state::IrcNickKey(WithNumber(base, 0));
-  std::string key = baseKey;
-  if (FindByNick(baseKey) != state::THashSlots::None) {
+  if (look.KeyTaken) {
     // Numbers already given for this nick are not tried again, so many users
     // of one nick cost no more each than the first.
     if (NextNumber.size() > NextNumberLimit) NextNumber.clear();
-    std::uint32_t& next = NextNumber.try_emplace(baseKey, 2).first->second;
+    std::uint32_t& next = NextNumber.try_emplace(user.Key, 2).first->second;
     do {
       number = next++;
-      key = state::IrcNickKey(WithNumber(base, number));
-    } while (FindByNick(key) != state::THashSlots::None);
+    } while (FindByNick(state::IrcNickKey(WithNumber(user.Base, number))) != NoEntry);
   }
-  const std::uint32_t id = state::TakeId(FreeEntries, Entries);
-  Entries[id] = TEntry{screenName, number, buddy, true};
-  ByName.Insert(user.Hash, id);
-  ByNick.Insert(state::THashSlots::HashOf(key), id);
+  entry = state::TakeId(FreeEntries, Entries);
+  Entries[entry] = TEntry{screenName, number, buddy, true};
+  Index(entry, user.Hash);
   if (!buddy) {
-    Correspondents.push_back(id);
+    Correspondents.push_back(entry);
     ForgetOldCorrespondents();
   }
-  return WithNumber(base, number);
+  return number == 0 ? std::move(user.Nick) : WithNumber(user.Base, number);
 }
 
 void TBuddyNicks::ForgetOldCorrespondents() {
@@ -98,30 +126,29 @@ void TBuddyNicks::ForgetOldCorrespondents() {
     TEntry& entry = Entries[id];
     // One who has become a buddy meanwhile stays.
     if (!entry.Used || entry.Buddy) continue;
-    ByName.Erase(state::THashSlots::HashOf(state::NormalizeScreenName(entry.ScreenName)), id);
-    ByNick.Erase(state::THashSlots::HashOf(state::IrcNickKey(NickOf(entry))), id);
+    ByKey.Erase(KeyOf(entry.ScreenName).Hash, id);
+    if (entry.Number != 0) ByKey.Erase(state::THashSlots::HashOf(KeyOfNick(entry)), id);
     entry = TEntry{};
     FreeEntries.push_back(id);
   }
 }
 
-std::string TBuddyNicks::KnownNick(const std::string& screenName) const {
-  const std::uint32_t known = FindByName(KeyOf(screenName));
-  if (known == state::THashSlots::None) return std::string();
-  return SpeltNick(screenName, Entries[known].Number);
+std::string TBuddyNicks::KnownNick(const std::string& screenName, std::uint32_t entry) const {
+  if (!IsEntryOf(entry, screenName)) entry = Look(screenName, KeyOf(screenName)).Same;
+  if (entry == NoEntry) return std::string();
+  return SpeltNick(screenName, Entries[entry].Number);
 }
 
 std::optional<std::string> TBuddyNicks::ScreenNameOf(const std::string& nick) const {
   const std::uint32_t holder = FindByNick(state::IrcNickKey(nick));
-  if (holder == state::THashSlots::None) return std::nullopt;
+  if (holder == NoEntry) return std::nullopt;
   return std::string(Entries[holder].ScreenName);
 }
 
 void TBuddyNicks::Clear() {
   std::vector<TEntry>().swap(Entries);
   std::vector<std::uint32_t>().swap(FreeEntries);
-  ByName.Clear();
-  ByNick.Clear();
+  ByKey.Clear();
   Correspondents.clear();
   NextNumber.clear();
 }

@@ -24,41 +24,36 @@ namespace bridge {
 class TBuddyNicks {
  public:
   static constexpr std::size_t CorrespondentLimit = 4096;
+  // An id that no user's entry has.
+  static constexpr std::uint32_t NoEntry = state::THashSlots::None;
 
   // The nick (without "-AIM") of the user screenName names, taking one for a
   // user not yet known; a buddy is kept until Clear.
   std::string NickFor(const std::string& screenName, bool buddy);
-  // The same for many buddies at once: use(index, nick) for each of names in
-  // their order, their lookups' memory asked for a batch at a time (a
-  // sign-off parts 100,000 of them, each a lookup in tables of megabytes).
-  template <typename TUse>
-  void BuddyNicks(const std::vector<std::string_view>& names, TUse use) {
-    constexpr std::size_t Batch = 16;
-    std::vector<TUserKey> keys;
-    keys.reserve(Batch);
-    for (std::size_t first = 0; first < names.size(); first += Batch) {
-      const std::size_t end = first + Batch < names.size() ? first + Batch : names.size();
-      keys.clear();
-      for (std::size_t i = first; i < end; ++i) {
-        keys.push_back(KeyOf(names[i]));
-        ByName.Prefetch(keys.back().Hash);
-      }
-      for (std::size_t i = first; i < end; ++i) use(i, NickFor(names[i], true, keys[i - first]));
-    }
-  }
+  // The same for a buddy of the table, whose record keeps entry, the id of
+  // its user's entry here: used at once while it is that user's (a sign-off
+  // parts 100,000 buddies without a lookup), found by name and set otherwise.
+  std::string BuddyNick(std::string_view screenName, std::uint32_t& entry);
   // The nick of a user already known, taking none; empty when there is none.
-  std::string KnownNick(const std::string& screenName) const;
+  // entry, when it is the user's, spares the lookup.
+  std::string KnownNick(const std::string& screenName, std::uint32_t entry = NoEntry) const;
   // The screen name, as first given, of the user that holds nick; none when none does.
   std::optional<std::string> ScreenNameOf(const std::string& nick) const;
   void Clear();
 
  private:
+  // A user's key: the IRC key of the nick its screen name gives before any
+  // number. Every spelling of one user has the same key, so one index holds
+  // both questions: whose entry this is, and whether its nick is taken.
   struct TUserKey {
-    std::string Normal;  // the normal screen name
+    std::string Base;  // the nick from the screen name, uncut
+    std::string Nick;  // without a number
+    std::string Key;
     std::uint32_t Hash = 0;
   };
   static TUserKey KeyOf(std::string_view screenName);
-  std::string NickFor(std::string_view screenName, bool buddy, const TUserKey& user);
+  // The nick of the user, taken when new; entry becomes the user's entry.
+  std::string TakeNick(std::string_view screenName, bool buddy, std::uint32_t& entry);
   // One user. Its nick is worked out again from ScreenName and Number when
   // asked for: a 100,000 buddies' nicks are not kept twice over.
   struct TEntry {
@@ -67,15 +62,25 @@ class TBuddyNicks {
     bool Buddy = false;
     bool Used = false;
   };
-  std::uint32_t FindByName(const TUserKey& user) const;
+  // What one look under a user's key finds: the user's entry, and whether
+  // another user's nick has the key.
+  struct TLook {
+    std::uint32_t Same = NoEntry;
+    bool KeyTaken = false;
+  };
+  TLook Look(std::string_view screenName, const TUserKey& user) const;
   std::uint32_t FindByNick(const std::string& key) const;
+  bool IsEntryOf(std::uint32_t entry, std::string_view screenName) const;
   std::string NickOf(const TEntry& entry) const;
+  std::string KeyOfNick(const TEntry& entry) const;
+  void Index(std::uint32_t entry, std::uint32_t userHash);
   void ForgetOldCorrespondents();
 
   std::vector<TEntry> Entries;
   std::vector<std::uint32_t> FreeEntries;
-  state::THashSlots ByName;  // entries under the hash of the normal screen name
-  state::THashSlots ByNick;  // entries under the hash of the nick's key
+  // Entries under the hash of their user's key, and a numbered one also
+  // under the hash of its nick's key: a new user looks in one place.
+  state::THashSlots ByKey;
   std::deque<std::uint32_t> Correspondents;  // entries taken as non-buddies, oldest first
   std::unordered_map<std::string, std::uint32_t> NextNumber;  // by the key of a nick that is taken
 };

@@ -49,9 +49,9 @@ void TBridge::OnChannelJoined() {
     Irc.GatewayNotice(ConnectHint);
   }
   Irc.GatewayNotice(HelpHint);
-  for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
+  for (state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
-    const std::string nick = BuddyNickFor(buddy.BuddyName);
+    const std::string nick = BuddyNickOf(buddy);
     Irc.AnnounceBuddyJoin(nick);
     if (state::IsAwayClass(buddy.UserClass)) Irc.SendAwayAction(nick);
   }

@@ -64,8 +64,8 @@ std::string TBridge::OnRemoveBuddies(const std::string& names) {
   for (const std::string& name : sent) {
     if (!done.insert(state::NormalizeScreenName(name)).second) continue;
     for (const std::int32_t index : Buddies.FindBuddies(name)) {
-      const state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
-      if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickFor(buddy.BuddyName));
+      state::buddy_rec& buddy = Buddies.BuddyTable[static_cast<std::size_t>(index)];
+      if (state::IsOnline(buddy)) Irc.AnnounceBuddyPart(BuddyNickOf(buddy));
       removed.push_back(index);
     }
   }
@@ -126,7 +126,7 @@ std::vector<irc::TChannelMember> TBridge::OnlineBuddies() const {
   std::vector<irc::TChannelMember> members;
   for (const state::buddy_rec& buddy : Buddies.BuddyTable) {
     if (!state::IsOnline(buddy)) continue;
-    members.push_back({ClientText(Nicks.KnownNick(buddy.BuddyName)), state::IsAwayClass(buddy.UserClass)});
+    members.push_back({ClientText(Nicks.KnownNick(buddy.BuddyName, buddy.NickId)), state::IsAwayClass(buddy.UserClass)});
   }
   return members;
 }

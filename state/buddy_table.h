@@ -25,6 +25,9 @@ struct buddy_rec {
   TShortText IdleTime;      // minutes
   TShortText UserClass;
   bool AwayFlag = false;    // the channel was last told this buddy is away
+  // Where its owner keeps what goes with the entry (the bridge: the entry of
+  // its nick); a hint, checked where it is used.
+  std::uint32_t NickId = 0xFFFFFFFFu;
 };
 
 class TBuddyTable {

@@ -38,15 +38,6 @@ class THashSlots {
       if (slot.Hash == hash && matches(slot.Value)) return slot.Value;
     }
   }
-  // Asks the processor for the memory a lookup of hash starts at, so that
-  // lookups of many keys, asked for together, wait for it once.
-  void Prefetch(std::uint32_t hash) const {
-#if defined(__GNUC__)
-    if (!FSlots.empty()) __builtin_prefetch(&FSlots[Home(hash)]);
-#else
-    (void)hash;
-#endif
-  }
   // Every stored value is replaced by moved(value) (which must stay apart from None).
   template <class TMoved>
   void MoveValues(TMoved&& moved) {

@@ -30,7 +30,16 @@ bool IsNormalFormOf(std::string_view normal, std::string_view name) {
 }
 
 bool SameScreenName(std::string_view a, std::string_view b) {
-  return NormalizeScreenName(a) == NormalizeScreenName(b);
+  // Both walked side by side, blanks passed over: no normal form is made.
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && a[i] == ' ') ++i;
+    while (j < b.size() && b[j] == ' ') ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (Lowered(a[i]) != Lowered(b[j])) return false;
+    ++i;
+    ++j;
+  }
 }
 
 std::vector<std::string> SplitNames(std::string_view list) {

@@ -30,6 +30,12 @@ TEST(ScreenName, SameUserWhateverBlanksAndCase) {
   EXPECT_TRUE(SameScreenName("b o b", "Bob"));
   EXPECT_FALSE(SameScreenName("bob", "bobby"));
   EXPECT_FALSE(SameScreenName("bob_", "bob"));
+  // Either side may end first, or in blanks.
+  EXPECT_FALSE(SameScreenName("bobby", "bob"));
+  EXPECT_TRUE(SameScreenName("bob  ", " bob"));
+  EXPECT_TRUE(SameScreenName("", "   "));
+  EXPECT_FALSE(SameScreenName("", "a"));
+  EXPECT_FALSE(SameScreenName("a ", ""));
 }
 
 }  // namespace
