@@ -7,6 +7,7 @@
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/limits.h"
 #include "irc/numerics.h"
 #include "state/strings.h"
 
@@ -14,9 +15,6 @@ namespace irc {
 
 namespace {
 
-constexpr std::size_t TargetLimit = 8;
-constexpr char NoSuchNickText[] = " :No such nick/channel";
-constexpr char TooManyTargetsText[] = " :Too many targets";
 constexpr char ActionMark[] = "\001ACTION";
 constexpr std::int64_t ActionWordLength = 6;  // "ACTION"
 constexpr char MeCommand[] = "/me";

@@ -8,6 +8,7 @@
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/limits.h"
 #include "irc/numerics.h"
 #include "state/irc_nick.h"
 #include "state/strings.h"
@@ -16,10 +17,8 @@ namespace irc {
 
 namespace {
 
-constexpr std::size_t TargetLimit = 8;
 constexpr char ChannelModes[] = " +nt";
 constexpr char UserModes[] = "+i";
-constexpr char NoSuchChannelText[] = " :No such channel";
 constexpr char NotOnChannelText[] = " :You're not on that channel";
 constexpr char ModesFixedText[] = " :Channel modes cannot be changed";
 constexpr char UsersDontMatchText[] = ":Can't change mode for other users";

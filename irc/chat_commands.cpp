@@ -17,7 +17,6 @@ namespace irc {
 namespace {
 
 constexpr char NotOnChannelText[] = " :You're not on that channel";
-constexpr char NoSuchChannelText[] = " :No such channel";
 
 // Longer names make no channel the client was told it may have.
 bool IsRoomChannel(const std::string& channel) {

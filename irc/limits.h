@@ -9,5 +9,6 @@ namespace irc {
 inline constexpr std::size_t NickLength = 30;      // NICKLEN, the "-AIM" of a buddy's nick included
 inline constexpr std::size_t ChannelLength = 50;   // CHANNELLEN, the "#" included
 inline constexpr std::size_t ClientLineLimit = 512;  // bytes of a line to the client, CR LF included
+inline constexpr std::size_t TargetLimit = 8;        // targets one command answers; 407 for the rest
 
 }  // namespace irc

@@ -1,5 +1,6 @@
 #pragma once
-// The numeric replies the gateway sends, each named once.
+// The numeric replies the gateway sends, each named once, and the texts
+// that more than one command sends with them.
 
 namespace irc {
 
@@ -48,5 +49,9 @@ inline constexpr char ErrNotOnChannel[] = "442";
 inline constexpr char ErrNeedMoreParams[] = "461";
 inline constexpr char ErrChanOpPrivsNeeded[] = "482";
 inline constexpr char ErrUsersDontMatch[] = "502";
+
+inline constexpr char NoSuchNickText[] = " :No such nick/channel";
+inline constexpr char NoSuchChannelText[] = " :No such channel";
+inline constexpr char TooManyTargetsText[] = " :Too many targets";
 
 }  // namespace irc

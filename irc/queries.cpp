@@ -9,6 +9,7 @@
 
 #include "irc/irc_output.h"
 #include "irc/irc_session.h"
+#include "irc/limits.h"
 #include "irc/numerics.h"
 #include "state/irc_nick.h"
 #include "state/strings.h"
@@ -17,12 +18,9 @@ namespace irc {
 
 namespace {
 
-// Nicks one query answers; the rest of a longer list is refused.
-constexpr std::size_t TargetLimit = 8;
+// Nicks one USERHOST answers; the rest of its list goes unanswered.
 constexpr std::size_t UserhostLimit = 5;
-constexpr char NoSuchNickText[] = " :No such nick/channel";
 constexpr char WasNoSuchNickText[] = " :There was no such nickname";
-constexpr char TooManyTargetsText[] = " :Too many targets";
 constexpr char NoNicknameText[] = ":No nickname given";
 constexpr char AimBuddyText[] = " * :AIM Buddy";
 constexpr char ConnectedViaText[] = " :Connected via: ";
