@@ -30,13 +30,6 @@ constexpr char DroppedEnd[] = " older lines were dropped to keep the playback bu
 // Stored lines go out in writes of about this size, not one write per line.
 constexpr std::size_t ReplayChunk = 64 * 1024;
 
-// The bytes of an entry's time tag and the blank behind it; 0 for an entry without.
-std::size_t TagLength(std::string_view entry) {
-  if (entry.empty() || entry.front() != '@') return 0;
-  const std::size_t blank = entry.find(' ');
-  return blank == std::string_view::npos ? 0 : blank + 1;
-}
-
 bool IsPrivmsgLine(const std::string& line) {
   const std::size_t blank = line.find(' ');
   const std::size_t command = blank == std::string::npos ? 0 : blank + 1;
@@ -67,7 +60,7 @@ void TIrcSession::StorePlayback(const std::string& line) {
 void TIrcSession::KeepEntry(std::string& entry, std::optional<std::int64_t> time) {
   // A cut entry keeps its line end, so a replay never runs two lines together;
   // its time tag is not counted, as a line's tags are not.
-  const std::size_t tag = TagLength(entry);
+  const std::size_t tag = TPlaybackStore::TagSize(entry);
   if (entry.size() - tag > EntryLimit) {
     entry.resize(tag + EntryLimit - 2);
     entry += LineEnd;

@@ -21,15 +21,14 @@ std::int64_t KeptTime(std::string_view entry) {
   return static_cast<std::int64_t>(ms);
 }
 
-// The bytes in front of the line: a kept time, or a tag and its blank.
-std::size_t TagSize(std::string_view entry) {
+}  // namespace
+
+std::size_t TPlaybackStore::TagSize(std::string_view entry) {
   if (HasKeptTime(entry)) return TimeBytes;
   if (entry.empty() || entry[0] != '@') return 0;
   const std::size_t blank = entry.find(' ');
   return blank == std::string_view::npos ? 0 : blank + 1;
 }
-
-}  // namespace
 
 TPlaybackStore::TPlaybackStore(std::size_t blockSize) : BlockSize(std::max<std::size_t>(blockSize, 1)) {}
 

@@ -36,6 +36,8 @@ class TPlaybackStore {
   std::string_view TextAt(std::size_t index) const;
   std::size_t GivenSize(std::size_t index, bool tagged) const;
   void AppendGiven(std::size_t index, bool tagged, std::string& out) const;
+  // The bytes in front of an entry's line: a kept time, or a tag and its blank.
+  static std::size_t TagSize(std::string_view entry);
   // The stored bytes in order (kept times as held), as a few long pieces (one per block).
   template <typename TVisit>
   void ForEachPiece(TVisit visit) const {
