@@ -28,9 +28,7 @@ class CapabilitiesTest : public GatewayTest {
   }
 
   void Reconnect() {
-    Client->SendLine("QUIT :later");
-    ASSERT_TRUE(Client->WaitForDisconnect());
-    ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(ClientQuit());
     Client = std::make_unique<support::TIrcTestClient>();
   }
 };

@@ -37,12 +37,6 @@ class ClientPasswordTest : public GatewayTest {
     ASSERT_TRUE(Client->Connect(Gateway->IrcPort()));
   }
 
-  void Leave() {
-    Client->SendLine("QUIT :later");
-    ASSERT_TRUE(Client->WaitForDisconnect());
-    ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
-  }
-
   // A client that tries its luck: everything it was sent, up to its close.
   std::vector<std::string> Refused(const std::vector<std::string>& lines) {
     NewClient();
@@ -78,7 +72,7 @@ TEST_F(ClientPasswordTest, NoPasswordOrAWrongOneIsRefusedAndTheNextClientIsTold)
   Say({"PASS " + std::string("open"), "PASS :" + std::string(Secret), "NICK alice"});  // the last PASS counts
   ASSERT_TRUE(support::Irc().ClientConnected());
   SignOn();
-  Leave();
+  ClientQuit();
   ASSERT_TRUE(support::Irc().Playback().Empty());
 
   const std::vector<std::string> refusal = {":PelmoTOC 464 * :Password incorrect",
@@ -122,7 +116,7 @@ TEST_F(ClientPasswordTest, NoPasswordOrAWrongOneIsRefusedAndTheNextClientIsTold)
   EXPECT_EQ(Client->CountContaining("mallory"), 0u);
 
   // Told once.
-  Leave();
+  ClientQuit();
   NewClient();
   Say({"PASS :" + std::string(Secret), "NICK alice"});
   EXPECT_EQ(Client->CountContaining("were refused"), 0u);
@@ -147,7 +141,7 @@ TEST_F(ClientPasswordTest, AClientThatIsRefusedDoesNotEndTheUsersIdleTime) {
   ConnectClient("");
   Say({"PASS :" + std::string(Secret), "NICK alice"});
   SignOn();
-  Leave();
+  ClientQuit();
   ASSERT_TRUE(Toc->WaitForCommand("toc_set_idle 600", 700000));
   EXPECT_EQ(Refused({"PING a", "PASS wrong", "NICK mallory"}).size(), 3u);
   EXPECT_FALSE(Toc->WaitForCommand("toc_set_idle 0", 1000));

@@ -85,6 +85,12 @@ void GatewayTest::ClientLeft(const std::string& nick) {
   Client = std::make_unique<support::TIrcTestClient>();
 }
 
+void GatewayTest::ClientQuit() {
+  Client->SendLine("QUIT :later");
+  ASSERT_TRUE(Client->WaitForDisconnect());
+  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+}
+
 void GatewayTest::SignOn(const std::string& user, const std::string& password) {
   Toc->ReplyTo("toc_signon", {"SIGN_ON:TOC1.0"});
   Client->SendLine("PRIVMSG #CONTACT_LIST :CONNECT " + user + " " + password);

@@ -46,6 +46,8 @@ class GatewayTest : public ::testing::Test {
   // A client registers with nick and leaves, as the one before the next does:
   // the session keeps the nick, and Client is a fresh, unconnected one.
   void ClientLeft(const std::string& nick = Nick);
+  // The client sends QUIT and is gone, to the session too.
+  void ClientQuit();
   // CONNECT typed into the channel; the TOC server answers the sign-on with
   // SIGN_ON, and the gateway counts as signed on.
   void SignOn(const std::string& user = "Alice", const std::string& password = "secret");

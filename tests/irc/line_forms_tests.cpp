@@ -83,9 +83,7 @@ TEST_F(LineFormsTest, AnInstantMessageOfNLinesGivesNPrivateMessages) {
 TEST_F(LineFormsTest, AnInstantMessageWhileNoClientIsConnectedIsReplayedLineForLine) {
   ConnectClient();
   SignOn();
-  Client->SendLine("QUIT :later");
-  ASSERT_TRUE(Client->WaitForDisconnect());
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  ASSERT_NO_FATAL_FAILURE(ClientQuit());
   ASSERT_TRUE(support::Irc().Playback().Empty());
 
   Toc->SendImIn("bob", false, "a<p>b");
@@ -171,9 +169,7 @@ TEST_F(LongLinesTest, LongTextsAndNamesReachTheClientInLinesOf512BytesAtMost) {
 TEST_F(LongLinesTest, ALongMessageWhileNoClientIsConnectedIsKeptWholeWithItsStamps) {
   ConnectClient();
   SignOn();
-  Client->SendLine("QUIT :later");
-  ASSERT_TRUE(Client->WaitForDisconnect());
-  ASSERT_TRUE(Gateway->RunUntil([] { return !support::Irc().ClientConnected(); }));
+  ASSERT_NO_FATAL_FAILURE(ClientQuit());
   ASSERT_TRUE(support::Irc().Playback().Empty());
   std::string text;
   for (int i = 0; text.size() < 1000; ++i) text += "w" + std::to_string(i) + " ";
