@@ -133,10 +133,11 @@ TEST_F(Timer, AWaitAcrossTheTickCounterWrapLastsAsLongAsAnyOther) {
 
 TEST_F(Timer, ATimerTicksOnRealTimeToo) {
   int ticks = 0;
+  // Read before the timer is armed: a millisecond may turn between the two.
+  const std::uint32_t start = platform::GetTickCount();
   platform::TTimer timer(nullptr);
   timer.SetInterval(5);
   timer.OnTimer = [&] { ++ticks; };
-  const std::uint32_t start = platform::GetTickCount();
   EXPECT_TRUE(Until([&] { return ticks >= 3; }, 2000));
   EXPECT_GE(platform::GetTickCount() - start, 15u);
 }
