@@ -13,10 +13,12 @@ namespace {
 constexpr char BuddyClass[] = ": O";
 
 // Small sizes take little time and are the most easily disturbed: more
-// repeats of them, all sizes taking turns.
+// repeats of them, all sizes taking turns. A busy second of the machine can
+// slow several samples in a row, so even the largest size takes nine: with
+// five at 10k, one such second once made a step read 17x against 10x to 13x.
 int Repeats(const TSettings& settings, std::size_t size) {
   if (settings.Quick) return 1;
-  return size <= 1000 ? 15 : size <= 10000 ? 5 : 3;
+  return size <= 1000 ? 21 : size <= 10000 ? 15 : 9;
 }
 
 std::string ImBurst(TGatewaySession& gateway, std::size_t count) {
