@@ -25,6 +25,11 @@ struct TWatch {
   short Events = 0;
   TWatchHandler Handler;
   std::size_t PollIndex = 0;  // its place in the poll set while that is not stale
+  // A handler runs in place, not from a copy (a copy is an allocation on the
+  // road of every message): removed while it runs, the watch waits for nothing
+  // and goes when its handler has returned.
+  int Running = 0;
+  bool Removed = false;
 };
 
 // A descriptor that the last look at the kernel found ready and that no
@@ -165,9 +170,14 @@ void DispatchReadyWatches() {
     // A handler earlier in the pass may have changed what this one waits for.
     const short revents = entry.Revents & (it->second.Events | POLLHUP | POLLERR | POLLNVAL);
     if (revents == 0) continue;
-    TWatchHandler handler = it->second.Handler;  // the handler may remove its own watch
+    TWatch& watch = it->second;
     const unsigned readiness = ReadyFrom(revents);
-    RunHandler([&handler, readiness] { handler(readiness); });
+    ++watch.Running;
+    RunHandler([&watch, readiness] { watch.Handler(readiness); });
+    if (--watch.Running == 0 && watch.Removed) {
+      loop.Watches.erase(entry.Id);
+      WatchesChanged();
+    }
   }
   ready.clear();
   loop.Handing.swap(ready);
@@ -227,7 +237,7 @@ int AddWatch(int fd, bool read, bool write, TWatchHandler handler) {
 
 void SetWatch(int id, bool read, bool write) {
   auto it = Loop().Watches.find(id);
-  if (it == Loop().Watches.end()) return;
+  if (it == Loop().Watches.end() || it->second.Removed) return;
   const short events = EventsFor(read, write);
   if (it->second.Events == events) return;
   it->second.Events = events;
@@ -239,7 +249,16 @@ void SetWatch(int id, bool read, bool write) {
 }
 
 void RemoveWatch(int id) {
-  if (Loop().Watches.erase(id) > 0) WatchesChanged();
+  TLoop& loop = Loop();
+  auto it = loop.Watches.find(id);
+  if (it == loop.Watches.end()) return;
+  if (it->second.Running == 0) {
+    loop.Watches.erase(it);
+    WatchesChanged();
+    return;
+  }
+  SetWatch(id, false, false);
+  it->second.Removed = true;
 }
 
 int AddLoopTimer(TTickHandler tick) {

@@ -154,6 +154,34 @@ TEST_F(ServerSocket, AConnectionClosedByAnotherHandlerOfTheSamePassGetsNoLaterEv
   EXPECT_TRUE(Errors.empty());
 }
 
+// A handler runs in place: closing its own connection only marks the watch,
+// and a connection opened in the same handler (most likely on the descriptor
+// just freed) is watched afresh.
+TEST_F(ServerSocket, AConnectionClosedInItsOwnReadHandlerEndsThereAndOneOpenedInItWorks) {
+  platform::TServerSocket server(nullptr);
+  Events events;
+  std::unique_ptr<TConnectedClient> next;
+  server.OnClientRead = [&](platform::TServerClientSocket& client) {
+    const std::string text = client.ReceiveText();
+    events.push_back("read " + text);
+    if (text != "first") return;
+    client.Close();
+    next = std::make_unique<TConnectedClient>(server.LocalPort());
+  };
+  server.OnClientDisconnect = [&](platform::TServerClientSocket&) { events.push_back("disconnect"); };
+  server.Open();
+  TConnectedClient first(server.LocalPort());
+  ASSERT_TRUE(Until([&] { return first.Socket.Connected(); }));
+  first.Socket.SendText("first");
+  ASSERT_TRUE(Until([&] { return next != nullptr && next->Socket.Connected(); }));
+  first.Socket.SendText("after the close");
+  next->Socket.SendText("second");
+  ASSERT_TRUE(Until([&] { return events.size() >= 3; }));
+  Until([] { return false; }, 50);
+  EXPECT_EQ(events, (Events{"read first", "disconnect", "read second"}));
+  EXPECT_TRUE(Errors.empty());
+}
+
 }  // namespace
 
 namespace {
