@@ -30,8 +30,17 @@ std::vector<std::int32_t> TBuddyList::FindBuddies(const std::string& name) const
 }
 
 std::int32_t TBuddyList::FindBuddy(const std::string& name) const {
-  const std::vector<std::int32_t> found = FindBuddies(name);
-  return found.empty() ? -1 : found.front();
+  // The first of the entries in the table's order, without a list of them all:
+  // a message to a buddy looks its name up on the way.
+  std::int32_t first = -1;
+  const std::string normal = NormalizeScreenName(name);
+  NameIndex.Find(THashSlots::HashOf(normal), [&](std::uint32_t id) {
+    if (!IsNormalFormOf(normal, BuddyTable.ById(id).BuddyName)) return false;
+    const auto index = static_cast<std::int32_t>(BuddyTable.IndexOf(id));
+    if (first < 0 || index < first) first = index;
+    return false;  // every entry of the name: an earlier one may come later in the slots
+  });
+  return first;
 }
 
 void TBuddyList::DeleteBuddies(std::vector<std::int32_t> indexes) {
