@@ -26,6 +26,8 @@ struct TFlapHeader {
 
 // The whole frame; advances sequence first (65535 wraps to 0).
 std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence);
+// The data frame of a TOC command and its closing NUL, built in one piece.
+std::string BuildCommandFrame(std::string_view command, std::int32_t& sequence);
 TFlapHeader ReadFlapHeader(std::string_view buffer);  // needs FlapHeaderSize bytes
 
 }  // namespace toc

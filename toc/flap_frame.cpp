@@ -23,12 +23,18 @@ std::uint8_t ByteAt(std::string_view buffer, std::size_t index) {
   return static_cast<std::uint8_t>(buffer[index]);
 }
 
+void AppendHeader(std::string& frame, std::uint8_t type, std::uint32_t length, std::int32_t& sequence) {
+  sequence += 1;
+  if (sequence > SequenceLimit) sequence = 0;
+  frame.push_back(FlapMarker);
+  frame.push_back(static_cast<char>(type));
+  AppendWord(frame, static_cast<std::uint32_t>(sequence));
+  AppendWord(frame, length);
+}
+
 }  // namespace
 
 std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int32_t& sequence) {
-  sequence += 1;
-  if (sequence > SequenceLimit) sequence = 0;
-
   const auto dataLength = static_cast<std::uint32_t>(data.size());
   std::string fields;
   std::uint32_t length = dataLength;
@@ -40,12 +46,18 @@ std::string BuildFlapFrame(std::uint8_t type, const std::string& data, std::int3
 
   std::string frame;
   frame.reserve(FlapHeaderSize + fields.size() + data.size());
-  frame.push_back(FlapMarker);
-  frame.push_back(static_cast<char>(type));
-  AppendWord(frame, static_cast<std::uint32_t>(sequence));
-  AppendWord(frame, length);
+  AppendHeader(frame, type, length, sequence);
   frame += fields;
   frame += data;
+  return frame;
+}
+
+std::string BuildCommandFrame(std::string_view command, std::int32_t& sequence) {
+  std::string frame;
+  frame.reserve(FlapHeaderSize + command.size() + 1);
+  AppendHeader(frame, FlapData, static_cast<std::uint32_t>(command.size() + 1), sequence);
+  frame += command;
+  frame.push_back('\0');
   return frame;
 }
 

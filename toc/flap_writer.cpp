@@ -17,17 +17,16 @@ void TTocConnection::SendToToc(const std::string& bytes) {
 }
 
 void TTocConnection::SendTocCommand(const std::string& command) {
-  std::string data = command;
-  data.push_back('\0');
+  const std::size_t size = command.size() + 1;  // with its closing NUL
   // The server closes the session on a command over its limit, which lies
   // inside what a frame's length field can tell; the builders keep within
   // it, and anything that still does not is not sent.
   static_assert(TocCommandLimit <= FlapDataLimit);
-  if (data.size() > TocCommandLimit) {
-    if (Events != nullptr) Events->OnCommandTooLong(data.size());
+  if (size > TocCommandLimit) {
+    if (Events != nullptr) Events->OnCommandTooLong(size);
     return;
   }
-  SendToToc(BuildFlapFrame(FlapData, data, FlapSequence));
+  SendToToc(BuildCommandFrame(command, FlapSequence));
 }
 
 }  // namespace toc

@@ -83,7 +83,14 @@ void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
   } else if (im.Automatic) {
     SendTocCommand(SendImCommand + im.Name + " " + im.Text + AutoArgument);
   } else {
-    SendTocCommand(SendImCommand + im.Name + " " + TocQuote(im.Text));
+    // Built in one piece: this is the road of every message the user types.
+    std::string command;
+    command.reserve(sizeof SendImCommand + im.Name.size() + QuotedLength(im.Text));
+    command += SendImCommand;
+    command += im.Name;
+    command += ' ';
+    AppendTocQuoted(command, im.Text);
+    SendTocCommand(command);
   }
   LastImName = im.Name;
   LastImText = im.Automatic ? std::string() : im.Text;

@@ -14,15 +14,19 @@ constexpr std::string_view QuotedSpecials = "${}[]()\"\\";
 
 }  // namespace
 
+void AppendTocQuoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    if (QuotedSpecials.find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
 std::string TocQuote(const std::string& text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
-  quoted.push_back('"');
-  for (const char c : text) {
-    if (QuotedSpecials.find(c) != std::string_view::npos) quoted.push_back('\\');
-    quoted.push_back(c);
-  }
-  quoted.push_back('"');
+  AppendTocQuoted(quoted, text);
   return quoted;
 }
 

@@ -52,6 +52,19 @@ TEST_F(FlapFrameTest, ZeroLengthFrameIsHeaderOnly) {
   EXPECT_EQ(toc::BuildFlapFrame(toc::FlapSignoff, "", Sequence).size(), 6u);
 }
 
+// A command's frame carries its text and the closing NUL, counted in the length.
+TEST_F(FlapFrameTest, ACommandFrameIsTheDataFrameOfTheCommandAndItsNul) {
+  for (const std::string& command : {std::string(), std::string("toc_send_im bob \"hi\""), std::string(0x1FF, 'c')}) {
+    Sequence = 65535;
+    std::int32_t dataSequence = 65535;
+    EXPECT_EQ(toc::BuildCommandFrame(command, Sequence),
+              toc::BuildFlapFrame(toc::FlapData, command + std::string(1, '\0'), dataSequence));
+    EXPECT_EQ(Sequence, 0);
+  }
+  Sequence = 6;
+  EXPECT_EQ(toc::BuildCommandFrame("ab", Sequence), Bytes({'*', 2, 0, 7, 0, 3, 'a', 'b', 0}));
+}
+
 TEST(ReadFlapHeader, ReadsHighBytesWithoutSignExtension) {
   const toc::TFlapHeader header = toc::ReadFlapHeader(Bytes({'?', 0xF2, 0xFF, 0x80, 0x80, 0xFF, 'x'}));
   EXPECT_EQ(header.Type, 0xF2);
