@@ -1,6 +1,7 @@
 #include "state/gateway_state.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "state/screen_name.h"
@@ -17,28 +18,27 @@ void TBuddyList::IndexEntry(std::uint32_t id) { NameIndex.Insert(NameHash(BuddyT
 
 void TBuddyList::UnindexEntry(std::uint32_t id) { NameIndex.Erase(NameHash(BuddyTable.ById(id).BuddyName), id); }
 
-std::vector<std::int32_t> TBuddyList::FindBuddies(const std::string& name) const {
-  std::vector<std::int32_t> found;
+void TBuddyList::VisitEntriesOf(const std::string& name, const std::function<void(std::int32_t)>& visit) const {
   const std::string normal = NormalizeScreenName(name);
   NameIndex.Find(THashSlots::HashOf(normal), [&](std::uint32_t id) {
-    if (IsNormalFormOf(normal, BuddyTable.ById(id).BuddyName))
-      found.push_back(static_cast<std::int32_t>(BuddyTable.IndexOf(id)));
+    if (IsNormalFormOf(normal, BuddyTable.ById(id).BuddyName)) visit(static_cast<std::int32_t>(BuddyTable.IndexOf(id)));
     return false;  // every entry of the name
   });
+}
+
+std::vector<std::int32_t> TBuddyList::FindBuddies(const std::string& name) const {
+  std::vector<std::int32_t> found;
+  VisitEntriesOf(name, [&](std::int32_t index) { found.push_back(index); });
   std::sort(found.begin(), found.end());
   return found;
 }
 
 std::int32_t TBuddyList::FindBuddy(const std::string& name) const {
-  // The first of the entries in the table's order, without a list of them all:
-  // a message to a buddy looks its name up on the way.
+  // The first in the table's order, without a list of them all: a message to
+  // a buddy looks its name up on the way. The slots hold no order.
   std::int32_t first = -1;
-  const std::string normal = NormalizeScreenName(name);
-  NameIndex.Find(THashSlots::HashOf(normal), [&](std::uint32_t id) {
-    if (!IsNormalFormOf(normal, BuddyTable.ById(id).BuddyName)) return false;
-    const auto index = static_cast<std::int32_t>(BuddyTable.IndexOf(id));
+  VisitEntriesOf(name, [&](std::int32_t index) {
     if (first < 0 || index < first) first = index;
-    return false;  // every entry of the name: an earlier one may come later in the slots
   });
   return first;
 }

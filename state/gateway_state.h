@@ -3,6 +3,7 @@
 // roasting string.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ class TBuddyList {
  private:
   void IndexEntry(std::uint32_t id);
   void UnindexEntry(std::uint32_t id);
+  // visit(index) for every entry that is the same user as name, in no order.
+  void VisitEntriesOf(const std::string& name, const std::function<void(std::int32_t)>& visit) const;
 
   // The entries' ids under the hash of their normal names; the names
   // themselves are the table's.
