@@ -130,14 +130,17 @@ TEST_F(ServerSocket, AConnectionClosedByAnotherHandlerOfTheSamePassGetsNoLaterEv
   platform::TServerSocket server(nullptr);
   std::vector<std::shared_ptr<platform::TServerClientSocket>> clients;
   Events events;
+  const platform::TServerClientSocket* reader = nullptr;
   server.OnAccept = [&](platform::TServerClientSocket& client) { clients.push_back(client.shared_from_this()); };
   server.OnClientRead = [&](platform::TServerClientSocket& client) {
     events.push_back("read " + client.ReceiveText());
+    reader = &client;
     for (auto& other : clients)
       if (other.get() != &client) other->Close();
   };
+  // Named by who read, not by the order of the accepts (which Wine may turn round).
   server.OnClientDisconnect = [&](platform::TServerClientSocket& client) {
-    events.push_back(std::string("disconnect ") + (&client == clients[0].get() ? "first" : "second"));
+    events.push_back(std::string("disconnect ") + (&client == reader ? "the reader" : "the other"));
   };
   server.Open();
   TConnectedClient first(server.LocalPort()), second(server.LocalPort());
@@ -150,7 +153,7 @@ TEST_F(ServerSocket, AConnectionClosedByAnotherHandlerOfTheSamePassGetsNoLaterEv
   Until([] { return false; }, 50);
   EXPECT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[0] == "read a" || events[0] == "read b") << events[0];
-  EXPECT_EQ(events[1], events[0] == "read a" ? "disconnect second" : "disconnect first");
+  EXPECT_EQ(events[1], "disconnect the other");
   EXPECT_TRUE(Errors.empty());
 }
 
