@@ -22,8 +22,10 @@ constexpr std::int32_t SequenceSeedRange = 65534;
 // Taken frames are cut off the front of FlapBuffer in bulk, not one by one,
 // so that a backlog of many frames costs linear time.
 constexpr std::size_t CompactThreshold = 64 * 1024;
-// Frames of this many bytes read in all since the last time, and a read loop
-// that ends hands freed memory back to the system.
+// Frames of this many bytes read in all since the last time, and freed memory
+// goes back to the system MemoryReturnWait later. Not at once: the return
+// walks the whole heap, and a burst of megabytes (a sign-on of 100,000
+// buddies) would pay for it again at every megabyte, on a heap that grows.
 constexpr std::size_t ReturnAfterBytes = 1024 * 1024;
 // Its interval is the queue's to set, for the first waiting message's turn.
 constexpr std::uint32_t ImQueueFirstWait = 1000;
@@ -49,13 +51,15 @@ TTocConnection::TTocConnection(platform::TClientSocket& socket)
       ReconnectTimer(StoppedTimer([this] { ReconnectTimerTick(); })),
       ProfileTimer(StoppedTimer([this] { ProfileTimerTick(); })),
       ProfileFetch(std::make_unique<THttpFetch>()),
-      IdleTimer(StoppedTimer([this] { IdleTimerTick(); })) {
+      IdleTimer(StoppedTimer([this] { IdleTimerTick(); })),
+      MemoryReturnTimer(StoppedTimer([this] { MemoryReturnTick(); })) {
   InitDoneTimer->SetInterval(InitDoneWait);
   AutoReplyTimer->SetInterval(AutoReplyPause);
   SignOnTimer->SetInterval(SignOnTimeout);
   ImQueueTimer->SetInterval(ImQueueFirstWait);
   ReaddTimer->SetInterval(ReaddWait);
   ProfileTimer->SetInterval(ProfileTimeout);
+  MemoryReturnTimer->SetInterval(MemoryReturnWait);
   // No IRC client is there yet: the user counts as away from the gateway from the start.
   SetUserPresent(false);
   Socket.OnRead = [this] { TocDataArrived(); };
@@ -80,6 +84,8 @@ bool TTocConnection::AutoReplyHeld() const { return AutoReplyTimer->Enabled(); }
 
 bool TTocConnection::SignOnWatchRunning() const { return SignOnTimer->Enabled(); }
 
+bool TTocConnection::MemoryReturnPending() const { return MemoryReturnTimer->Enabled(); }
+
 // Each tick first stops its own timer: a timer fires once per start.
 void TTocConnection::InitDoneTick() {
   InitDoneTimer->SetEnabled(false);
@@ -97,6 +103,12 @@ void TTocConnection::SignOnWatchTick() {
 void TTocConnection::ImQueueTick() {
   ImQueueTimer->SetEnabled(false);
   SendDueIms(true);
+}
+
+void TTocConnection::MemoryReturnTick() {
+  MemoryReturnTimer->SetEnabled(false);
+  FlapBytesSinceReturn = 0;
+  platform::ReturnFreeMemory();
 }
 
 bool TTocConnection::SocketOpen() const { return Socket.Active(); }
@@ -130,10 +142,7 @@ void TTocConnection::ShrinkFlapBuffer() {
   if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
     std::string(FlapBuffer).swap(FlapBuffer);
   }
-  if (FlapBytesSinceReturn >= ReturnAfterBytes) {
-    FlapBytesSinceReturn = 0;
-    platform::ReturnFreeMemory();
-  }
+  if (FlapBytesSinceReturn >= ReturnAfterBytes && !MemoryReturnTimer->Enabled()) MemoryReturnTimer->SetEnabled(true);
 }
 
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {

@@ -36,11 +36,14 @@ class TTocConnection : public TTocCommands {
   static constexpr std::uint32_t InitDoneWait = 7000;   // from SIGN_ON to toc_init_done
   static constexpr std::uint32_t AutoReplyPause = 5000;  // no further automatic reply meanwhile
   static constexpr std::uint32_t ReaddWait = 1000 + 1;   // each of the two waits of a SIGN_ON after a PAUSE: over 1 s
+  // From a megabyte of frames read to the freed memory handed back.
+  static constexpr std::uint32_t MemoryReturnWait = 1000;
   // Whether each is running: toc_init_done still to go, automatic replies
-  // held back, a sign-on under its time limit.
+  // held back, a sign-on under its time limit, freed memory still to hand back.
   bool InitDonePending() const;
   bool AutoReplyHeld() const;
   bool SignOnWatchRunning() const;
+  bool MemoryReturnPending() const;
 
   // TTocCommands
   void Connect(const std::string& user, const std::string& password) override;
@@ -228,6 +231,7 @@ class TTocConnection : public TTocCommands {
   // The user's profile and idle state, given at every sign-on (user_state.cpp).
   void GiveProfile();
   void IdleTimerTick();
+  void MemoryReturnTick();
   void TellIdle();
   // The user's additions and removals, in the list SAVE stores (save_config.cpp).
   void KeepConfigBuddies(const std::vector<std::string>& names, bool added);
@@ -275,6 +279,9 @@ class TTocConnection : public TTocCommands {
   std::uint32_t AbsentSince = 0;  // tick count
   bool IdleTold = false;
   std::unique_ptr<platform::TTimer> IdleTimer;
+  // Started by the read that brings FlapBytesSinceReturn to a megabyte, not
+  // by the later ones: a burst hands memory back once a second at most.
+  std::unique_ptr<platform::TTimer> MemoryReturnTimer;
 
   // The configuration CONFIG brought (or the last one saved), with the
   // buddies the user added and removed since; within KeptListLimit bytes,

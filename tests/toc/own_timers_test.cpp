@@ -1,6 +1,6 @@
 // The TOC connection's timers are its own: run without the gateway around it,
-// a sign-on still completes, automatic replies still pause and a sign-on
-// still has its time limit.
+// a sign-on still completes, automatic replies still pause, a sign-on still
+// has its time limit and freed memory still goes back after a burst.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,37 @@ TEST_F(OwnTimers, ASignOnWithoutAnAnswerEndsAtItsTimeLimit) {
   ASSERT_TRUE(Server.WaitForConnection());
   ASSERT_TRUE(Server.WaitForDisconnect(toc::SignOnTimeout + 5000));
   EXPECT_FALSE(Connection.SignOnWatchRunning());
+}
+
+// A megabyte of frames hands freed memory back a while later, not in the
+// middle of the burst; what was read before counts, what the return saw does not.
+TEST_F(OwnTimers, AMegabyteOfFramesHandsMemoryBackOnceItsWaitIsOver) {
+  Connection.Connect("alice", "secret");
+  ASSERT_TRUE(Server.WaitForConnection());
+  Server.SendSignOn();
+  const std::string noise = "NOISE:" + std::string(60000, 'x');  // a message no handler takes
+  int marker = 0;
+  const auto sendAndSettle = [&](int frames) {
+    for (int i = 0; i < frames; ++i) Server.SendMessage(noise);
+    const std::string room = "room" + std::to_string(++marker);
+    Server.SendChatJoin(std::to_string(marker), room);
+    return Server.WaitFor([&] { return !Events.Log.empty() && Events.Log.back() == "join " + std::to_string(marker) + " " + room; });
+  };
+
+  ASSERT_TRUE(sendAndSettle(16));  // under a megabyte
+  EXPECT_FALSE(Connection.MemoryReturnPending());
+  ASSERT_TRUE(sendAndSettle(2));   // past it
+  EXPECT_TRUE(Connection.MemoryReturnPending());
+  const std::uint32_t armedAt = platform::GetTickCount();
+  constexpr std::uint32_t Wait = toc::TTocConnection::MemoryReturnWait;
+  platform::AdvanceTestClock(Wait / 2);
+  ASSERT_TRUE(sendAndSettle(20));  // the burst goes on: the wait is not put off
+  ASSERT_TRUE(Server.WaitFor([this] { return !Connection.MemoryReturnPending(); }));
+  EXPECT_GE(platform::GetTickCount() - armedAt, Wait);
+  EXPECT_LT(platform::GetTickCount() - armedAt, Wait + Wait / 2);
+
+  ASSERT_TRUE(sendAndSettle(1));  // counted afresh from the return
+  EXPECT_FALSE(Connection.MemoryReturnPending());
 }
 
 }  // namespace
