@@ -44,22 +44,51 @@ void RunGuarded(const std::function<void()>& handler) {
   }
 }
 
-void TLoopTimers::Add(int id, TTickHandler tick) { FTimers[id].Tick = std::move(tick); }
+namespace {
+
+template <typename TTimers>
+auto LowerBound(TTimers& timers, int id) {
+  return std::lower_bound(timers.begin(), timers.end(), id,
+                          [](const auto& timer, int wanted) { return timer.Id < wanted; });
+}
+
+}  // namespace
+
+TLoopTimers::TTimer* TLoopTimers::Find(int id) {
+  const auto it = LowerBound(FTimers, id);
+  return it != FTimers.end() && it->Id == id ? &*it : nullptr;
+}
+
+void TLoopTimers::Add(int id, TTickHandler tick) {
+  if (TTimer* timer = Find(id)) {
+    timer->Tick = std::move(tick);
+    return;
+  }
+  // Ids grow, so this is the end but after a wrap.
+  TTimer timer;
+  timer.Id = id;
+  timer.Tick = std::move(tick);
+  FTimers.insert(LowerBound(FTimers, id), std::move(timer));
+}
 
 bool TLoopTimers::Arm(int id, std::uint32_t intervalMs, std::uint64_t now) {
-  auto it = FTimers.find(id);
-  if (it == FTimers.end()) return false;
-  it->second.Armed = intervalMs != 0;
-  it->second.Interval = intervalMs;
-  it->second.Deadline = now + intervalMs;
+  TTimer* timer = Find(id);
+  if (timer == nullptr) return false;
+  timer->Armed = intervalMs != 0;
+  timer->Interval = intervalMs;
+  timer->Deadline = now + intervalMs;
   return true;
 }
 
-bool TLoopTimers::Remove(int id) { return FTimers.erase(id) != 0; }
+bool TLoopTimers::Remove(int id) {
+  const auto it = LowerBound(FTimers, id);
+  if (it == FTimers.end() || it->Id != id) return false;
+  FTimers.erase(it);
+  return true;
+}
 
 void TLoopTimers::Rebase(std::uint64_t oldNow, std::uint64_t newNow) {
-  for (auto& entry : FTimers) {
-    TTimer& timer = entry.second;
+  for (TTimer& timer : FTimers) {
     const std::uint64_t left = timer.Deadline > oldNow ? timer.Deadline - oldNow : 0;
     timer.Deadline = newNow + left;
   }
@@ -67,8 +96,7 @@ void TLoopTimers::Rebase(std::uint64_t oldNow, std::uint64_t newNow) {
 
 bool TLoopTimers::NextDeadline(std::uint64_t& deadline) const {
   bool found = false;
-  for (const auto& entry : FTimers) {
-    const TTimer& timer = entry.second;
+  for (const TTimer& timer : FTimers) {
     if (!timer.Armed) continue;
     if (!found || timer.Deadline < deadline) deadline = timer.Deadline;
     found = true;
@@ -84,14 +112,15 @@ bool TLoopTimers::Due(std::uint64_t now) const {
 void TLoopTimers::DispatchDue(const std::function<void(const TTickHandler&)>& run) {
   const std::uint64_t now = LoopNow();
   std::vector<std::pair<std::uint64_t, int>> due;
-  for (const auto& [id, timer] : FTimers)
-    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, id);
+  for (const TTimer& timer : FTimers)
+    if (timer.Armed && timer.Deadline <= now) due.emplace_back(timer.Deadline, timer.Id);
   std::sort(due.begin(), due.end());
   for (const auto& entry : due) {
-    auto it = FTimers.find(entry.second);
-    if (it == FTimers.end() || !it->second.Armed || it->second.Deadline > LoopNow()) continue;
-    it->second.Deadline = LoopNow() + it->second.Interval;
-    TTickHandler tick = it->second.Tick;  // the tick may free its own timer
+    // Found again each time: an earlier tick may have added or removed timers.
+    TTimer* timer = Find(entry.second);
+    if (timer == nullptr || !timer->Armed || timer->Deadline > LoopNow()) continue;
+    timer->Deadline = LoopNow() + timer->Interval;
+    TTickHandler tick = timer->Tick;  // the tick may free its own timer
     run(tick);
   }
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "platform/message_loop.h"
@@ -52,12 +51,18 @@ class TLoopTimers {
 
  private:
   struct TTimer {
+    int Id = 0;
     bool Armed = false;
     std::uint32_t Interval = 0;
     std::uint64_t Deadline = 0;
     TTickHandler Tick;
   };
-  std::map<int, TTimer> FTimers;
+  TTimer* Find(int id);
+
+  // In one array by id, not a node each: every pass of the loop looks at
+  // every timer for the next deadline, and after a long sleep a walk from
+  // node to node waits for memory at each step.
+  std::vector<TTimer> FTimers;
 };
 
 // Calls that send what handlers gathered, run before and after each handler.

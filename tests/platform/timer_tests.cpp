@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "loop_fixture.h"
@@ -93,22 +96,64 @@ TEST_F(Timer, DisabledOrFreedTimersNeverTickAndAnOwnerFreesItsTimers) {
   EXPECT_EQ(ticks, 0);
 }
 
-TEST_F(Timer, ATimerFreedByAnEarlierTickInTheSamePassDoesNotTick) {
+TEST_F(Timer, ATimerFreedOrDisabledByAnEarlierTickInTheSamePassDoesNotTick) {
   platform::SetTestClock(0);
   std::vector<int> fired;
   auto* second = new platform::TTimer(nullptr);
+  platform::TTimer third(nullptr);
   platform::TTimer first(nullptr);
   second->SetInterval(20);
   second->OnTimer = [&] { fired.push_back(2); };
+  third.SetInterval(30);
+  third.OnTimer = [&] { fired.push_back(3); };
   first.SetInterval(10);
   first.OnTimer = [&] {
     fired.push_back(1);
     first.SetEnabled(false);
     delete second;
+    third.SetEnabled(false);
   };
-  platform::AdvanceTestClock(100);  // both due at once
+  platform::AdvanceTestClock(100);  // all three due at once
   platform::ProcessMessages();
   EXPECT_EQ(fired, (std::vector<int>{1}));
+}
+
+// Many timers made and freed in any order, some inside a tick: each one that
+// lives ticks at its own deadline, the earliest first, and no freed one does.
+TEST_F(Timer, ManyTimersMadeAndFreedInAnyOrderEachTickAtTheirOwnDeadline) {
+  platform::SetTestClock(0);
+  std::vector<std::pair<std::uint32_t, int>> fired;
+  std::vector<std::unique_ptr<platform::TTimer>> timers(24);
+  const auto make = [&](int number, std::uint32_t interval) {
+    auto timer = std::make_unique<platform::TTimer>(nullptr);
+    timer->SetEnabled(false);
+    timer->SetInterval(interval);
+    timer->OnTimer = [&fired, number, raw = timer.get()] {
+      raw->SetEnabled(false);
+      fired.emplace_back(platform::GetTickCount(), number);
+    };
+    timer->SetEnabled(true);
+    return timer;
+  };
+  // Intervals out of the order of the timers' making.
+  for (int i = 0; i < 24; ++i) timers[static_cast<std::size_t>(i)] = make(i, 10 + static_cast<std::uint32_t>((i * 7) % 24) * 10);
+  for (int i = 0; i < 24; i += 3) timers[static_cast<std::size_t>(i)].reset();  // freed: the first, the middle, the last made
+  std::unique_ptr<platform::TTimer> late;
+  timers[1]->OnTimer = [&] {
+    timers[1]->SetEnabled(false);
+    fired.emplace_back(platform::GetTickCount(), 1);
+    late = make(100, 5);  // made inside a tick, after every other
+    timers[5].reset();    // one still waiting, freed by a tick
+  };
+  Until([] { return false; }, 400);
+
+  std::vector<std::pair<std::uint32_t, int>> expected;
+  for (int i = 0; i < 24; ++i)
+    if (i % 3 != 0 && i != 5) expected.emplace_back(10 + static_cast<std::uint32_t>((i * 7) % 24) * 10, i);
+  const std::uint32_t oneAt = 10 + 7 * 10;
+  expected.emplace_back(oneAt + 5, 100);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fired, expected);
 }
 
 TEST_F(Timer, AWaitAcrossTheTickCounterWrapLastsAsLongAsAnyOther) {
