@@ -34,6 +34,17 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
     if (Events != nullptr) Events->OnCommandTooLong(size);
     return;
   }
+  // One piece with nothing waiting before it and the rate at its full goes
+  // at once, without a trip through the queue: the first line of a
+  // conversation, which finds every cache cold after a quiet time.
+  if (SignedOn && ImQueue.empty() && !TocPaused && QuotedLength(clean) <= ImBudget(target)) {
+    const std::uint32_t now = platform::GetTickCount();
+    if (ImRate.EarliestSend(now) == now) {
+      ImRate.Sent(now, false);
+      SendUserIm(target, clean);
+      return;
+    }
+  }
   // A long text goes as several messages, in order; an empty one as it is.
   std::vector<std::string> pieces = CutText(clean, ImBudget(target));
   if (pieces.empty()) pieces.emplace_back();
@@ -83,17 +94,24 @@ void TTocConnection::SendQueuedIm(const TQueuedIm& im) {
   } else if (im.Automatic) {
     SendTocCommand(SendImCommand + im.Name + " " + im.Text + AutoArgument);
   } else {
-    // Built in one piece: this is the road of every message the user types.
-    std::string command;
-    command.reserve(sizeof SendImCommand + im.Name.size() + QuotedLength(im.Text));
-    command += SendImCommand;
-    command += im.Name;
-    command += ' ';
-    AppendTocQuoted(command, im.Text);
-    SendTocCommand(command);
+    SendUserIm(im.Name, im.Text);
+    return;
   }
   LastImName = im.Name;
   LastImText = im.Automatic ? std::string() : im.Text;
+}
+
+void TTocConnection::SendUserIm(const std::string& name, const std::string& text) {
+  // Built in one piece: this is the road of every message the user types.
+  std::string command;
+  command.reserve(sizeof SendImCommand + name.size() + QuotedLength(text));
+  command += SendImCommand;
+  command += name;
+  command += ' ';
+  AppendTocQuoted(command, text);
+  SendTocCommand(command);
+  LastImName = name;
+  LastImText = text;
 }
 
 void TTocConnection::SendDueIms(bool waited) {

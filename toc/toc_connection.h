@@ -191,6 +191,8 @@ class TTocConnection : public TTocCommands {
   void QueueIm(TQueuedIm im);
   void ScheduleIms();
   void SendQueuedIm(const TQueuedIm& im);
+  // A message the user typed (unquoted text), sent now; kept as the last one sent.
+  void SendUserIm(const std::string& name, const std::string& text);
   void SendChatCommand(const std::string& id, const std::string& text);
   void DiscardIms();
   void ApplyStoredPrivacy(const std::string& config);

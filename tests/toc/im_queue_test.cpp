@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/support/irc_test_client.h"
 #include "tests/toc/toc_lines.h"
 #include "tests/toc/toc_session.h"
@@ -59,6 +60,25 @@ TEST(ImQueue, ALineJoinsTheWaitingMessageOnlyWhileTheJoinedCommandFits) {
     }
     EXPECT_TRUE(server.ClientConnected());
   }
+}
+
+// A line that could go at once by the rate still waits behind one already
+// waiting, even in the pass where the waiting one's time has come and its
+// timer has not yet run (the loop hands sockets their bytes before timers).
+TEST(ImQueue, ALineNeverOvertakesAMessageWhoseTurnHasComeInTheSamePass) {
+  TTocSession session;
+  ASSERT_TRUE(session.SignOn());
+  auto& server = session.Server();
+  session.Client().SendRaw(Privmsg("carol", "one") + Privmsg("dave", "two"));
+  ASSERT_TRUE(server.WaitForCommand("toc_send_im carol"));
+  ASSERT_TRUE(session.Client().Sync());  // "two" waits for its turn
+  ASSERT_EQ(server.CommandsStartingWith("toc_send_im ").size(), 1u);
+  session.Client().SendLine("PRIVMSG erin-AIM :three");
+  platform::AdvanceTestClock(10000);  // "two" is due, and the rate is full again
+  ASSERT_TRUE(server.WaitFor([&] { return server.CommandsStartingWith("toc_send_im ").size() >= 3; }, LongWait));
+  EXPECT_EQ(server.CommandsStartingWith("toc_send_im "),
+            (std::vector<std::string>{"toc_send_im carol \"one\"", "toc_send_im dave \"two\"",
+                                      "toc_send_im erin \"three\""}));
 }
 
 TEST(ImQueue, ALineTypedWhileTheAutomaticReplyWaitsGoesAsTheUsersOwn) {
