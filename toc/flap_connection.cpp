@@ -142,7 +142,8 @@ void TTocConnection::ShrinkFlapBuffer() {
   if (FlapBuffer.capacity() > 4 * CompactThreshold && FlapBuffer.size() < CompactThreshold) {
     std::string(FlapBuffer).swap(FlapBuffer);
   }
-  if (FlapBytesSinceReturn >= ReturnAfterBytes && !MemoryReturnTimer->Enabled()) MemoryReturnTimer->SetEnabled(true);
+  // An enabled timer keeps its count: later reads do not put the return off.
+  if (FlapBytesSinceReturn >= ReturnAfterBytes) MemoryReturnTimer->SetEnabled(true);
 }
 
 void TTocConnection::HandleFrame(const TFlapHeader& header, const std::string& data) {

@@ -44,31 +44,27 @@ void RunGuarded(const std::function<void()>& handler) {
   }
 }
 
-namespace {
-
-template <typename TTimers>
-auto LowerBound(TTimers& timers, int id) {
-  return std::lower_bound(timers.begin(), timers.end(), id,
-                          [](const auto& timer, int wanted) { return timer.Id < wanted; });
+std::vector<TLoopTimers::TTimer>::iterator TLoopTimers::Place(int id) {
+  return std::lower_bound(FTimers.begin(), FTimers.end(), id,
+                          [](const TTimer& timer, int wanted) { return timer.Id < wanted; });
 }
 
-}  // namespace
-
 TLoopTimers::TTimer* TLoopTimers::Find(int id) {
-  const auto it = LowerBound(FTimers, id);
+  const auto it = Place(id);
   return it != FTimers.end() && it->Id == id ? &*it : nullptr;
 }
 
 void TLoopTimers::Add(int id, TTickHandler tick) {
-  if (TTimer* timer = Find(id)) {
-    timer->Tick = std::move(tick);
+  // Ids grow, so the place is the end but after a wrap.
+  const auto it = Place(id);
+  if (it != FTimers.end() && it->Id == id) {
+    it->Tick = std::move(tick);
     return;
   }
-  // Ids grow, so this is the end but after a wrap.
   TTimer timer;
   timer.Id = id;
   timer.Tick = std::move(tick);
-  FTimers.insert(LowerBound(FTimers, id), std::move(timer));
+  FTimers.insert(it, std::move(timer));
 }
 
 bool TLoopTimers::Arm(int id, std::uint32_t intervalMs, std::uint64_t now) {
@@ -81,7 +77,7 @@ bool TLoopTimers::Arm(int id, std::uint32_t intervalMs, std::uint64_t now) {
 }
 
 bool TLoopTimers::Remove(int id) {
-  const auto it = LowerBound(FTimers, id);
+  const auto it = Place(id);
   if (it == FTimers.end() || it->Id != id) return false;
   FTimers.erase(it);
   return true;

@@ -57,6 +57,8 @@ class TLoopTimers {
     std::uint64_t Deadline = 0;
     TTickHandler Tick;
   };
+  // Where the timer of id is, or would go, in FTimers.
+  std::vector<TTimer>::iterator Place(int id);
   TTimer* Find(int id);
 
   // In one array by id, not a node each: every pass of the loop looks at
