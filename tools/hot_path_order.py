@@ -4,7 +4,7 @@
 A message after a quiet time finds the gateway's code cold: each page of code
 it touches costs a walk of the page tables and each line a miss. The relay's
 functions lie scattered over some fifty pages of the plugin and the platform
-library; linked side by side they fill a dozen. This tool finds them: it runs
+library; linked side by side they fill about twenty. This tool finds them: it runs
 the real pelmo-messenger under callgrind against the scripted TOC server, once
 with no message and once with N messages each way (IRC PRIVMSG to a buddy, and
 IM_IN from the server), and keeps every function of the two libraries that the
