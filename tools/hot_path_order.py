@@ -19,6 +19,7 @@ It needs valgrind (Debian's package) and takes about a minute.
 
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -164,6 +165,11 @@ def costs(path):
 
 def main():
     bin_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin"))
+    if shutil.which("valgrind") is None:
+        raise SystemExit("valgrind is not installed (Debian's package valgrind)")
+    for program in ("pelmo-messenger", "scripted-toc-server"):
+        if not os.access(os.path.join(bin_dir, program), os.X_OK):
+            raise SystemExit(f"no {program} in {bin_dir}: build the tree with its tests first")
     with tempfile.TemporaryDirectory() as work:
         # Directories of the same length: the settings path's length shows in
         # the instructions of start-up.
