@@ -77,18 +77,39 @@ bool ParseCommandLine(int argc, const char* const* argv, TCommandLine& options, 
 }
 
 std::string UsageText() {
-  return "Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
-         "       pelmo-messenger --hash-password\n"
-         "\n"
-         "Loads the plugin module (by default " + platform::PluginFileName(ModuleBaseName) +
+#if defined(_WIN32)
+  const char* stops = "Ctrl+C, Ctrl+Break or the console window's close (or the console's quit)";
+  const char* dataDirectory = "%APPDATA%\\pelmotoc\\";
+  const char* noInput = "<NUL";
+  const char* installed = "";
+#else
+  const char* stops = "SIGINT or SIGTERM (or the console's quit)";
+  const char* dataDirectory = "$XDG_CONFIG_HOME/pelmotoc/ or ~/.config/pelmotoc/";
+  const char* noInput = "</dev/null";
+  const char* installed =
+      "\n"
+      "Installed (cmake --install build --prefix ~/.local, or /usr/local), it runs as a\n"
+      "systemd user service with the default data directory:\n"
+      "    systemctl --user enable --now pelmotoc\n"
+      "and stops with systemctl --user stop pelmotoc; journalctl --user -u pelmotoc\n"
+      "shows its output.\n";
+#endif
+  return std::string("Usage: pelmo-messenger [--plugin PATH] [--data-dir DIR] [--no-notify] [--help]\n"
+                     "       pelmo-messenger --hash-password\n"
+                     "\n"
+                     "Loads the plugin module (by default ") +
+         platform::PluginFileName(ModuleBaseName) +
          " beside this program, or in\n"
-         "../lib/pelmotoc/ as installed), sends it \"load\" and \"start\", and runs until\n"
-         "SIGINT or SIGTERM (or the console's quit), then sends \"stop\" and \"unload\" and\n"
-         "unloads it.\n"
+         "../lib/pelmotoc/ as installed), sends it \"load\" and \"start\", and runs until\n" +
+         stops +
+         ",\n"
+         "then sends \"stop\" and \"unload\" and unloads it.\n"
          "\n"
          "  --plugin PATH    the plugin module to load\n"
          "  --data-dir DIR   the directory of the settings file (default\n"
-         "                   $XDG_CONFIG_HOME/pelmotoc/ or ~/.config/pelmotoc/; made when missing)\n"
+         "                   " +
+         dataDirectory +
+         "; made when missing)\n"
          "  --no-notify      show alerts on the output only, not as desktop notifications\n"
          "  --hash-password  read a password from standard input (not echoed on a\n"
          "                   terminal) and print the ClientPassword line for the\n"
@@ -96,13 +117,8 @@ std::string UsageText() {
          "  --help           this text\n"
          "\n"
          "With standard input on a terminal or a pipe, type help for the console's commands.\n"
-         "Without one (</dev/null, a service) it runs until it is stopped.\n"
-         "\n"
-         "Installed (cmake --install build --prefix ~/.local, or /usr/local), it runs as a\n"
-         "systemd user service with the default data directory:\n"
-         "    systemctl --user enable --now pelmotoc\n"
-         "and stops with systemctl --user stop pelmotoc; journalctl --user -u pelmotoc\n"
-         "shows its output.\n";
+         "Without one (" +
+         noInput + ", a service) it runs until it is stopped.\n" + installed;
 }
 
 std::string PluginPathFor(const std::string& programDirectory) {

@@ -105,6 +105,19 @@ TEST(MessengerProgram, ExitsWithAnErrorThatNamesWhatFailed) {
 
 // A Windows user's own folder often has a letter outside ASCII: the plugin
 // gets it in the ANSI code page, as its profile functions take it.
+// The help names how Windows stops the program and where it keeps settings,
+// not the signals and the service manager of the other systems.
+TEST(MessengerProgram, HelpSaysHowItStopsAndWhereItKeepsSettingsOnWindows) {
+  TTempDirectory data;
+  const TRun run = RunMessenger({"--help"}, {}, data);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(Has(run, "Ctrl+C, Ctrl+Break or the console window's close")) << run.Output;
+  EXPECT_TRUE(Has(run, "%APPDATA%\\pelmotoc\\")) << run.Output;
+  for (const char* other : {"SIGTERM", "systemd", "XDG_CONFIG_HOME", "/dev/null"}) {
+    EXPECT_FALSE(Has(run, other)) << other << " in:\n" << run.Output;
+  }
+}
+
 TEST(MessengerProgram, ADataDirectoryWithALetterOutsideAsciiIsReadSavedAndShownAsItIs) {
   TTempDirectory temp;
   const std::string folder = temp.Path() + "/J\xFCrgen";  // "Jürgen" in Windows-1252
