@@ -37,13 +37,9 @@ void TTocConnection::SendIm(const std::string& name, const std::string& text) {
   // One piece with nothing waiting before it and the rate at its full goes
   // at once, without a trip through the queue: the first line of a
   // conversation, which finds every cache cold after a quiet time.
-  if (SignedOn && ImQueue.empty() && !TocPaused && QuotedLength(clean) <= ImBudget(target)) {
-    const std::uint32_t now = platform::GetTickCount();
-    if (ImRate.EarliestSend(now) == now) {
-      ImRate.Sent(now, false);
-      SendUserIm(target, clean);
-      return;
-    }
+  if (SignedOn && ImQueue.empty() && !TocPaused && QuotedLength(clean) <= ImBudget(target) && TakeImTurn(false)) {
+    SendUserIm(target, clean);
+    return;
   }
   // A long text goes as several messages, in order; an empty one as it is.
   std::vector<std::string> pieces = CutText(clean, ImBudget(target));
@@ -117,16 +113,20 @@ void TTocConnection::SendUserIm(const std::string& name, const std::string& text
 void TTocConnection::SendDueIms(bool waited) {
   ImQueueTimer->SetEnabled(false);
   // While the server has paused the connection, the messages wait for its SIGN_ON.
-  while (!ImQueue.empty() && !TocPaused) {
-    const std::uint32_t now = platform::GetTickCount();
-    if (ImRate.EarliestSend(now) != now) break;
+  while (!ImQueue.empty() && !TocPaused && TakeImTurn(waited)) {
     const TQueuedIm im = std::move(ImQueue.front());
     ImQueue.pop_front();
     ImQueueBytes -= std::min(ImQueueBytes, im.Text.size());
-    ImRate.Sent(now, waited);
     SendQueuedIm(im);
   }
   ScheduleIms();
+}
+
+bool TTocConnection::TakeImTurn(bool waited) {
+  const std::uint32_t now = platform::GetTickCount();
+  if (ImRate.EarliestSend(now) != now) return false;
+  ImRate.Sent(now, waited);
+  return true;
 }
 
 void TTocConnection::ScheduleIms() {

@@ -190,6 +190,8 @@ class TTocConnection : public TTocCommands {
   void SendAutomaticReply(const std::string& sender);
   void QueueIm(TQueuedIm im);
   void ScheduleIms();
+  // Whether the server's rate lets an IM go now; if so, that send is counted.
+  bool TakeImTurn(bool waited);
   void SendQueuedIm(const TQueuedIm& im);
   // A message the user typed (unquoted text), sent now; kept as the last one sent.
   void SendUserIm(const std::string& name, const std::string& text);
