@@ -146,7 +146,7 @@ std::optional<std::string> TBuddyNicks::ScreenNameOf(const std::string& nick) co
 }
 
 void TBuddyNicks::Clear() {
-  std::vector<TEntry>().swap(Entries);
+  Entries.clear();
   std::vector<std::uint32_t>().swap(FreeEntries);
   ByKey.Clear();
   Correspondents.clear();

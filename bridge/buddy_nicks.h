@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/chunked_array.h"
 #include "state/hash_slots.h"
 #include "state/short_text.h"
 
@@ -76,7 +77,7 @@ class TBuddyNicks {
   void Index(std::uint32_t entry, std::uint32_t userHash);
   void ForgetOldCorrespondents();
 
-  std::vector<TEntry> Entries;
+  state::TChunkedArray<TEntry> Entries;
   std::vector<std::uint32_t> FreeEntries;
   // Entries under the hash of their user's key, and a numbered one also
   // under the hash of its nick's key: a new user looks in one place.

@@ -113,7 +113,7 @@ void TBuddyTable::Remove(const std::vector<std::int32_t>& indexes) {
 
 void TBuddyTable::Clear() {
   std::vector<std::unique_ptr<TChunk>>().swap(Chunks);
-  std::vector<TPlace>().swap(Places);
+  Places.clear();
   std::vector<std::uint32_t>().swap(FreeIds);
   Count = 0;
   LastChunk = 0;

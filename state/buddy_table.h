@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "state/chunked_array.h"
 #include "state/short_text.h"
 
 namespace state {
@@ -112,7 +113,7 @@ class TBuddyTable {
   std::size_t ChunkOf(std::size_t index) const;
 
   std::vector<std::unique_ptr<TChunk>> Chunks;  // none of them empty
-  std::vector<TPlace> Places;                   // by id
+  TChunkedArray<TPlace> Places;                 // by id
   std::vector<std::uint32_t> FreeIds;
   std::size_t Count = 0;
   mutable std::size_t LastChunk = 0;  // where the last entry looked up by index was: walks go chunk by chunk

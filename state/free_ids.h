@@ -1,6 +1,7 @@
 #pragma once
-// Ids of the items of a vector that keeps its freed places for reuse: an
-// item's id stays its own while it lives, whatever is freed around it.
+// Ids of the items of an array (a vector, a TChunkedArray) that keeps its
+// freed places for reuse: an item's id stays its own while it lives, whatever
+// is freed around it.
 
 #include <cstdint>
 #include <vector>

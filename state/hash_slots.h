@@ -54,7 +54,7 @@ class THashSlots {
   std::size_t Home(std::uint32_t hash) const { return hash & Mask(); }
   void Rehash(std::size_t slots);
 
-  std::vector<TSlot> FSlots;  // a power of two of them, at most three quarters in use
+  std::vector<TSlot> FSlots;  // a power of two of them, at most 13/16 in use
   std::size_t FCount = 0;
 };
 

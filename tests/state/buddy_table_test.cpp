@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "state/chunked_array.h"
 #include "state/gateway_state.h"
 #include "state/hash_slots.h"
 #include "state/screen_name.h"
@@ -110,6 +111,26 @@ TEST(BuddyTable, ReadsLikeAnArrayAndSaysWhenAnIndexIsPastTheEnd) {
   EXPECT_THROW(list.BuddyTable.at(200), std::out_of_range);
   // Backwards, across the chunks, as well as forwards.
   for (std::size_t i = 200; i-- > 0;) ASSERT_EQ(list.BuddyTable[i].BuddyName, "b" + std::to_string(i));
+}
+
+// What the array is for: growing never moves an item, so that no copy of a
+// large table is made; each item keeps its value across chunk edges.
+TEST(ChunkedArray, GrowsWithoutMovingWhatItHolds) {
+  TChunkedArray<std::string, 2> items;  // chunks of four
+  std::vector<const std::string*> places;
+  for (int i = 0; i < 21; ++i) {
+    items.emplace_back() = "item " + std::to_string(i);
+    places.push_back(&items[places.size()]);
+    ASSERT_EQ(items.size(), places.size());
+  }
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(&items[i], places[i]) << i;
+    EXPECT_EQ(items[i], "item " + std::to_string(i));
+  }
+  items.clear();
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(items.emplace_back(), "");  // a new item after the clear, not an old one
+  EXPECT_EQ(items.size(), 1u);
 }
 
 // Values under few hashes, so that runs of slots wrap around the end of the
