@@ -6,11 +6,14 @@ it touches costs a walk of the page tables and each line a miss. The relay's
 functions lie scattered over some fifty pages of the plugin and the platform
 library; linked side by side they fill about twenty. This tool finds them: it runs
 the real pelmo-messenger under callgrind against the scripted TOC server, once
-with no message and once with N messages each way (IRC PRIVMSG to a buddy, and
-IM_IN from the server), and keeps every function of the two libraries that the
-messages call at least N more times, or that spends at least 5 N more
-instructions. The link (CMakeLists.txt) reads the lists with gold's
---section-ordering-file; a name that no longer exists only loses its place.
+with no message, once with N IRC PRIVMSGs to a buddy and once with N messages
+each way (the PRIVMSG, and IM_IN from the server), and keeps every function of
+the two libraries that the messages call at least N more times, or that spends
+at least 5 N more instructions. The road to TOC comes first and alone, the
+functions only the road from TOC adds after it: a message to a buddy then
+touches only the pages of its own road. The link (CMakeLists.txt) reads the
+lists with gold's --section-ordering-file; a name that no longer exists only
+loses its place.
 
 Run it after changing the road of a message, from a normal build:
     python3 tools/hot_path_order.py [build/bin]
@@ -90,14 +93,17 @@ class Run:
             if part in line:
                 return
 
-    def relay_both_ways(self, text):
+    def relay_to_toc(self, text):
         self.send("PRIVMSG bob-AIM :" + text)
         self.wait_server("COMMAND toc_send_im")
+
+    def relay_both_ways(self, text):
+        self.relay_to_toc(text)
         self.toc.stdin.write("im bob " + text + "\n")
         self.toc.stdin.flush()
         self.wait_client("PRIVMSG")
 
-    def run(self, messages):
+    def run(self, messages, both_ways):
         self.send("NICK alice")
         self.send("USER alice 0 * :alice")
         self.wait_client(" 001 ")
@@ -108,7 +114,7 @@ class Run:
         self.relay_both_ways("the first message")  # its first-time work is not the road's
         for number in range(messages):
             time.sleep(QUIET_S)
-            self.relay_both_ways(f"message {number}")
+            (self.relay_both_ways if both_ways else self.relay_to_toc)(f"message {number}")
         time.sleep(1)
         self.send("QUIT :done")
         time.sleep(1)
@@ -173,14 +179,28 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         # Directories of the same length: the settings path's length shows in
         # the instructions of start-up.
-        runs = {count: work + f"/run{count:02d}" for count in (0, MESSAGES)}
+        # (messages, both ways) for each run
+        runs = {(0, True): work + "/base", (MESSAGES, False): work + "/totoc", (MESSAGES, True): work + "/bothw"}
         with ThreadPoolExecutor() as pool:
-            for done in [pool.submit(lambda c, d: Run(bin_dir, d, d + ".out").run(c), count, directory)
-                         for count, directory in runs.items()]:
+            for done in [pool.submit(lambda k, d: Run(bin_dir, d, d + ".out").run(*k), key, directory)
+                         for key, directory in runs.items()]:
                 done.result()
-        base_calls, base_instructions = costs(runs[0] + ".out")
-        more_calls, more_instructions = costs(runs[MESSAGES] + ".out")
+        base = costs(runs[(0, True)] + ".out")
+        to_toc = hot_functions(base, costs(runs[(MESSAGES, False)] + ".out"))
+        both = hot_functions(base, costs(runs[(MESSAGES, True)] + ".out"))
 
+    for library, path in LISTS.items():
+        first = sorted(to_toc[library])
+        then = sorted(both[library] - to_toc[library])
+        with open(path, "w") as order:
+            order.writelines(".text." + symbol + "\n" for symbol in first + then)
+        print(f"{os.path.relpath(path, ROOT)}: {len(first)} functions to TOC, {len(then)} more from TOC")
+
+
+def hot_functions(base, more):
+    """Per library, the functions that the messages of more ran, over base."""
+    base_calls, base_instructions = base
+    more_calls, more_instructions = more
     hot = {library: set() for library in LISTS}
     for key in set(more_calls) | set(more_instructions):
         library = os.path.basename(key[0] or "")
@@ -190,10 +210,7 @@ def main():
         ran = more_instructions.get(key, 0) - base_instructions.get(key, 0)
         if called >= MESSAGES or ran >= 5 * MESSAGES:
             hot[library].add(key[1])
-    for library, path in LISTS.items():
-        with open(path, "w") as order:
-            order.writelines(".text." + symbol + "\n" for symbol in sorted(hot[library]))
-        print(f"{os.path.relpath(path, ROOT)}: {len(hot[library])} functions")
+    return hot
 
 
 if __name__ == "__main__":
