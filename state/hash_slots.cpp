@@ -11,8 +11,9 @@ constexpr std::size_t FirstSlots = 16;
 
 // Full past 13/16 of the slots: linear probing stays short below that (a
 // miss looks at about 8 slots at 3/4 in use, 15 at 13/16: two or three cache
-// lines), and the buddy table's 100,000 fit in 2^17 slots. At 3/4 the last doubling came
-// at 98,304 entries: it moved every slot once more and left 1 MB unused.
+// lines), and the buddy table's 100,000 fit in 2^17 slots. At 3/4 the last
+// doubling came at 98,304 entries: it moved every slot once more and left
+// 1 MB unused.
 bool Full(std::size_t count, std::size_t slots) { return 16 * (count + 1) > 13 * slots; }
 
 }  // namespace

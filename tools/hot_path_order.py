@@ -177,10 +177,9 @@ def main():
         if not os.access(os.path.join(bin_dir, program), os.X_OK):
             raise SystemExit(f"no {program} in {bin_dir}: build the tree with its tests first")
     with tempfile.TemporaryDirectory() as work:
-        # Directories of the same length: the settings path's length shows in
-        # the instructions of start-up.
-        # (messages, both ways) for each run
-        runs = {(0, True): work + "/base", (MESSAGES, False): work + "/totoc", (MESSAGES, True): work + "/bothw"}
+        # By (messages, both ways). Directories of the same length: the
+        # settings path's length shows in the instructions of start-up.
+        runs = {(0, True): work + "/none0", (MESSAGES, False): work + "/totoc", (MESSAGES, True): work + "/bothw"}
         with ThreadPoolExecutor() as pool:
             for done in [pool.submit(lambda k, d: Run(bin_dir, d, d + ".out").run(*k), key, directory)
                          for key, directory in runs.items()]:

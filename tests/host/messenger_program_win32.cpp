@@ -103,8 +103,6 @@ TEST(MessengerProgram, ExitsWithAnErrorThatNamesWhatFailed) {
   }
 }
 
-// A Windows user's own folder often has a letter outside ASCII: the plugin
-// gets it in the ANSI code page, as its profile functions take it.
 // The help names how Windows stops the program and where it keeps settings,
 // not the signals and the service manager of the other systems.
 TEST(MessengerProgram, HelpSaysHowItStopsAndWhereItKeepsSettingsOnWindows) {
@@ -118,6 +116,8 @@ TEST(MessengerProgram, HelpSaysHowItStopsAndWhereItKeepsSettingsOnWindows) {
   }
 }
 
+// A Windows user's own folder often has a letter outside ASCII: the plugin
+// gets it in the ANSI code page, as its profile functions take it.
 TEST(MessengerProgram, ADataDirectoryWithALetterOutsideAsciiIsReadSavedAndShownAsItIs) {
   TTempDirectory temp;
   const std::string folder = temp.Path() + "/J\xFCrgen";  // "Jürgen" in Windows-1252
